@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that kova needs to build, test and run, if any is missing.
+# Sourced by run.sh and test.sh; runs apt-get as root or through sudo.
+set -euo pipefail
+
+KOVA_PACKAGES=(
+  g++ cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libpng-dev libsndfile1-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
+  sdcc
+  clang libclang-rt-14-dev clang-format clang-tidy valgrind
+  xvfb xauth xdotool x11-apps x11-utils
+)
+
+kova_missing_packages() {
+  local missing=()
+  local package
+  for package in "${KOVA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+kova_install_dependencies() {
+  local missing
+  missing=$(kova_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "These Debian packages are missing and there is no sudo to install them: $missing" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # shellcheck disable=SC2086
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+kova_jobs() {
+  nproc 2>/dev/null || echo 2
+}
+
+# kova_build PRESET [TARGET...]: configure once, then build.
+kova_build() {
+  local preset=$1
+  shift
+  if [ ! -f "build/$preset/build.ninja" ]; then
+    cmake --preset "$preset" >/dev/null
+  fi
+  if [ $# -gt 0 ]; then
+    cmake --build "build/$preset" -j "$(kova_jobs)" --target "$@"
+  else
+    cmake --build "build/$preset" -j "$(kova_jobs)"
+  fi
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds the release, asan, tsan and fuzz configurations
+# and runs every test; exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+
+kova_install_dependencies
+
+status=0
+run() {
+  echo "==> $*"
+  if ! "$@"; then
+    echo "FAILED: $*" >&2
+    status=1
+  fi
+}
+
+for preset in release asan; do
+  run kova_build "$preset"
+  run ctest --test-dir "build/$preset" -j "$(kova_jobs)" --output-on-failure
+done
+
+# The threaded tests again under ThreadSanitizer.
+run kova_build tsan
+run ctest --test-dir build/tsan -L threads -j "$(kova_jobs)" --output-on-failure
+
+# Each libFuzzer target for 30 seconds from its seed corpus.
+run kova_build fuzz
+if [ -d build/fuzz/fuzz ]; then
+  for fuzzer in build/fuzz/fuzz/*; do
+    [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    corpus="build/fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
+    run "$fuzzer" -max_total_time=30 -print_final_stats=0 "$corpus"
+  done
+fi
+
+if [ $status -ne 0 ]; then
+  echo "Some tests failed." >&2
+else
+  echo "All tests passed."
+fi
+exit $status

@@ -1,0 +1,15 @@
+// Replaced as the command is built.
+#include <cstdio>
+
+#include "commands.h"
+
+int CpuStepCommand(int, char**) {
+  std::fprintf(stderr, "kova-tool: this command is not built yet\n");
+  return 1;
+}
+
+int CpuRunCommand(int, char**) {
+  std::fprintf(stderr, "kova-tool: this command is not built yet\n");
+  return 1;
+}
+

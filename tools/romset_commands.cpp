@@ -1,0 +1,10 @@
+// Replaced as the command is built.
+#include <cstdio>
+
+#include "commands.h"
+
+int RomsetCommand(int, char**) {
+  std::fprintf(stderr, "kova-tool: this command is not built yet\n");
+  return 1;
+}
+
