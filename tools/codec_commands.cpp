@@ -1,15 +1,156 @@
-// Replaced as the command is built.
+// kova-tool lzhuf and adpcm: the two codecs of the machine data on single files.
+//
+//   lzhuf encode IN OUT   IN's bytes as one LZHUF block (length, then bit stream)
+//   lzhuf decode IN OUT   one LZHUF block back to its bytes
+//   adpcm encode IN OUT   a sound file (WAV or any libsndfile format; channels are mixed) as
+//                         4-bit OKI/Dialogic nibbles, high nibble first, at its own rate
+//   adpcm decode IN OUT   nibbles to the system's 8-bit unsigned samples (128 silence), each
+//                         file decoded from the reset state as one phrase
+#include <sndfile.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "adpcm_encoder.h"
 #include "commands.h"
+#include "lzhuf_encoder.h"
+#include "romset/romset.h"
+#include "sound/sound.h"
 
-int LzhufCommand(int, char**) {
-  std::fprintf(stderr, "kova-tool: this command is not built yet\n");
+namespace {
+
+int Fail(const char* path, const std::string& reason) {
+  std::fprintf(stderr, "kova-tool: %s: %s\n", path, reason.c_str());
   return 1;
 }
 
-int AdpcmCommand(int, char**) {
-  std::fprintf(stderr, "kova-tool: this command is not built yet\n");
-  return 1;
+int Usage(const char* command) {
+  std::fprintf(stderr, "usage: kova-tool %s encode|decode IN OUT\n", command);
+  return 2;
 }
 
+// The whole file, or false with `reason` set.
+bool ReadFile(const char* path, std::vector<uint8_t>& data, std::string& reason) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  data.clear();
+  uint8_t piece[65536];
+  size_t got;
+  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) data.insert(data.end(), piece, piece + got);
+  const bool failed = std::ferror(file) != 0;
+  if (failed) reason = std::strerror(errno);
+  std::fclose(file);
+  return !failed;
+}
+
+int WriteFile(const char* path, const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return Fail(path, std::strerror(errno));
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  const int savedErrno = errno;
+  if (std::fclose(file) != 0 || !written) return Fail(path, std::strerror(written ? errno : savedErrno));
+  return 0;
+}
+
+int LzhufEncode(const char* in, const char* out) {
+  std::vector<uint8_t> data;
+  std::string reason;
+  if (!ReadFile(in, data, reason)) return Fail(in, reason);
+  std::vector<uint8_t> block;
+  if (!EncodeBlock(data.data(), data.size(), block))
+    return Fail(in, "too large for one LZHUF block (2 GiB at most)");
+  return WriteFile(out, block.data(), block.size());
+}
+
+int LzhufDecode(const char* in, const char* out) {
+  std::vector<uint8_t> block;
+  std::string reason;
+  if (!ReadFile(in, block, reason)) return Fail(in, reason);
+  if (block.size() < 4) return Fail(in, "not an LZHUF block: shorter than its 4-byte length");
+  const uint32_t length = block[0] | (block[1] << 8) | (block[2] << 16) |
+                          (static_cast<uint32_t>(block[3]) << 24);
+  if (length > kLargestBlockLength)
+    return Fail(in, "not an LZHUF block: declared length " + std::to_string(length) +
+                        " is 2^31 or more");
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length == 0 ? 1 : length]);
+  if (!data) return Fail(in, "not enough memory for the declared length " + std::to_string(length));
+  const DecodedBlock decoded = DecodeBlock(block.data(), block.size(), data.get(), length);
+  if (decoded.used > block.size())
+    return Fail(in, "truncated: the bit stream runs past the end of the file");
+  return WriteFile(out, data.get(), length);
+}
+
+// Every frame of the sound file, its channels mixed to one.
+bool ReadSound(const char* path, std::vector<int16_t>& pcm, std::string& reason) {
+  SF_INFO info{};
+  SNDFILE* sound = sf_open(path, SFM_READ, &info);
+  if (!sound) {
+    reason = sf_strerror(nullptr);
+    return false;
+  }
+  // Far beyond any sample ROM; also catches a length the file cannot tell.
+  constexpr sf_count_t kMostFrames = sf_count_t{1} << 28;
+  if (info.frames < 0 || info.frames > kMostFrames || info.channels < 1) {
+    sf_close(sound);
+    reason = "too long or of unknown length";
+    return false;
+  }
+  std::vector<int16_t> frames(static_cast<size_t>(info.frames) * info.channels);
+  const sf_count_t got = sf_readf_short(sound, frames.data(), info.frames);
+  sf_close(sound);
+  if (got != info.frames) {
+    reason = "could not read all its samples";
+    return false;
+  }
+  pcm.resize(static_cast<size_t>(info.frames));
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    int32_t sum = 0;
+    for (int c = 0; c < info.channels; ++c) sum += frames[i * info.channels + c];
+    pcm[i] = static_cast<int16_t>(sum / info.channels);
+  }
+  return true;
+}
+
+int AdpcmEncode(const char* in, const char* out) {
+  std::vector<int16_t> pcm;
+  std::string reason;
+  if (!ReadSound(in, pcm, reason)) return Fail(in, reason);
+  const std::vector<uint8_t> nibbles = EncodeAdpcm(pcm.data(), pcm.size());
+  return WriteFile(out, nibbles.data(), nibbles.size());
+}
+
+int AdpcmDecode(const char* in, const char* out) {
+  std::vector<uint8_t> nibbles;
+  std::string reason;
+  if (!ReadFile(in, nibbles, reason)) return Fail(in, reason);
+  if (nibbles.size() > 0x3FFFFFFF) return Fail(in, "too large (1 GiB at most)");
+  std::vector<uint8_t> samples(2 * nibbles.size());
+  DecodeAdpcm(nibbles.data(), static_cast<int32_t>(samples.size()), samples.data());
+  return WriteFile(out, samples.data(), samples.size());
+}
+
+int Dispatch(const char* command, int argc, char** argv, int (*encode)(const char*, const char*),
+             int (*decode)(const char*, const char*)) {
+  if (argc != 3) return Usage(command);
+  if (std::strcmp(argv[0], "encode") == 0) return encode(argv[1], argv[2]);
+  if (std::strcmp(argv[0], "decode") == 0) return decode(argv[1], argv[2]);
+  return Usage(command);
+}
+
+}  // namespace
+
+int LzhufCommand(int argc, char** argv) {
+  return Dispatch("lzhuf", argc, argv, LzhufEncode, LzhufDecode);
+}
+
+int AdpcmCommand(int argc, char** argv) {
+  return Dispatch("adpcm", argc, argv, AdpcmEncode, AdpcmDecode);
+}

@@ -28,6 +28,9 @@ void SetCurrentThreadPriority(ThreadPriority priority);  // failure ignored
 // The process's full command line, program path included: the arguments joined by single
 // spaces, the program path in double quotes when it contains a space.
 const std::string& CommandLine();
+// Records the process's arguments for CommandLine(); the entry point calls it with main's
+// argc and argv before anything reads the command line.
+void SetCommandLineArguments(int argc, const char* const* argv);
 
 // The system's default language identifier: 1028 for Chinese (Taiwan), 1033 otherwise.
 uint16_t SystemDefaultLanguage();
@@ -153,7 +156,7 @@ struct DialogTemplate {
 };
 
 // CreateDialogParam: a modeless dialog, not yet shown. The procedure receives InitDialog
-// before this returns, then Command for its buttons (a click, or Enter on the focused
+// before this returns, then Command for its buttons (a click, or Space on the focused
 // button, or Enter anywhere for IDOK). Null on failure.
 WindowHandle CreateDialog(const DialogTemplate& dialogTemplate, WindowHandle parent,
                           DialogProcedure procedure);

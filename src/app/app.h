@@ -1,0 +1,137 @@
+// The host application: the entry point, start-up and shutdown, the main window and its
+// procedure, the single-instance check, the command line, the two start-up dialogs, and the
+// program directory with the file helpers that every loader and the battery-RAM save use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// ---------------------------------------------------------------------------------------
+// Language, titles and play mode.
+
+extern bool ChineseLanguage;      // the system's default language is 1028 (Chinese, Taiwan)
+extern std::string GameTitle;     // the title in the chosen language
+extern std::string EnglishTitle;  // the romanised title
+extern uint32_t MouseMode;        // 1: mouse play, 0: keyboard play; fixed before the run
+extern bool ModeChosen;           // the play mode is fixed (command line or dialog)
+
+// The Chinese title in the window's title table, and both titles as built at entry.
+constexpr uint16_t kChineseTaiwan = 1028;
+inline constexpr const char* kChineseGameTitle = "青松白雲 - 測試版本";
+inline constexpr const char* kEnglishGameTitle = "PELMORASTINE - Test Version";
+inline constexpr const char* kRomanisedTitle = "PELMORASTINE";
+
+// Sets ChineseLanguage from the system's default language and builds the titles.
+void ChooseLanguage();
+
+// ---------------------------------------------------------------------------------------
+// Entry point, start-up and shutdown.
+
+extern WindowHandle MainWindow;    // null until created
+extern WindowHandle DialogHandle;  // the start-up dialog open now, else null
+
+// The whole program: priorities, language and titles, window class, command line, StartUp,
+// then the message loop. Returns the exit code: the final Quit's (0), or 0 after a failed
+// start-up.
+int KovaMain();
+
+// From nothing to a running machine thread; false after its message (none when the window
+// itself cannot be created). Whatever was created is left for ShutDown.
+bool StartUp();
+// Releases display, sound and input, then saves the battery RAM if it was loaded.
+void ShutDown();
+
+// ---------------------------------------------------------------------------------------
+// Main window, single instance and command line.
+
+inline constexpr const char* kWindowClassName = "ZUX-PC-GAME";
+
+// The procedure of MainWindow: deactivation ends the run, the exit command shuts down,
+// keys and system commands are swallowed.
+int64_t MainWindowProcedure(WindowHandle window, MessageKind kind, uint64_t wParam,
+                            int64_t lParam);
+// Registers the main window's class with our procedure and icons.
+void RegisterMainWindowClass();
+// The large (32 x 32) and small (16 x 16) icons, drawn from ASCII art.
+IconImage LargeIcon();
+IconImage SmallIcon();
+
+// The title of the running instance found by NoOtherInstance (at most 255 characters).
+extern std::string OtherInstanceTitle;
+// True when no window of another instance exists, by class name or by title.
+bool NoOtherInstance();
+// The running-instance message for OtherInstanceTitle.
+std::string RunningMessage();
+
+// The text after the program name, as WinMain receives it.
+std::string CommandLineArguments(const std::string& commandLine);
+// Sets MouseMode and ModeChosen from -K, -k, -M, -m (or with '/'); the last switch wins.
+void ParseCommandLine(const std::string& text);
+
+// Moves a window so that it is centred on the screen.
+void CentreOnScreen(WindowHandle window);
+
+// ---------------------------------------------------------------------------------------
+// Start-up dialogs.
+
+constexpr uint32_t kPlayModeDialogId = 146;
+constexpr uint32_t kWaitDialogId = 148;
+
+namespace control {  // control identifiers of the two dialogs
+constexpr uint32_t kPlayModeTitle = 1004;
+constexpr uint32_t kPlayModePrompt = 1002;
+constexpr uint32_t kPlayModeChoice = 1052;
+constexpr uint32_t kMouseButton = 1033;
+constexpr uint32_t kKeyboardButton = 1050;
+constexpr uint32_t kWaitTitle = 1000;
+constexpr uint32_t kWaitEnglishTitle = 1001;
+constexpr uint32_t kWaitChineseNote = 1003;
+}  // namespace control
+
+const DialogTemplate& PlayModeDialogTemplate();
+const DialogTemplate& WaitDialogTemplate();
+bool PlayModeDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam,
+                             int64_t lParam);
+bool WaitDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam,
+                         int64_t lParam);
+
+// Shows the play-mode dialog and pumps messages until the player confirms with OK.
+void RunPlayModeDialog();
+// Shows the wait dialog (a still picture while the machine data loads).
+void OpenWaitDialog();
+// Closes the open start-up dialog, if any, as its OK would.
+void CloseStartUpDialog();
+
+// ---------------------------------------------------------------------------------------
+// Messages.
+
+// A modal box without owner window, captioned "WARNING", with the error icon and OK.
+void ShowWarning(const std::string& text);
+
+// ---------------------------------------------------------------------------------------
+// Program directory and file helpers.
+
+// The executable's directory with its trailing separator, or empty.
+extern std::string ProgramDirectory;
+
+// Checks that the executable's file name is KOVA.EXE in any letter case and records
+// ProgramDirectory from the command line; false after "Bad Executable File Name".
+bool CheckProgramName();
+
+enum class FileMode { Read, CreateAlways };
+
+// Opens ProgramDirectory + name; a file descriptor, or -1 on failure.
+int OpenInProgramDirectory(const std::string& name, FileMode mode);
+
+// Reads up to `size` bytes of the file into `buffer`, which holds `capacity` bytes; size 0
+// reads the whole file, and a whole file larger than `capacity` is refused (nothing read).
+// Returns the number of bytes read, 0 if the file cannot be opened, is no regular file, is
+// refused or fails to read.
+uint32_t ReadWholeFile(const std::string& name, uint8_t* buffer, uint32_t size, uint32_t capacity);
+
+// Creates or replaces the file with `size` bytes; `size` once the file holds them all, 0 if
+// that failed. The old file stays whole until the new one is complete (temporary file, flush,
+// rename in the same directory), and a read-only file is left as it is.
+uint32_t WriteWholeFile(const std::string& name, const uint8_t* data, uint32_t size);

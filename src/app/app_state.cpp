@@ -1,0 +1,17 @@
+#include "app/app.h"
+
+bool ChineseLanguage = false;
+std::string GameTitle;
+std::string EnglishTitle;
+uint32_t MouseMode = 0;
+bool ModeChosen = false;
+
+WindowHandle MainWindow = nullptr;
+WindowHandle DialogHandle = nullptr;
+std::string OtherInstanceTitle;
+
+void ChooseLanguage() {
+  ChineseLanguage = SystemDefaultLanguage() == kChineseTaiwan;
+  GameTitle = ChineseLanguage ? kChineseGameTitle : kEnglishGameTitle;
+  EnglishTitle = ChineseLanguage ? kEnglishGameTitle : kRomanisedTitle;
+}

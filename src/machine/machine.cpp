@@ -1,0 +1,128 @@
+#include "machine/machine.h"
+
+#include "app/app.h"
+#include "board/board.h"
+#include "cpu/cpu.h"
+#include "input/input.h"
+#include "sound/sound.h"
+#include "video/video.h"
+
+std::atomic<uint32_t> MachineRunning{0};
+RunLoopState RunLoop;
+
+namespace {
+
+constexpr uint8_t kFrameIrqEnable = 0x02;    // DisplayControl bit 1
+constexpr uint8_t kPresentIrqEnable = 0x04;  // DisplayControl bit 2
+constexpr int32_t kPowerOnMouseX = 256;
+constexpr int32_t kPowerOnMouseY = 180;
+
+bool StillRunning() {
+  return MachineRunning.load(std::memory_order_relaxed) != 0;
+}
+
+// Input, flip, palette, cursor, present and the present's interrupt; false when Escape ends
+// the run, before anything of this frame is shown.
+bool RunFrameTurn() {
+  if (SampleInputs() == SampleResult::Stop) {
+    MachineRunning.store(0, std::memory_order_relaxed);
+    return false;
+  }
+  FlipFrameBuffers();
+  if (IsSurfaceLost(PrimarySurface)) RestoreSurface(PrimarySurface);
+  if (PaletteDirty != 0) RefreshPalette();
+  if (MouseMode == 1) DrawCursor();
+  StretchBlit(PrimarySurface, GameRect, BufferSurface[ShownBuffer],
+              {0, 0, kFrameWidth, kFrameHeight});
+  if ((DisplayControl() & kPresentIrqEnable) != 0) RequestInterrupt(kPresentIrqVector);
+  RunLoop.TurnCounter = 0;
+  return true;
+}
+
+// Sets TurnLength to the steps per millisecond the host ran since the last adaptation.
+void AdaptTurnLength(uint32_t now) {
+  const uint32_t elapsed = now - RunLoop.AdaptClock;
+  if (elapsed < kAdaptPeriod) return;
+  const uint32_t product = RunLoop.TurnsSinceAdaptation * static_cast<uint32_t>(RunLoop.TurnLength);
+  RunLoop.TurnLength = static_cast<int32_t>(product / elapsed);
+  if (RunLoop.TurnLength < kMinimumTurnLength) RunLoop.TurnLength = kMinimumTurnLength;
+  RunLoop.TurnsSinceAdaptation = 0;
+  RunLoop.AdaptClock = now;
+}
+
+}  // namespace
+
+int MachineStart() {
+  CpuReset();
+  FadeStep = -1;  // the first frames fade in
+  RandomSeed = static_cast<uint16_t>(TickCount());
+  BoardPowerOn();
+  InputLatches.MouseX = kPowerOnMouseX;
+  InputLatches.MouseY = kPowerOnMouseY;
+  return 1;
+}
+
+void RequestInterrupt(uint8_t vector) {
+  // One request line: a request the processor has not taken yet is replaced.
+  IrqPending = true;
+  IrqVector = vector;
+}
+
+void BeginRun() {
+  RunLoop.TurnLength = kInitialTurnLength;
+  RunLoop.TurnCounter = 0;
+  RunLoop.TurnsSinceAdaptation = 0;
+  StreamStart();
+  RunLoop.SoundClock = RunLoop.AdaptClock = TickCount();
+  PaletteDirty = 1;  // the first frame turn builds the palette and begins the fade-in
+}
+
+bool RunTurn() {
+  if (RunLoop.TurnLength > 1) CpuRun(static_cast<uint32_t>(RunLoop.TurnLength - 1));
+  ++RunLoop.TurnCounter;
+  if (RunLoop.TurnCounter >= kTurnsPerFrame) {
+    if (!RunFrameTurn()) return false;
+  } else if (RunLoop.TurnCounter % 4 == 2 && (DisplayControl() & kFrameIrqEnable) != 0) {
+    RequestInterrupt(kFrameIrqVector);
+  }
+
+  const uint32_t now = TickCount();
+  if (now - RunLoop.SoundClock >= kSoundSlicePeriod) {
+    // One slice per turn at most: a backlog is worked off turn by turn.
+    RunLoop.SoundClock += kSoundSlicePeriod;
+    Mixer();
+  }
+  ++RunLoop.TurnsSinceAdaptation;
+  AdaptTurnLength(now);
+  return StillRunning();
+}
+
+void EndRun() {
+  if (StreamBuffer != nullptr) StopBuffer(StreamBuffer);
+  if (EffectBuffer != nullptr) StopBuffer(EffectBuffer);
+
+  // The fade-out runs whatever fade was going on: 32 steps, each more than 6 ms after the
+  // last, waited for in a busy loop. The difference is taken unsigned so that the tick
+  // counter's wrap cannot stall it.
+  FadeStep = 1;
+  uint32_t fadeClock = TickCount();
+  while (FadeStep != 0) {
+    const uint32_t now = TickCount();
+    if (now - fadeClock > kFadeStepPeriod) {
+      RefreshPalette();
+      fadeClock = now;
+    }
+  }
+  FillSurface(PrimarySurface, 0);
+  RestoreDisplayMode(DisplayObject);
+  PostMessage(MainWindow, MessageKind::Command, ExitCommand, 0);
+}
+
+void MachineThread() {
+  BeginRun();
+  if (StillRunning()) {
+    while (RunTurn()) {
+    }
+  }
+  EndRun();
+}

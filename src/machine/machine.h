@@ -1,0 +1,48 @@
+// The machine run loop: MachineStart puts the board into its power-on state, and
+// MachineThread runs it in turns of processor steps whose length adapts to the host's speed
+// so that a turn lasts about a millisecond. Every 17th turn is a frame turn (input, buffer
+// flip, palette, cursor, present); interrupts are requested at fixed points of the cycle;
+// a 10 ms slice of sound is mixed whenever 10 ms have passed. Escape held, or the
+// application losing activation, ends the run with a fade-out and the exit command.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The one value the main thread and the machine thread share: true while the loop may go
+// on. Read and written with relaxed order; a stale read costs at most one more turn.
+extern std::atomic<uint32_t> MachineRunning;
+
+// WM_COMMAND identifier posted to the main window once the run has ended.
+constexpr uint32_t ExitCommand = 105;
+
+constexpr int32_t kInitialTurnLength = 1280;
+constexpr int32_t kMinimumTurnLength = 1024;
+constexpr uint32_t kTurnsPerFrame = 17;
+constexpr uint32_t kAdaptPeriod = 256;      // ms between adaptations of TurnLength, at least
+constexpr uint32_t kSoundSlicePeriod = 10;  // ms of sound per Mixer call
+constexpr uint32_t kFadeStepPeriod = 6;     // a fade-out step once more than 6 ms have passed
+constexpr uint8_t kFrameIrqVector = 0x42;   // four times a cycle, with DisplayControl bit 1
+constexpr uint8_t kPresentIrqVector = 0x46;  // after each present, with DisplayControl bit 2
+
+// The loop's own state; only the machine thread touches it once the thread runs.
+struct RunLoopState {
+  int32_t TurnLength = kInitialTurnLength;  // a turn executes TurnLength - 1 steps
+  uint32_t TurnCounter = 0;                 // position in the 17-turn cycle
+  uint32_t TurnsSinceAdaptation = 0;
+  uint32_t AdaptClock = 0;  // tick count of the last adaptation
+  uint32_t SoundClock = 0;  // tick count up to which sound slices have been mixed
+};
+extern RunLoopState RunLoop;
+
+// The board's power-on state and the processor reset; cannot fail, returns 1.
+int MachineStart();
+
+// The thread routine: runs turns while MachineRunning holds, then the end sequence.
+void MachineThread();
+
+// The pieces of MachineThread, in the order it runs them.
+void BeginRun();        // turn state, stream start, clocks, PaletteDirty
+bool RunTurn();         // one turn; false once the loop is to be left
+void EndRun();          // sound stopped, fade-out, screen cleared, mode restored, exit posted
+void RequestInterrupt(uint8_t vector);

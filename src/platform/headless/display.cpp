@@ -1,0 +1,459 @@
+// Display of the headless host: modes, 8-bit surfaces in memory, blits, fills, the palette,
+// loss and restore of the primary surface, and read-back with PNG screenshots.
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "platform/headless/headless_internal.h"
+
+HandleRegistry<PlatformDisplay> Displays;
+HandleRegistry<PlatformSurface> Surfaces;
+HandleRegistry<PlatformPalette> Palettes;
+
+namespace {
+
+std::map<std::tuple<int, int, int>, bool> ModeAcceptance;  // overrides of the default
+HeadlessDisplayInfo LastDisplayInfo;                       // of the display released last
+int PaletteUpdates = 0;
+int PresentCount = 0;
+HeadlessHook PresentHook;
+
+bool ModeAccepted(int width, int height, int bitsPerPixel) {
+  auto found = ModeAcceptance.find({width, height, bitsPerPixel});
+  if (found != ModeAcceptance.end()) return found->second;
+  bool knownDepth =
+      bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+  return width > 0 && height > 0 && knownDepth;
+}
+
+bool UsableDisplay(DisplayHandle display) {
+  return Usable(Displays, display);
+}
+bool UsableSurface(SurfaceHandle surface) {
+  return Usable(Surfaces, surface);
+}
+
+// A surface that blits, fills and locks may use now.
+bool Ready(SurfaceHandle surface) {
+  return UsableSurface(surface) && !surface->locked && surface->text == nullptr && !surface->lost;
+}
+
+bool Inside(const Rect& rect, int width, int height) {
+  return rect.left >= 0 && rect.top >= 0 && rect.right <= width && rect.bottom <= height &&
+         rect.left < rect.right && rect.top < rect.bottom;
+}
+
+SurfaceHandle NewSurface(DisplayHandle display, int width, int height, bool colourKeyZero) {
+  SurfaceHandle surface = Surfaces.Add();
+  surface->display = display;
+  surface->width = width;
+  surface->height = height;
+  surface->colourKeyZero = colourKeyZero;
+  return surface;
+}
+
+void GiveOwnPixels(SurfaceHandle surface, int pitch) {
+  surface->pitch = pitch;
+  surface->own.assign(static_cast<size_t>(pitch) * surface->height, 0);
+  surface->pixels = surface->own.data();
+}
+
+// The source pixels of a rectangle, copied when source and destination are one surface so
+// that an overlapping blit reads the picture as it was.
+struct SourceView {
+  const uint8_t* pixels;
+  int pitch;
+  int left;
+  int top;
+  std::vector<uint8_t> copy;
+};
+
+void ViewSource(SurfaceHandle source, const Rect& rect, bool copy, SourceView* view) {
+  if (!copy) {
+    *view = {source->pixels, source->pitch, rect.left, rect.top, {}};
+    return;
+  }
+  int width = rect.right - rect.left;
+  view->copy.resize(static_cast<size_t>(width) * (rect.bottom - rect.top));
+  for (int y = rect.top; y < rect.bottom; y++) {
+    std::memcpy(&view->copy[static_cast<size_t>(y - rect.top) * width],
+                source->pixels + static_cast<size_t>(y) * source->pitch + rect.left, width);
+  }
+  view->pixels = view->copy.data();
+  view->pitch = width;
+  view->left = 0;
+  view->top = 0;
+}
+
+uint8_t At(const SourceView& view, int x, int y) {
+  return view.pixels[static_cast<size_t>(view.top + y) * view.pitch + view.left + x];
+}
+
+SurfaceHandle LatestPrimary() {
+  for (auto it = Surfaces.live.rbegin(); it != Surfaces.live.rend(); ++it) {
+    if ((*it)->primary) return it->get();
+  }
+  return nullptr;
+}
+
+bool DoStretchBlit(SurfaceHandle destination, const Rect& destinationRect, SurfaceHandle source,
+                   const Rect& sourceRect) {
+  if (InjectedFailure(HeadlessCall::StretchBlit) || !Ready(destination) || !Ready(source)) {
+    return false;
+  }
+  if (!Inside(sourceRect, source->width, source->height)) return false;
+  int width = destinationRect.right - destinationRect.left;
+  int height = destinationRect.bottom - destinationRect.top;
+  if (width <= 0 || height <= 0) return false;
+  int sourceWidth = sourceRect.right - sourceRect.left;
+  int sourceHeight = sourceRect.bottom - sourceRect.top;
+  SourceView view;
+  ViewSource(source, sourceRect, source == destination, &view);
+  for (int dy = 0; dy < height; dy++) {
+    int y = destinationRect.top + dy;
+    if (y < 0 || y >= destination->height) continue;
+    int sy = static_cast<int>(int64_t{dy} * sourceHeight / height);
+    uint8_t* row = destination->pixels + static_cast<size_t>(y) * destination->pitch;
+    for (int dx = 0; dx < width; dx++) {
+      int x = destinationRect.left + dx;
+      if (x < 0 || x >= destination->width) continue;
+      row[x] = At(view, static_cast<int>(int64_t{dx} * sourceWidth / width), sy);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ResetDisplay() {
+  Surfaces.live.clear();
+  Palettes.live.clear();
+  Displays.live.clear();
+  ModeAcceptance.clear();
+  LastDisplayInfo = {};
+  PaletteUpdates = 0;
+  PresentCount = 0;
+  PresentHook = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Display object and modes.
+
+DisplayHandle CreateDisplay() {
+  if (InjectedFailure(HeadlessCall::CreateDisplay)) return nullptr;
+  DisplayHandle display = Displays.Add();
+  display->info.exists = true;
+  return display;
+}
+
+bool SetExclusiveFullScreen(DisplayHandle display, WindowHandle window) {
+  if (InjectedFailure(HeadlessCall::SetExclusiveFullScreen) || !UsableDisplay(display)) {
+    return false;
+  }
+  if (!AcceptableWindow(window)) return false;
+  display->info.exclusive = true;
+  display->info.cooperativeWindow = window;
+  return true;
+}
+
+bool SetDisplayMode(DisplayHandle display, int width, int height, int bitsPerPixel) {
+  bool injected = InjectedFailure(HeadlessCall::SetDisplayMode);
+  if (!UsableDisplay(display)) return false;
+  bool accepted = !injected && display->info.exclusive && ModeAccepted(width, height, bitsPerPixel);
+  display->info.modeAttempts.push_back({width, height, bitsPerPixel, accepted});
+  if (!accepted) return false;
+  display->info.modeSet = true;
+  display->info.width = width;
+  display->info.height = height;
+  display->info.bitsPerPixel = bitsPerPixel;
+  return true;
+}
+
+bool RestoreDisplayMode(DisplayHandle display) {
+  if (InjectedFailure(HeadlessCall::RestoreDisplayMode) || !UsableDisplay(display)) {
+    return false;
+  }
+  display->info.modeSet = false;
+  display->info.restoreCount++;
+  return true;
+}
+
+void ReleaseDisplay(DisplayHandle display) {
+  if (!UsableDisplay(display)) return;
+  for (auto& surface : Surfaces.live) {
+    if (surface->display == display) surface->display = nullptr;
+  }
+  LastDisplayInfo = display->info;
+  LastDisplayInfo.exists = false;
+  Displays.Remove(display);
+}
+
+void HeadlessSetDisplayModeAccepted(int width, int height, int bitsPerPixel, bool accepted) {
+  ModeAcceptance[{width, height, bitsPerPixel}] = accepted;
+}
+
+HeadlessDisplayInfo HeadlessDisplay() {
+  if (Displays.live.empty()) return LastDisplayInfo;
+  return Displays.live.back()->info;
+}
+
+// ---------------------------------------------------------------------------------------
+// Surfaces.
+
+SurfaceHandle CreatePrimarySurface(DisplayHandle display) {
+  if (InjectedFailure(HeadlessCall::CreatePrimarySurface) || !UsableDisplay(display)) {
+    return nullptr;
+  }
+  if (display->primary != nullptr) return nullptr;  // one primary surface per display
+  int width = display->info.modeSet ? display->info.width : ScreenWidth();
+  int height = display->info.modeSet ? display->info.height : ScreenHeight();
+  if (width <= 0 || height <= 0) return nullptr;
+  SurfaceHandle surface = NewSurface(display, width, height, false);
+  surface->primary = true;
+  GiveOwnPixels(surface, width);
+  display->primary = surface;
+  return surface;
+}
+
+SurfaceHandle CreateClientSurface(DisplayHandle display, int width, int height, int pitch,
+                                  uint8_t* pixels, bool sourceColourKeyZero) {
+  if (InjectedFailure(HeadlessCall::CreateClientSurface) || !UsableDisplay(display)) {
+    return nullptr;
+  }
+  if (width <= 0 || height <= 0 || pitch < width || pixels == nullptr) return nullptr;
+  SurfaceHandle surface = NewSurface(display, width, height, sourceColourKeyZero);
+  surface->pitch = pitch;
+  surface->pixels = pixels;
+  return surface;
+}
+
+SurfaceHandle CreateSurface(DisplayHandle display, int width, int height,
+                            bool sourceColourKeyZero) {
+  if (InjectedFailure(HeadlessCall::CreateSurface) || !UsableDisplay(display)) return nullptr;
+  if (width <= 0 || height <= 0) return nullptr;
+  SurfaceHandle surface = NewSurface(display, width, height, sourceColourKeyZero);
+  GiveOwnPixels(surface, (width + 15) / 16 * 16 + 16);
+  return surface;
+}
+
+void ReleaseSurface(SurfaceHandle surface) {
+  if (!UsableSurface(surface)) return;
+  if (surface->text != nullptr) TextContexts.Remove(surface->text);
+  if (surface->display != nullptr && surface->display->primary == surface) {
+    surface->display->primary = nullptr;
+  }
+  Surfaces.Remove(surface);
+}
+
+bool LockSurface(SurfaceHandle surface, uint8_t** pixels, int* pitch) {
+  if (InjectedFailure(HeadlessCall::LockSurface) || !Ready(surface)) return false;
+  if (pixels == nullptr || pitch == nullptr) return false;
+  surface->locked = true;
+  *pixels = surface->pixels;
+  *pitch = surface->pitch;
+  return true;
+}
+
+bool UnlockSurface(SurfaceHandle surface) {
+  if (InjectedFailure(HeadlessCall::UnlockSurface) || !UsableSurface(surface)) return false;
+  if (!surface->locked) return false;
+  surface->locked = false;
+  return true;
+}
+
+bool StretchBlit(SurfaceHandle destination, const Rect& destinationRect, SurfaceHandle source,
+                 const Rect& sourceRect) {
+  bool done = DoStretchBlit(destination, destinationRect, source, sourceRect);
+  if (UsableSurface(destination) && destination->primary) {
+    PresentCount++;
+    if (PresentHook) PresentHook(static_cast<uint64_t>(PresentCount));
+  }
+  return done;
+}
+
+bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, const Rect& sourceRect,
+              bool sourceColourKey) {
+  if (InjectedFailure(HeadlessCall::FastBlit) || !Ready(destination) || !Ready(source)) {
+    return false;
+  }
+  if (!Inside(sourceRect, source->width, source->height)) return false;
+  if (sourceColourKey && !source->colourKeyZero) return false;  // no key on that surface
+  SourceView view;
+  ViewSource(source, sourceRect, source == destination, &view);
+  for (int sy = 0; sy < sourceRect.bottom - sourceRect.top; sy++) {
+    int dy = y + sy;
+    if (dy < 0 || dy >= destination->height) continue;
+    uint8_t* row = destination->pixels + static_cast<size_t>(dy) * destination->pitch;
+    for (int sx = 0; sx < sourceRect.right - sourceRect.left; sx++) {
+      int dx = x + sx;
+      if (dx < 0 || dx >= destination->width) continue;
+      uint8_t pixel = At(view, sx, sy);
+      if (sourceColourKey && pixel == 0) continue;
+      row[dx] = pixel;
+    }
+  }
+  return true;
+}
+
+bool FillSurface(SurfaceHandle surface, uint8_t colourIndex) {
+  if (InjectedFailure(HeadlessCall::FillSurface) || !Ready(surface)) return false;
+  for (int y = 0; y < surface->height; y++) {
+    std::memset(surface->pixels + static_cast<size_t>(y) * surface->pitch, colourIndex,
+                surface->width);
+  }
+  return true;
+}
+
+bool IsSurfaceLost(SurfaceHandle surface) {
+  return UsableSurface(surface) && surface->lost;
+}
+
+bool RestoreSurface(SurfaceHandle surface) {
+  if (InjectedFailure(HeadlessCall::RestoreSurface) || !UsableSurface(surface)) return false;
+  if (surface->lost) {
+    std::fill(surface->own.begin(), surface->own.end(), 0);  // the content did not survive
+    surface->lost = false;
+  }
+  return true;
+}
+
+void HeadlessLosePrimarySurface() {
+  for (auto& surface : Surfaces.live) {
+    if (surface->primary) surface->lost = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Palette.
+
+PaletteHandle CreatePalette(DisplayHandle display, const PaletteEntry entries[256]) {
+  if (InjectedFailure(HeadlessCall::CreatePalette) || !UsableDisplay(display)) return nullptr;
+  if (entries == nullptr) return nullptr;
+  PaletteHandle palette = Palettes.Add();
+  std::copy(entries, entries + 256, palette->entries.begin());
+  return palette;
+}
+
+bool AttachPalette(SurfaceHandle primary, PaletteHandle palette) {
+  if (InjectedFailure(HeadlessCall::AttachPalette) || !UsableSurface(primary) ||
+      !Usable(Palettes, palette)) {
+    return false;
+  }
+  primary->palette = palette;
+  return true;
+}
+
+bool SetPaletteEntries(PaletteHandle palette, int first, int count, const PaletteEntry* entries) {
+  if (InjectedFailure(HeadlessCall::SetPaletteEntries) || !Usable(Palettes, palette)) {
+    return false;
+  }
+  if (first < 0 || count <= 0 || first + count > 256 || entries == nullptr) return false;
+  std::copy(entries, entries + count, palette->entries.begin() + first);
+  PaletteUpdates++;
+  return true;
+}
+
+void ReleasePalette(PaletteHandle palette) {
+  if (!Usable(Palettes, palette)) return;
+  for (auto& surface : Surfaces.live) {
+    if (surface->palette == palette) surface->palette = nullptr;
+  }
+  Palettes.Remove(palette);
+}
+
+// ---------------------------------------------------------------------------------------
+// Read-back.
+
+HeadlessImage HeadlessSurfaceIndices(SurfaceHandle surface) {
+  HeadlessImage image;
+  if (!UsableSurface(surface)) return image;
+  image.width = surface->width;
+  image.height = surface->height;
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; y++) {
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * image.width],
+                surface->pixels + static_cast<size_t>(y) * surface->pitch, image.width);
+  }
+  return image;
+}
+
+HeadlessImage HeadlessPrimaryIndices() {
+  SurfaceHandle primary = LatestPrimary();
+  return primary != nullptr ? HeadlessSurfaceIndices(primary) : HeadlessImage{};
+}
+
+std::array<PaletteEntry, 256> HeadlessPaletteEntries(PaletteHandle palette) {
+  if (!Usable(Palettes, palette)) return {};
+  return palette->entries;
+}
+
+std::array<PaletteEntry, 256> HeadlessPrimaryPalette() {
+  SurfaceHandle primary = LatestPrimary();
+  if (primary == nullptr || primary->palette == nullptr) return {};
+  return primary->palette->entries;
+}
+
+HeadlessImage HeadlessPrimaryRgb() {
+  HeadlessImage indices = HeadlessPrimaryIndices();
+  std::array<PaletteEntry, 256> palette = HeadlessPrimaryPalette();
+  HeadlessImage image;
+  image.width = indices.width;
+  image.height = indices.height;
+  image.bytesPerPixel = 3;
+  image.pixels.reserve(indices.pixels.size() * 3);
+  for (uint8_t index : indices.pixels) {
+    image.pixels.push_back(palette[index].red);
+    image.pixels.push_back(palette[index].green);
+    image.pixels.push_back(palette[index].blue);
+  }
+  return image;
+}
+
+namespace {
+
+// libpng reports errors by longjmp, so this function holds nothing that needs destruction.
+bool WriteRgbPng(std::FILE* file, int width, int height, png_bytep* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool HeadlessSavePrimaryPng(const std::string& path) {
+  HeadlessImage image = HeadlessPrimaryRgb();
+  if (image.width == 0 || image.height == 0) return false;
+  std::vector<png_bytep> rows(image.height);
+  for (int y = 0; y < image.height; y++) {
+    rows[y] = &image.pixels[static_cast<size_t>(y) * image.width * 3];
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = WriteRgbPng(file, image.width, image.height, rows.data());
+  return std::fclose(file) == 0 && written;
+}
+
+int HeadlessPaletteUpdates() {
+  return PaletteUpdates;
+}
+int HeadlessPresentCount() {
+  return PresentCount;
+}
+void HeadlessSetPresentHook(HeadlessHook hook) {
+  PresentHook = std::move(hook);
+}

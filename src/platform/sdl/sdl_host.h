@@ -1,0 +1,181 @@
+// The SDL desktop's inner state, shared by its source files; nothing outside this folder
+// includes it. Everything belongs to the main thread unless its comment names another.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_desktop.h"
+
+// ---------------------------------------------------------------------------------------
+// Video, windows and messages.
+
+// SDL's video and event subsystems, started on first use with the desktop's hints; false
+// when there is no display to open.
+bool EnsureVideo();
+
+// Win32 codes the system may see in messages.
+constexpr uint64_t kSysCommandClose = 0xF060;  // SC_CLOSE
+constexpr uint32_t kIdCancel = 2;              // IDCANCEL
+
+struct DialogControlState {
+  DialogControl control;  // id, kind and current text
+  SDL_Rect rect{};        // pixels, in the client area
+};
+
+struct DialogState {
+  DialogProcedure procedure = nullptr;
+  WindowHandle parent = nullptr;
+  std::vector<DialogControlState> controls;
+  int focused = -1;  // the control with the keyboard focus (edit field or button), or -1
+  int pressed = -1;  // the button held down by the left mouse button, or -1
+  bool pressedInside = false;  // the pointer is over the pressed button
+};
+
+struct PlatformWindow {
+  bool alive = true;  // false once destroyed (guarded by PostedMessages.mutex)
+  bool isDialog = false;
+  SDL_Window* sdlWindow = nullptr;
+  uint32_t sdlId = 0;
+  std::string title;
+  bool positionSet = false;  // SetWindowPosition's place, applied again once mapped
+  int x = 0;
+  int y = 0;
+  // The main window: its class's procedure, the renderer and the texture of the screen.
+  WindowProcedure procedure = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  std::unique_ptr<DialogState> dialog;
+};
+
+struct DesktopWindows {
+  std::vector<WindowClass> classes;
+  // Windows are never freed, only marked dead, so a stale handle is always recognised.
+  std::vector<std::unique_ptr<PlatformWindow>> windows;
+  WindowHandle mainWindow = nullptr;
+  std::deque<Message> inputMessages;  // made from SDL events, not yet returned
+  bool appActive = false;             // one of our windows has the keyboard focus
+  bool focusLost = false;             // a window lost the focus since the last check
+  int cursorCount = 0;                // ShowCursor's display counter
+};
+extern DesktopWindows Windows;
+
+// Messages posted from any thread, and the quit request.
+struct PostedMessageQueue {
+  std::mutex mutex;
+  std::deque<Message> messages;
+  bool quitPosted = false;
+  int exitCode = 0;
+  uint32_t wakeEventType = 0;  // the SDL user event that wakes GetMessage
+};
+extern PostedMessageQueue PostedMessages;
+
+bool IsLiveWindow(WindowHandle window);  // locks PostedMessages.mutex
+WindowHandle FindWindowBySdlId(uint32_t sdlId);
+void SetX11WindowClass(SDL_Window* window, const std::string& className);
+
+// Dialogs (dialogs.cpp).
+void PaintDialog(WindowHandle dialog);
+void HandleDialogMouseButton(WindowHandle dialog, const SDL_MouseButtonEvent& event);
+void HandleDialogMouseMotion(WindowHandle dialog, const SDL_MouseMotionEvent& event);
+void ReleaseDialog(WindowHandle dialog);
+
+// ---------------------------------------------------------------------------------------
+// Display and presentation.
+
+struct PlatformPalette {
+  std::array<PaletteEntry, 256> entries{};
+  PlatformSurface* attachedTo = nullptr;
+};
+
+struct PlatformTextContext {
+  PlatformSurface* surface = nullptr;
+  uint8_t colourIndex = 0;
+};
+
+struct PlatformSurface {
+  PlatformDisplay* display = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  uint8_t* pixels = nullptr;
+  std::unique_ptr<uint8_t[]> ownPixels;
+  bool colourKeyZero = false;
+  bool primary = false;
+  bool locked = false;
+  bool textContextOut = false;
+  PlatformPalette* palette = nullptr;  // attached to the primary surface
+  std::atomic<bool> lost{false};       // set by the main thread, read by the drawing thread
+  PlatformTextContext textContext;
+};
+
+struct PlatformDisplay {
+  WindowHandle window = nullptr;  // exclusive full-screen cooperative window
+  bool modeSet = false;
+  int modeWidth = 0;
+  int modeHeight = 0;
+  PlatformSurface* primary = nullptr;
+};
+
+// One finished screen: the primary surface's pixels and its palette when they were handed
+// over. Three of them form the triple buffer between the drawing thread and the main thread.
+struct ScreenSlot {
+  std::unique_ptr<uint8_t[]> pixels;  // width x height, no padding
+  std::array<PaletteEntry, 256> palette{};
+  int width = 0;
+  int height = 0;
+};
+
+// The drawing thread fills `slots[back]` and swaps it with `middle`, marking it fresh; the
+// main thread swaps a fresh `middle` with `slots[front]`. Each side owns its index; the one
+// shared word is exchanged with acquire-release order, which makes the slot's bytes visible
+// to the side that receives it.
+struct ScreenExchange {
+  std::array<ScreenSlot, 3> slots;
+  std::atomic<uint32_t> middle{1};
+  uint32_t back = 0;   // the drawing thread's slot
+  uint32_t front = 2;  // the main thread's slot
+  bool ready = false;  // the slots exist (a primary surface was created)
+};
+constexpr uint32_t kScreenFresh = 4;  // flag in `middle`: published and not yet taken
+extern ScreenExchange Screens;
+
+// Copies the primary surface and its palette into the exchange and hands them over.
+void PublishScreen(const PlatformSurface* primary);
+// Presents the main window: takes a fresh screen if there is one, draws the current one.
+void PresentMainWindow(bool onlyIfFresh);
+
+// ---------------------------------------------------------------------------------------
+// Text (text.cpp).
+
+// Finds and opens the faces; CreateDisplay calls it on the main thread, so that no drawing
+// thread ever loads them.
+void LoadSurfaceFont();
+// The CJK-capable face for surfaces, drawn without anti-aliasing; null if none exists.
+TTF_Font* SurfaceFont();
+// The same face for the dialogs, drawn with anti-aliasing.
+TTF_Font* DialogFont();
+
+// ---------------------------------------------------------------------------------------
+// Input (input.cpp), fed by the main thread's event handling.
+
+void HandleKeyEvent(const SDL_KeyboardEvent& event);
+void HandleMouseMotion(const SDL_MouseMotionEvent& event);
+void HandleMouseButton(const SDL_MouseButtonEvent& event);
+void HandleMouseWheel(const SDL_MouseWheelEvent& event);
+void ClearInputState();      // on deactivation: no key stays down
+void UpdateRelativeMouse();  // relative mouse mode while an active reader holds the mouse
+uint8_t VirtualKeyFromScancode(SDL_Scancode scancode);
+uint8_t DirectInputCodeFromScancode(SDL_Scancode scancode);
+extern std::atomic<bool> AppActiveForInput;  // written by the main thread, read by any

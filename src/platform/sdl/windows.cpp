@@ -1,0 +1,520 @@
+// The main window, the message loop over SDL's events, posted messages, the cursor and
+// message boxes. SDL's video belongs to the main thread; only PostMessage is called from
+// others.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/sdl_host.h"
+
+DesktopWindows Windows;
+PostedMessageQueue PostedMessages;
+
+namespace {
+
+// How long GetMessage sleeps between looks at the drawing thread's screens: the drawing
+// thread hands screens over without waking anybody, so the main thread polls.
+constexpr uint32_t kPresentPollMilliseconds = 2;
+
+constexpr int kWindowedWidth = 1280;
+constexpr int kWindowedHeight = 960;
+
+bool VideoStarted = false;
+
+bool WindowedByEnvironment() {
+  const char* value = std::getenv("KOVA_WINDOW");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+const WindowClass* FindClass(const std::string& name) {
+  for (const WindowClass& windowClass : Windows.classes) {
+    if (windowClass.name == name) return &windowClass;
+  }
+  return nullptr;
+}
+
+void SetIcon(SDL_Window* window, const WindowClass& windowClass) {
+  const IconImage& icon = windowClass.icon.pixels.empty() ? windowClass.smallIcon : windowClass.icon;
+  if (icon.width <= 0 || icon.height <= 0 ||
+      icon.pixels.size() < static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height)) {
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+      SDL_PIXELFORMAT_RGBA8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+WindowHandle AddWindow(std::unique_ptr<PlatformWindow> window) {
+  WindowHandle handle = window.get();
+  std::lock_guard lock(PostedMessages.mutex);
+  Windows.windows.push_back(std::move(window));
+  return handle;
+}
+
+void QueueInputMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
+  Windows.inputMessages.push_back(Message{window, kind, wParam, lParam});
+}
+
+void Wake() {
+  if (!VideoStarted || PostedMessages.wakeEventType == 0) return;
+  SDL_Event event{};
+  event.type = PostedMessages.wakeEventType;
+  SDL_PushEvent(&event);
+}
+
+// The keyboard message's lParam: repeat count 1, scan code, extended-key bit, context code
+// (Alt down), previous key state and transition state.
+int64_t KeyMessageParameter(const SDL_KeyboardEvent& event, uint8_t directInputCode) {
+  int64_t parameter = 1;
+  parameter |= static_cast<int64_t>(directInputCode & 0x7F) << 16;
+  if (directInputCode & 0x80) parameter |= int64_t{1} << 24;
+  if (event.keysym.mod & KMOD_ALT) parameter |= int64_t{1} << 29;
+  if (event.repeat || event.type == SDL_KEYUP) parameter |= int64_t{1} << 30;
+  if (event.type == SDL_KEYUP) parameter |= int64_t{1} << 31;
+  return parameter;
+}
+
+void QueueKeyMessage(const SDL_KeyboardEvent& event) {
+  WindowHandle window = FindWindowBySdlId(event.windowID);
+  if (window == nullptr) return;
+  uint8_t virtualKey = VirtualKeyFromScancode(event.keysym.scancode);
+  if (virtualKey == 0) return;
+  constexpr uint8_t kVkMenu = 0x12;
+  constexpr uint8_t kVkF10 = 0x79;
+  bool system = (event.keysym.mod & KMOD_ALT) != 0 || virtualKey == kVkMenu || virtualKey == kVkF10;
+  MessageKind kind = event.type == SDL_KEYDOWN ? (system ? MessageKind::SysKeyDown : MessageKind::KeyDown)
+                                               : (system ? MessageKind::SysKeyUp : MessageKind::KeyUp);
+  uint8_t directInputCode = DirectInputCodeFromScancode(event.keysym.scancode);
+  QueueInputMessage(window, kind, virtualKey, KeyMessageParameter(event, directInputCode));
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  WindowHandle window = FindWindowBySdlId(event.windowID);
+  if (window == nullptr) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      QueueInputMessage(window, MessageKind::SysCommand, kSysCommandClose, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Windows.focusLost = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (window == Windows.mainWindow) LosePrimarySurface();
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      LosePrimarySurface();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (window->isDialog) {
+        PaintDialog(window);
+      } else {
+        RenderMainWindow();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      if (Windows.mainWindow != nullptr) {
+        QueueInputMessage(Windows.mainWindow, MessageKind::SysCommand, kSysCommandClose, 0);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
+    case SDL_DISPLAYEVENT:
+      LosePrimarySurface();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKeyEvent(event.key);
+      QueueKeyMessage(event.key);
+      break;
+    case SDL_MOUSEMOTION: {
+      HandleMouseMotion(event.motion);
+      WindowHandle window = FindWindowBySdlId(event.motion.windowID);
+      if (window != nullptr && window->isDialog) HandleDialogMouseMotion(window, event.motion);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      HandleMouseButton(event.button);
+      WindowHandle window = FindWindowBySdlId(event.button.windowID);
+      if (window != nullptr && window->isDialog) HandleDialogMouseButton(window, event.button);
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      HandleMouseWheel(event.wheel);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (Windows.mainWindow != nullptr && Windows.mainWindow->texture != nullptr) {
+        SDL_DestroyTexture(Windows.mainWindow->texture);
+        Windows.mainWindow->texture = nullptr;
+        Windows.mainWindow->textureWidth = 0;
+        Windows.mainWindow->textureHeight = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// WM_ACTIVATEAPP: the application is active while one of its windows has the keyboard
+// focus. Focus moving between our own windows is no change.
+void UpdateActivation() {
+  bool active = false;
+  for (const auto& window : Windows.windows) {
+    if (window->alive && window->sdlWindow != nullptr &&
+        (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_INPUT_FOCUS)) {
+      active = true;
+    }
+  }
+  Windows.focusLost = false;
+  if (active == Windows.appActive) return;
+  Windows.appActive = active;
+  AppActiveForInput.store(active, std::memory_order_relaxed);
+  if (!active) ClearInputState();
+  if (Windows.mainWindow != nullptr) {
+    QueueInputMessage(Windows.mainWindow, MessageKind::ActivateApp, active ? 1 : 0, 0);
+  }
+}
+
+void PumpEvents() {
+  if (!VideoStarted) return;
+  UpdateRelativeMouse();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  UpdateActivation();
+  PresentMainWindow(true);
+}
+
+bool TakeMessage(Message* message) {
+  for (;;) {
+    Message taken;
+    bool found = false;
+    {
+      std::lock_guard lock(PostedMessages.mutex);
+      if (!PostedMessages.messages.empty()) {
+        taken = PostedMessages.messages.front();
+        PostedMessages.messages.pop_front();
+        found = true;
+      }
+    }
+    if (!found && !Windows.inputMessages.empty()) {
+      taken = Windows.inputMessages.front();
+      Windows.inputMessages.pop_front();
+      found = true;
+    }
+    if (!found) {
+      std::lock_guard lock(PostedMessages.mutex);
+      if (!PostedMessages.quitPosted) return false;
+      PostedMessages.quitPosted = false;
+      taken = Message{nullptr, MessageKind::Quit, static_cast<uint64_t>(static_cast<int64_t>(
+                                                      PostedMessages.exitCode)),
+                      0};
+      found = true;
+    }
+    // Messages for a window destroyed since they were queued are dropped, as Win32 does.
+    if (taken.window != nullptr && !IsLiveWindow(taken.window)) continue;
+    *message = taken;
+    return true;
+  }
+}
+
+void MarkDead(WindowHandle window) {
+  std::lock_guard lock(PostedMessages.mutex);
+  window->alive = false;
+}
+
+}  // namespace
+
+bool EnsureVideo() {
+  if (VideoStarted) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the process as usual
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Dialogs draw into plain window surfaces; a texture behind them would make SDL create
+  // their X windows anew, losing class and position.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  PostedMessages.wakeEventType = SDL_RegisterEvents(1);
+  if (PostedMessages.wakeEventType == static_cast<uint32_t>(-1)) PostedMessages.wakeEventType = 0;
+  SDL_StopTextInput();
+  SDL_ShowCursor(Windows.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  VideoStarted = true;
+  return true;
+}
+
+bool IsLiveWindow(WindowHandle window) {
+  if (window == nullptr) return false;
+  std::lock_guard lock(PostedMessages.mutex);
+  for (const auto& candidate : Windows.windows) {
+    if (candidate.get() == window) return candidate->alive;
+  }
+  return false;
+}
+
+WindowHandle FindWindowBySdlId(uint32_t sdlId) {
+  for (const auto& window : Windows.windows) {
+    if (window->alive && window->sdlId == sdlId) return window.get();
+  }
+  return nullptr;
+}
+
+void RegisterWindowClass(const WindowClass& windowClass) {
+  for (WindowClass& existing : Windows.classes) {
+    if (existing.name == windowClass.name) {
+      existing = windowClass;
+      return;
+    }
+  }
+  Windows.classes.push_back(windowClass);
+}
+
+WindowHandle CreateMainWindow(const std::string& className, const std::string& title, int x,
+                              int y, int width, int height) {
+  const WindowClass* windowClass = FindClass(className);
+  if (windowClass == nullptr || windowClass->procedure == nullptr) return nullptr;
+  if (Windows.mainWindow != nullptr) return nullptr;  // one main window at a time
+  if (!EnsureVideo()) {
+    std::fprintf(stderr, "kova: no display: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  // The game window covers the desktop unless KOVA_WINDOW=1 asks for a window; the
+  // requested rectangle only matters in that the system asks for the whole screen.
+  uint32_t flags = SDL_WINDOW_HIDDEN;
+  if (WindowedByEnvironment()) {
+    x = SDL_WINDOWPOS_CENTERED;
+    y = SDL_WINDOWPOS_CENTERED;
+    width = kWindowedWidth;
+    height = kWindowedHeight;
+  } else {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    width = width > 0 ? width : kWindowedWidth;
+    height = height > 0 ? height : kWindowedHeight;
+  }
+  SDL_Window* sdlWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+  if (sdlWindow == nullptr) {
+    std::fprintf(stderr, "kova: cannot create the window: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    std::fprintf(stderr, "kova: cannot create a renderer: %s\n", SDL_GetError());
+    SDL_DestroyWindow(sdlWindow);
+    return nullptr;
+  }
+  // After the renderer: an OpenGL renderer makes SDL create the X window anew.
+  SetX11WindowClass(sdlWindow, className);
+  SetIcon(sdlWindow, *windowClass);
+  auto window = std::make_unique<PlatformWindow>();
+  window->sdlWindow = sdlWindow;
+  window->sdlId = SDL_GetWindowID(sdlWindow);
+  window->title = title;
+  window->procedure = windowClass->procedure;
+  window->renderer = renderer;
+  Windows.mainWindow = AddWindow(std::move(window));
+  return Windows.mainWindow;
+}
+
+void ShowWindow(WindowHandle window) {
+  if (!IsLiveWindow(window)) return;
+  SDL_ShowWindow(window->sdlWindow);
+  // SDL forgets a position given while the window was hidden.
+  if (window->positionSet) SDL_SetWindowPosition(window->sdlWindow, window->x, window->y);
+  SDL_RaiseWindow(window->sdlWindow);
+  SDL_SetWindowInputFocus(window->sdlWindow);
+  if (window->isDialog) {
+    PaintDialog(window);
+  } else {
+    RenderMainWindow();
+  }
+}
+
+void UpdateWindow(WindowHandle window) {
+  if (!IsLiveWindow(window)) return;
+  if (window->isDialog) {
+    if (!window->dialog->procedure(window, MessageKind::Paint, 0, 0)) PaintDialog(window);
+  } else {
+    window->procedure(window, MessageKind::Paint, 0, 0);
+    PresentMainWindow(false);
+  }
+}
+
+bool DestroyWindow(WindowHandle window) {
+  if (!IsLiveWindow(window)) return false;
+  if (window->isDialog) {
+    window->dialog->procedure(window, MessageKind::Destroy, 0, 0);
+    MarkDead(window);
+    WindowHandle parent = window->dialog->parent;
+    ReleaseDialog(window);
+    SDL_DestroyWindow(window->sdlWindow);
+    window->sdlWindow = nullptr;
+    // Destroying a dialog activates its owner, so the game window gets the keyboard back.
+    if (IsLiveWindow(parent) && (SDL_GetWindowFlags(parent->sdlWindow) & SDL_WINDOW_SHOWN)) {
+      SDL_RaiseWindow(parent->sdlWindow);
+      SDL_SetWindowInputFocus(parent->sdlWindow);
+    }
+    return true;
+  }
+  window->procedure(window, MessageKind::Destroy, 0, 0);
+  MarkDead(window);
+  if (Windows.mainWindow == window) {
+    Windows.mainWindow = nullptr;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
+  if (window->texture != nullptr) SDL_DestroyTexture(window->texture);
+  SDL_DestroyRenderer(window->renderer);
+  SDL_DestroyWindow(window->sdlWindow);
+  window->texture = nullptr;
+  window->renderer = nullptr;
+  window->sdlWindow = nullptr;
+  return true;
+}
+
+bool SetWindowText(WindowHandle window, const std::string& text) {
+  if (!IsLiveWindow(window)) return false;
+  window->title = text;
+  SDL_SetWindowTitle(window->sdlWindow, text.c_str());
+  if (window->isDialog && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN)) {
+    PaintDialog(window);
+  }
+  return true;
+}
+
+bool GetWindowRect(WindowHandle window, Rect* rect) {
+  if (!IsLiveWindow(window) || rect == nullptr) return false;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+  SDL_GetWindowSize(window->sdlWindow, &width, &height);
+  *rect = Rect{x, y, x + width, y + height};
+  return true;
+}
+
+bool SetWindowPosition(WindowHandle window, int x, int y) {
+  if (!IsLiveWindow(window)) return false;
+  window->positionSet = true;
+  window->x = x;
+  window->y = y;
+  SDL_SetWindowPosition(window->sdlWindow, x, y);
+  return true;
+}
+
+int ScreenWidth() {
+  SDL_DisplayMode mode{};
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  return mode.w;
+}
+
+int ScreenHeight() {
+  SDL_DisplayMode mode{};
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  return mode.h;
+}
+
+bool GetMessage(Message* message) {
+  for (;;) {
+    PumpEvents();
+    if (TakeMessage(message)) return message->kind != MessageKind::Quit;
+    if (VideoStarted) {
+      SDL_WaitEventTimeout(nullptr, kPresentPollMilliseconds);
+    } else {
+      SDL_Delay(kPresentPollMilliseconds);
+    }
+  }
+}
+
+bool PeekMessage(Message* message) {
+  PumpEvents();
+  return TakeMessage(message);
+}
+
+void TranslateMessage(const Message& message) {
+  if (message.kind != MessageKind::KeyDown && message.kind != MessageKind::SysKeyDown) return;
+  uint64_t key = message.wParam;
+  bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+  uint64_t character = 0;
+  if (key >= 'A' && key <= 'Z') {
+    character = shift ? key : key - 'A' + 'a';
+  } else if ((key >= '0' && key <= '9') || key == ' ' || key == 0x0D || key == 0x1B ||
+             key == 0x08 || key == 0x09) {
+    character = key;
+  }
+  if (character == 0) return;
+  MessageKind kind =
+      message.kind == MessageKind::KeyDown ? MessageKind::Char : MessageKind::SysChar;
+  Windows.inputMessages.push_front(Message{message.window, kind, character, message.lParam});
+}
+
+int64_t DispatchMessage(const Message& message) {
+  if (message.kind == MessageKind::Quit || !IsLiveWindow(message.window)) return 0;
+  return SendMessage(message.window, message.kind, message.wParam, message.lParam);
+}
+
+int64_t DefWindowProc(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
+  (void)lParam;
+  // SC_CLOSE becomes WM_CLOSE, whose default destroys the window.
+  if (kind == MessageKind::SysCommand && (wParam & 0xFFF0) == kSysCommandClose) {
+    DestroyWindow(window);
+  }
+  return 0;
+}
+
+bool PostMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
+  {
+    std::lock_guard lock(PostedMessages.mutex);
+    if (window != nullptr) {
+      bool live = false;
+      for (const auto& candidate : Windows.windows) {
+        if (candidate.get() == window) live = candidate->alive;
+      }
+      if (!live) return false;
+    }
+    PostedMessages.messages.push_back(Message{window, kind, wParam, lParam});
+  }
+  Wake();
+  return true;
+}
+
+int64_t SendMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
+  if (!IsLiveWindow(window)) return 0;
+  if (window->isDialog) return window->dialog->procedure(window, kind, wParam, lParam) ? 1 : 0;
+  return window->procedure(window, kind, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+  {
+    std::lock_guard lock(PostedMessages.mutex);
+    PostedMessages.quitPosted = true;
+    PostedMessages.exitCode = exitCode;
+  }
+  Wake();
+}
+
+void ShowSystemCursor(bool show) {
+  Windows.cursorCount += show ? 1 : -1;
+  if (VideoStarted) SDL_ShowCursor(Windows.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+  // Transient for the game window when there is one, so that the box is not hidden behind
+  // a full-screen window while the program waits for its OK.
+  SDL_Window* parent = Windows.mainWindow != nullptr ? Windows.mainWindow->sdlWindow : nullptr;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent);
+}

@@ -1,0 +1,132 @@
+// The graphics ROM: KOVA.EXP streamed in 64 KiB pieces, each word unscrambled and expanded
+// into its three pixels at its target place in the GraphicsStore, and the file accepted by
+// its file sum and pixel sum.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/app.h"
+#include "board/board.h"
+#include "romset/romset.h"
+
+static_assert(kGraphicsStoreWords == kGraphicsStoreSize / 3);
+static_assert(kGraphicsPieceBytes % 2 == 0);
+
+namespace {
+
+// The index permutation moves bits within the low 16 only, so it splits into one table for
+// each byte of the word number, whose results are ORed.
+struct TargetTables {
+  std::array<uint16_t, 256> low{};
+  std::array<uint16_t, 256> high{};
+};
+
+constexpr TargetTables MakeTargetTables() {
+  TargetTables tables;
+  for (uint32_t i = 0; i < 256; ++i) {
+    tables.low[i] = static_cast<uint16_t>(GraphicsTargetOf(i));
+    tables.high[i] = static_cast<uint16_t>(GraphicsTargetOf(i << 8));
+  }
+  return tables;
+}
+
+constexpr std::array<uint8_t, 256> MakeByteTable(uint8_t (*unscramble)(uint8_t)) {
+  std::array<uint8_t, 256> table{};
+  for (uint32_t b = 0; b < 256; ++b) table[b] = unscramble(static_cast<uint8_t>(b));
+  return table;
+}
+
+constexpr TargetTables kTargetTables = MakeTargetTables();
+constexpr std::array<uint8_t, 256> kLowTable = MakeByteTable(GfxLowByteOf);
+constexpr std::array<uint8_t, 256> kHighTable = MakeByteTable(GfxHighByteOf);
+
+std::array<uint8_t, kGraphicsPieceBytes> GraphicsPiece;
+
+// Reads until the piece is full or the file ends; a read error ends the file there.
+uint32_t ReadPiece(int fd) {
+  uint32_t count = 0;
+  while (count < GraphicsPiece.size()) {
+    const ssize_t got = read(fd, GraphicsPiece.data() + count, GraphicsPiece.size() - count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    count += static_cast<uint32_t>(got);
+  }
+  return count;
+}
+
+bool IsRegularFile(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Expands the words of one piece; false at the first word that does not fit the store.
+bool ExpandPiece(uint32_t bytes, RomSetCheckRecord& checks) {
+  uint32_t fileSum = checks.graphicsFileSum;
+  uint32_t pixelSum = checks.graphicsPixelSum;
+  uint32_t word = checks.graphicsWords;
+  bool fits = true;
+  for (uint32_t at = 0; at + 1 < bytes; at += 2, ++word) {
+    const uint8_t b0 = GraphicsPiece[at];
+    const uint8_t b1 = GraphicsPiece[at + 1];
+    const uint32_t target = (word & ~0xFFFFu) | kTargetTables.low[word & 0xFF] |
+                            kTargetTables.high[(word >> 8) & 0xFF];
+    if (word >= kGraphicsStoreWords || target >= kGraphicsStoreWords) {
+      fits = false;
+      break;
+    }
+    const uint8_t low = kLowTable[b0];
+    const uint8_t high = kHighTable[b1];
+    const uint32_t value = low | high << 8;
+    uint8_t* pixels = GraphicsStore.data() + 3 * target;
+    pixels[0] = value & 0x1F;
+    pixels[1] = (value >> 5) & 0x1F;
+    pixels[2] = (value >> 10) & 0x1F;
+    fileSum += b0 + b1;
+    pixelSum += low + high;
+  }
+  checks.graphicsFileSum = static_cast<uint16_t>(fileSum);
+  checks.graphicsPixelSum = static_cast<uint16_t>(pixelSum);
+  checks.graphicsWords = word;
+  return fits;
+}
+
+}  // namespace
+
+bool LoadGraphicsRom() {
+  RomSetCheckRecord& checks = RomSetChecks;
+  checks.graphicsFileOpened = false;
+  checks.graphicsWords = 0;
+  checks.graphicsFileSum = 0;
+  checks.graphicsPixelSum = 0;
+  checks.graphicsFits = false;
+
+  const int fd = OpenInProgramDirectory(kGraphicsRomFileName, FileMode::Read);
+  if (fd < 0 || !IsRegularFile(fd)) {
+    if (fd >= 0) close(fd);
+    ShowCanNotOpen(kGraphicsRomFileName);
+    return false;
+  }
+  checks.graphicsFileOpened = true;
+  // The scratch of the earlier steps goes: words a file does not supply read as pen 0.
+  std::memset(GraphicsStore.data(), 0, GraphicsStore.size());
+
+  // Only the last piece can be short, so an odd byte can only be the file's last one.
+  bool fits = true;
+  uint32_t bytes;
+  do {
+    bytes = ReadPiece(fd);
+    fits = ExpandPiece(bytes, checks);
+  } while (fits && bytes == GraphicsPiece.size());
+  close(fd);
+
+  checks.graphicsFits = fits;
+  if (!fits) return false;
+  for (const GraphicsSums& pair : kGraphicsSumPairs) {
+    if (checks.graphicsFileSum == pair.fileSum && checks.graphicsPixelSum == pair.pixelSum) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,74 @@
+// The program ROM: KOVA.BXP read into the GraphicsStore's storage, unscrambled into
+// MemoryImage 0x00000-0x3FFFF and checked against the check word that the ROM carries.
+#include <cstring>
+
+#include "app/app.h"
+#include "board/board.h"
+#include "romset/romset.h"
+
+namespace {
+
+// The address permutation moves bits within the low 14 only, so it splits into two tables
+// of 7 bits each whose results are ORed.
+struct AddressTables {
+  std::array<uint16_t, 128> low{};
+  std::array<uint16_t, 128> high{};
+};
+
+constexpr AddressTables MakeAddressTables() {
+  AddressTables tables;
+  for (uint32_t i = 0; i < 128; ++i) {
+    tables.low[i] = static_cast<uint16_t>(ProgramRomOffsetOf(i));
+    tables.high[i] = static_cast<uint16_t>(ProgramRomOffsetOf(i << 7));
+  }
+  return tables;
+}
+
+constexpr std::array<uint8_t, 256> MakeBitsTable() {
+  std::array<uint8_t, 256> table{};
+  for (uint32_t b = 0; b < 256; ++b) table[b] = ProgramRomBitsOf(static_cast<uint8_t>(b));
+  return table;
+}
+
+// The mask depends on ROM offset bits 0-14.
+constexpr std::array<uint8_t, 0x8000> MakeMaskTable() {
+  std::array<uint8_t, 0x8000> table{};
+  for (uint32_t a = 0; a < table.size(); ++a) table[a] = RomDataMaskOf(a);
+  return table;
+}
+
+constexpr AddressTables kAddressTables = MakeAddressTables();
+constexpr std::array<uint8_t, 256> kBitsTable = MakeBitsTable();
+constexpr std::array<uint8_t, 0x8000> kMaskTable = MakeMaskTable();
+
+uint16_t WordAt(const uint8_t* rom, uint32_t offset) {
+  return static_cast<uint16_t>(rom[offset] | rom[offset + 1] << 8);
+}
+
+}  // namespace
+
+bool LoadProgramRom() {
+  uint8_t* scratch = GraphicsStore.data();
+  const uint32_t n =
+      ReadWholeFile(kProgramRomFileName, scratch, kProgramRomSize, kGraphicsStoreSize);
+  RomSetChecks.programFileBytes = n;
+  if (n == 0) {
+    ShowCanNotOpen(kProgramRomFileName);
+    return false;
+  }
+  // The bytes a short file lacks count as 0.
+  std::memset(scratch + n, 0, kProgramRomSize - n);
+  // The XOR uses the file offset, and only for the bytes the file holds.
+  for (uint32_t j = 0; j < n; ++j) scratch[j] ^= static_cast<uint8_t>(j);
+
+  uint8_t* rom = MemoryImage.data();
+  for (uint32_t j = 0; j < kProgramRomSize; ++j) {
+    const uint32_t address =
+        (j & 0x3C000) | kAddressTables.low[j & 0x7F] | kAddressTables.high[(j >> 7) & 0x7F];
+    rom[address] = kBitsTable[scratch[j]] ^ kMaskTable[address & 0x7FFF];
+  }
+
+  RomSetChecks.programSum = ProgramRomSum(rom);
+  RomSetChecks.programCheckWord = WordAt(rom, kProgramCheckWordOffset);
+  return RomSetChecks.programSum == RomSetChecks.programCheckWord;
+}

@@ -1,0 +1,6 @@
+# The loaders, LoadRomSet, the ROM set packer and kova-tool romset.
+foreach(suite loaders packer)
+  kova_test(romset_${suite}_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}_test.cpp
+    LIBS kova_toolkit)
+  kova_link_system(romset_${suite}_test kova_platform_headless)
+endforeach()

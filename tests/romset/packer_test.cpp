@@ -1,0 +1,1 @@
+#include "romset_fixture.h"

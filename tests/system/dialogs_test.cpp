@@ -1,0 +1,193 @@
+// The play-mode dialog and the wait dialog in a whole start-up: when each is shown, their
+// texts in both languages, the choice they make and their captions and placement.
+#include <gtest/gtest.h>
+
+#include "game_support.h"
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWholeSystem();
+    directory_ = MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    CopyTestRomSet(directory_);
+  }
+  void TearDown() override {
+    HeadlessSetKeyboardReadHook(nullptr);
+    std::filesystem::remove_all(directory_);
+  }
+
+  // A whole run that ends at once: Escape is down from the first frame turn.
+  int RunWith(const std::string& switches, uint16_t language = 1033) {
+    ResetWholeSystem();
+    HeadlessSetDefaultLanguage(language);
+    const std::string path = (directory_ / "kova.exe").string();
+    HeadlessSetCommandLine(switches.empty() ? path : path + " " + switches);
+    HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
+    const int exitCode = KovaMain();
+    HeadlessJoinThreads();
+    return exitCode;
+  }
+
+  static std::vector<uint32_t> DialogIds() {
+    std::vector<uint32_t> ids;
+    for (const HeadlessDialogRecord& dialog : HeadlessDialogs()) ids.push_back(dialog.resourceId);
+    return ids;
+  }
+
+  static const HeadlessDialogRecord* Dialog(uint32_t resourceId) {
+    static std::vector<HeadlessDialogRecord> dialogs;
+    dialogs = HeadlessDialogs();
+    for (const HeadlessDialogRecord& dialog : dialogs) {
+      if (dialog.resourceId == resourceId) return &dialog;
+    }
+    return nullptr;
+  }
+
+  static std::vector<std::string> History(const HeadlessDialogRecord& dialog, uint32_t id) {
+    for (const HeadlessControlRecord& control : dialog.controls) {
+      if (control.id == id) return control.history;
+    }
+    return {};
+  }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(DialogsTest, TheCommandLineDecidesWhetherThePlayModeDialogIsShown) {
+  struct Case {
+    const char* switches;
+    bool dialog;
+    uint32_t mouseMode;
+  } cases[] = {
+      {"-m", false, 1}, {"/M", false, 1}, {"x-mouse", false, 1}, {"-k", false, 0},
+      {"/K", false, 0}, {"--m", true, 1}, {"-K -M", false, 1},   {"", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches);
+    EXPECT_EQ(RunWith(c.switches), 0);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    const std::vector<uint32_t> expected =
+        c.dialog ? std::vector<uint32_t>{kPlayModeDialogId, kWaitDialogId}
+                 : std::vector<uint32_t>{kWaitDialogId};
+    EXPECT_EQ(DialogIds(), expected);
+    EXPECT_EQ(MouseMode, c.mouseMode);
+    // The board saw the setting bytes of that mode (DipBank2 0xFE in mouse play).
+    const std::vector<uint8_t> ram = ReadBatteryRam(directory_ / "KOVA.DAT");
+    ASSERT_EQ(ram.size(), kNvramSize);
+    EXPECT_EQ(ram[showcase::kDipBanks + 2], c.mouseMode == 1 ? 0xFE : 0xFF);
+  }
+}
+
+TEST_F(DialogsTest, ThePlayerChoosesKeyboardThenOk) {
+  ResetWholeSystem();
+  HeadlessScriptDialog(kPlayModeDialogId, {1033, 1050, kIdOk});
+  HeadlessSetCommandLine((directory_ / "kova.exe").string());
+  HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
+  ASSERT_EQ(KovaMain(), 0);
+  HeadlessJoinThreads();
+  EXPECT_EQ(MouseMode, 0u);
+  const HeadlessDialogRecord* dialog = Dialog(kPlayModeDialogId);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->commandsDelivered, (std::vector<uint32_t>{1033, 1050, kIdOk}));
+  EXPECT_EQ(History(*dialog, control::kPlayModeChoice).back(), "Keyboard");
+}
+
+struct LanguageCase {
+  uint16_t language;
+  const char* title;
+  const char* prompt;
+  const char* mouseChoice;
+  const char* keyboardChoice;
+  const char* mouseButton;
+  const char* keyboardButton;
+  const char* ok;
+  const char* waitEnglishTitle;
+  const char* waitNote;
+};
+
+TEST_F(DialogsTest, DialogTextsInBothLanguages) {
+  const LanguageCase cases[] = {
+      {1033, "PELMORASTINE - Test Version", "You Would Play by", "Mouse", "Keyboard", "Mouse",
+       "Keyboard", "OK", "", ""},
+      {1028, "青松白雲 - 測試版本", "您選擇的操作方式是", "滑鼠 (Mouse)", "鍵盤 (Keyboard)",
+       "滑鼠\nMouse", "鍵盤\nKeyboard", "確定\nOK", "PELMORASTINE - Test Version",
+       "系統設定中,請稍候......"},
+  };
+  for (const LanguageCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    ResetWholeSystem();
+    HeadlessScriptDialog(kPlayModeDialogId, {1050, 1033, kIdOk});
+    HeadlessSetDefaultLanguage(c.language);
+    HeadlessSetCommandLine((directory_ / "kova.exe").string());
+    HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
+    ASSERT_EQ(KovaMain(), 0);
+    HeadlessJoinThreads();
+    EXPECT_EQ(MouseMode, 1u);
+
+    const HeadlessDialogRecord* play = Dialog(kPlayModeDialogId);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->caption, c.title);
+    EXPECT_EQ(play->parent, MainWindow);
+    EXPECT_TRUE(play->shown);
+    EXPECT_EQ(History(*play, control::kPlayModeTitle).back(), c.title);
+    EXPECT_EQ(History(*play, control::kPlayModePrompt).back(), c.prompt);
+    EXPECT_EQ(History(*play, control::kMouseButton).back(), c.mouseButton);
+    EXPECT_EQ(History(*play, control::kKeyboardButton).back(), c.keyboardButton);
+    EXPECT_EQ(History(*play, kIdOk).back(), c.ok);
+    // Preselected mouse, then keyboard, then mouse again.
+    std::vector<std::string> choices = History(*play, control::kPlayModeChoice);
+    choices.erase(choices.begin());  // the template's own text
+    EXPECT_EQ(choices, (std::vector<std::string>{c.mouseChoice, c.keyboardChoice, c.mouseChoice}));
+
+    const HeadlessDialogRecord* wait = Dialog(kWaitDialogId);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->caption, c.title);
+    EXPECT_TRUE(wait->shown);
+    EXPECT_EQ(wait->paints, 1);
+    EXPECT_FALSE(wait->alive);
+    EXPECT_TRUE(wait->commandsDelivered.empty());  // closed by start-up, not by a poll
+    EXPECT_EQ(History(*wait, control::kWaitTitle).back(), c.title);
+    EXPECT_EQ(History(*wait, control::kWaitEnglishTitle).back(), c.waitEnglishTitle);
+    EXPECT_EQ(History(*wait, control::kWaitChineseNote).back(), c.waitNote);
+    EXPECT_EQ(History(*wait, 0).back(), "Setup System, Please Wait......");
+  }
+}
+
+TEST_F(DialogsTest, BothDialogsAreCentredOnTheScreen) {
+  ResetWholeSystem();
+  HeadlessSetScreenSize(1280, 1024);
+  HeadlessSetCommandLine((directory_ / "kova.exe").string());
+  HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
+  ASSERT_EQ(KovaMain(), 0);
+  HeadlessJoinThreads();
+  for (const HeadlessDialogRecord& dialog : HeadlessDialogs()) {
+    const int width = dialog.rect.right - dialog.rect.left;
+    const int height = dialog.rect.bottom - dialog.rect.top;
+    EXPECT_EQ(dialog.rect.left, (1280 - width) / 2) << dialog.resourceId;
+    EXPECT_EQ(dialog.rect.top, (1024 - height) / 2) << dialog.resourceId;
+  }
+}
+
+TEST_F(DialogsTest, TheMainWindowCoversTheScreenWithTheTitle) {
+  ResetWholeSystem();
+  HeadlessSetScreenSize(1280, 1024);
+  HeadlessSetDefaultLanguage(1028);
+  HeadlessSetCommandLine((directory_ / "kova.exe").string() + " -k");
+  HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
+  ASSERT_EQ(KovaMain(), 0);
+  HeadlessJoinThreads();
+  const HeadlessWindowInfo window = HeadlessGetWindowInfo(MainWindow);
+  ASSERT_TRUE(window.exists);
+  EXPECT_EQ(window.className, "ZUX-PC-GAME");
+  EXPECT_EQ(window.title, "青松白雲 - 測試版本");
+  EXPECT_EQ(window.rect.left, 0);
+  EXPECT_EQ(window.rect.top, 0);
+  EXPECT_EQ(window.rect.right, 1280);
+  EXPECT_EQ(window.rect.bottom, 1024);
+  EXPECT_TRUE(window.shown);
+  EXPECT_EQ(window.paints, 1);
+}
+
+}  // namespace

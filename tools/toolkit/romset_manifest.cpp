@@ -1,0 +1,267 @@
+// The ROM set manifest: parsing, reading the sources it names, the layout of sheets and
+// phrases, and the C header that tells a board program where everything landed.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "romset_packer.h"
+#include "sound/sound.h"
+
+namespace {
+
+constexpr uint32_t kLargestRate = 192000;
+
+// Splits a line into words: blanks separate, double quotes enclose a word with blanks, '#'
+// outside quotes starts a comment. False for an unclosed quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words) {
+  words.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == '#') break;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else if (c == '"') {
+      const size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) return false;
+      words.push_back(line.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else {
+      const size_t end = std::min(line.find_first_of(" \t\r#\"", i), line.size());
+      words.push_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return true;
+}
+
+// Decimal or 0x-prefixed hexadecimal.
+bool ParseNumber(const std::string& text, uint32_t& value) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* begin = text.data() + (hex ? 2 : 0);
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(begin, end, value, hex ? 16 : 10);
+  return result.ec == std::errc() && result.ptr == end && begin != end;
+}
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct LineParser {
+  const std::string& file;
+  int line;
+  std::string& error;
+
+  bool Fail(const std::string& reason) {
+    error = file + ":" + std::to_string(line) + ": " + reason;
+    return false;
+  }
+};
+
+// "KEY VALUE" options after a sheet's or sound's name and file.
+bool ParseSheet(LineParser& parser, const std::vector<std::string>& words,
+                const std::filesystem::path& base, ManifestSheet& sheet) {
+  if (words.size() != 3 && words.size() != 5) {
+    return parser.Fail("expected: sheet NAME FILE.png [at WORD]");
+  }
+  sheet.name = words[1];
+  sheet.path = (base / words[2]).lexically_normal().string();
+  sheet.line = parser.line;
+  if (words.size() == 5) {
+    if (words[3] != "at") return parser.Fail("unknown sheet option '" + words[3] + "'");
+    if (!ParseNumber(words[4], sheet.word)) return parser.Fail("bad word number " + words[4]);
+    sheet.placed = true;
+  }
+  return true;
+}
+
+bool ParseSound(LineParser& parser, const std::vector<std::string>& words,
+                const std::filesystem::path& base, ManifestSound& sound) {
+  if (words.size() < 3 || words.size() % 2 == 0) {
+    return parser.Fail("expected: sound NAME FILE [bank B] [phrase N] [rate HZ]");
+  }
+  sound.name = words[1];
+  sound.path = (base / words[2]).lexically_normal().string();
+  sound.line = parser.line;
+  for (size_t i = 3; i + 1 < words.size(); i += 2) {
+    uint32_t value = 0;
+    if (!ParseNumber(words[i + 1], value)) return parser.Fail("bad number " + words[i + 1]);
+    if (words[i] == "bank") {
+      if (value >= kSampleBanks) return parser.Fail("bank must be 0 or 1");
+      sound.bank = value;
+      sound.bankGiven = true;
+    } else if (words[i] == "phrase") {
+      if (value == 0 || value >= kPhrasesPerBank) return parser.Fail("phrase must be 1-127");
+      sound.phrase = value;
+      sound.phraseGiven = true;
+    } else if (words[i] == "rate") {
+      if (value == 0 || value > kLargestRate) return parser.Fail("rate must be 1-192000");
+      sound.rate = value;
+    } else {
+      return parser.Fail("unknown sound option '" + words[i] + "'");
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadManifest(const std::string& path, RomSetManifest& manifest, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  manifest = RomSetManifest();
+  manifest.path = path;
+  const std::filesystem::path base = std::filesystem::path(path).parent_path();
+  std::set<std::string> sheetNames;
+  std::set<std::string> soundNames;
+  std::string text;
+  std::vector<std::string> words;
+  std::vector<size_t> soundsWithoutRate;
+  LineParser parser{path, 0, error};
+  while (std::getline(in, text)) {
+    ++parser.line;
+    if (!SplitWords(text, words)) return parser.Fail("unclosed quote");
+    if (words.empty()) continue;
+    const std::string& keyword = words[0];
+    if (keyword == "program") {
+      if (words.size() != 2) return parser.Fail("expected: program FILE");
+      if (!manifest.program.empty()) return parser.Fail("a second program");
+      manifest.program = (base / words[1]).lexically_normal().string();
+    } else if (keyword == "rate") {
+      if (words.size() != 2 || !ParseNumber(words[1], manifest.rate) || manifest.rate == 0 ||
+          manifest.rate > kLargestRate) {
+        return parser.Fail("expected: rate HZ (1-192000)");
+      }
+    } else if (keyword == "sheet") {
+      ManifestSheet sheet;
+      if (!ParseSheet(parser, words, base, sheet)) return false;
+      if (!IsIdentifier(sheet.name)) return parser.Fail("bad name '" + sheet.name + "'");
+      if (!sheetNames.insert(sheet.name).second) {
+        return parser.Fail("a second sheet named " + sheet.name);
+      }
+      manifest.sheets.push_back(std::move(sheet));
+    } else if (keyword == "sound") {
+      ManifestSound sound;
+      if (!ParseSound(parser, words, base, sound)) return false;
+      if (!IsIdentifier(sound.name)) return parser.Fail("bad name '" + sound.name + "'");
+      if (!soundNames.insert(sound.name).second) {
+        return parser.Fail("a second sound named " + sound.name);
+      }
+      if (sound.rate == 0) soundsWithoutRate.push_back(manifest.sounds.size());
+      manifest.sounds.push_back(std::move(sound));
+    } else {
+      return parser.Fail("unknown keyword '" + keyword + "'");
+    }
+  }
+  // The manifest's rate applies wherever it stands in the file.
+  for (const size_t i : soundsWithoutRate) manifest.sounds[i].rate = manifest.rate;
+  return true;
+}
+
+bool ReadManifestSources(RomSetManifest& manifest, std::string& error) {
+  for (ManifestSheet& sheet : manifest.sheets) {
+    if (!ReadSheetPng(sheet.path, sheet, error)) return false;
+    if (sheet.width % 3 != 0 || sheet.width > kLargestSheetWidth) {
+      error = sheet.path + ": the width " + std::to_string(sheet.width) +
+              " is not a multiple of 3 from 3 to 768, which the blitter needs";
+      return false;
+    }
+  }
+  for (ManifestSound& sound : manifest.sounds) {
+    if (!ReadSoundFile(sound.path, sound.rate, sound.samples, error)) return false;
+  }
+  return true;
+}
+
+bool LayOutManifest(RomSetManifest& manifest, std::string& error) {
+  // Sheets without "at" follow the sheet before them in the manifest.
+  uint32_t next = 0;
+  for (ManifestSheet& sheet : manifest.sheets) {
+    if (!sheet.placed) sheet.word = next;
+    next = sheet.word + sheet.Words();
+  }
+  std::vector<const ManifestSheet*> byWord;
+  for (const ManifestSheet& sheet : manifest.sheets) byWord.push_back(&sheet);
+  std::sort(byWord.begin(), byWord.end(),
+            [](const ManifestSheet* a, const ManifestSheet* b) { return a->word < b->word; });
+  for (size_t i = 1; i < byWord.size(); ++i) {
+    const ManifestSheet& before = *byWord[i - 1];
+    if (before.word + before.Words() > byWord[i]->word && before.Words() > 0) {
+      error = manifest.path + ":" + std::to_string(byWord[i]->line) + ": sheet " +
+              byWord[i]->name + " overlaps sheet " + before.name;
+      return false;
+    }
+  }
+
+  // Sounds without a phrase number take the lowest free one of their bank.
+  std::array<std::array<bool, kPhrasesPerBank>, kSampleBanks> taken{};
+  for (const ManifestSound& sound : manifest.sounds) {
+    if (!sound.phraseGiven) continue;
+    if (taken[sound.bank][sound.phrase]) {
+      error = manifest.path + ":" + std::to_string(sound.line) + ": phrase " +
+              std::to_string(sound.phrase) + " of bank " + std::to_string(sound.bank) +
+              " is given twice";
+      return false;
+    }
+    taken[sound.bank][sound.phrase] = true;
+  }
+  for (ManifestSound& sound : manifest.sounds) {
+    if (sound.phraseGiven) continue;
+    uint32_t phrase = 1;
+    while (phrase < kPhrasesPerBank && taken[sound.bank][phrase]) ++phrase;
+    if (phrase == kPhrasesPerBank) {
+      error = manifest.path + ":" + std::to_string(sound.line) + ": bank " +
+              std::to_string(sound.bank) + " has no free phrase number left";
+      return false;
+    }
+    sound.phrase = phrase;
+    taken[sound.bank][phrase] = true;
+  }
+  return true;
+}
+
+bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path,
+                       std::string& error) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) {
+    error = path + ": cannot be created";
+    return false;
+  }
+  std::fprintf(out, "/* Generated by kova-tool romset from %s: where the sheets and sounds landed. */\n",
+               std::filesystem::path(manifest.path).filename().string().c_str());
+  std::fprintf(out, "#ifndef KOVA_ROMSET_LAYOUT_H\n#define KOVA_ROMSET_LAYOUT_H\n\n");
+  std::fprintf(out, "/* Sheets: the first graphics ROM word (BlitSource) and the size in pixels. */\n");
+  for (const ManifestSheet& sheet : manifest.sheets) {
+    const std::string name = "GFX_" + Upper(sheet.name);
+    std::fprintf(out, "#define %s 0x%06XUL\n#define %s_WIDTH %u\n#define %s_HEIGHT %u\n",
+                 name.c_str(), sheet.word, name.c_str(), sheet.width, name.c_str(),
+                 sheet.height);
+  }
+  std::fprintf(out, "\n/* Sounds: the voice chip's bank and phrase number. */\n");
+  for (const ManifestSound& sound : manifest.sounds) {
+    const std::string name = "SND_" + Upper(sound.name);
+    std::fprintf(out, "#define %s_BANK %u\n#define %s_PHRASE %u\n", name.c_str(), sound.bank,
+                 name.c_str(), sound.phrase);
+  }
+  std::fprintf(out, "\n#endif\n");
+  const bool written = std::fflush(out) == 0 && !std::ferror(out);
+  std::fclose(out);
+  if (!written) error = path + ": cannot be written";
+  return written;
+}
