@@ -44,7 +44,8 @@ bool ReadFile(const char* path, std::vector<uint8_t>& data, std::string& reason)
   data.clear();
   uint8_t piece[65536];
   size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) data.insert(data.end(), piece, piece + got);
+  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0)
+    data.insert(data.end(), piece, piece + got);
   const bool failed = std::ferror(file) != 0;
   if (failed) reason = std::strerror(errno);
   std::fclose(file);
@@ -56,7 +57,8 @@ int WriteFile(const char* path, const uint8_t* data, size_t size) {
   if (!file) return Fail(path, std::strerror(errno));
   const bool written = std::fwrite(data, 1, size, file) == size;
   const int savedErrno = errno;
-  if (std::fclose(file) != 0 || !written) return Fail(path, std::strerror(written ? errno : savedErrno));
+  if (std::fclose(file) != 0 || !written)
+    return Fail(path, std::strerror(written ? errno : savedErrno));
   return 0;
 }
 
@@ -75,11 +77,11 @@ int LzhufDecode(const char* in, const char* out) {
   std::string reason;
   if (!ReadFile(in, block, reason)) return Fail(in, reason);
   if (block.size() < 4) return Fail(in, "not an LZHUF block: shorter than its 4-byte length");
-  const uint32_t length = block[0] | (block[1] << 8) | (block[2] << 16) |
-                          (static_cast<uint32_t>(block[3]) << 24);
+  const uint32_t length =
+      block[0] | (block[1] << 8) | (block[2] << 16) | (static_cast<uint32_t>(block[3]) << 24);
   if (length > kLargestBlockLength)
-    return Fail(in, "not an LZHUF block: declared length " + std::to_string(length) +
-                        " is 2^31 or more");
+    return Fail(
+        in, "not an LZHUF block: declared length " + std::to_string(length) + " is 2^31 or more");
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length == 0 ? 1 : length]);
   if (!data) return Fail(in, "not enough memory for the declared length " + std::to_string(length));
   const DecodedBlock decoded = DecodeBlock(block.data(), block.size(), data.get(), length);
@@ -113,7 +115,8 @@ bool ReadSound(const char* path, std::vector<int16_t>& pcm, std::string& reason)
   pcm.resize(static_cast<size_t>(info.frames));
   for (size_t i = 0; i < pcm.size(); ++i) {
     int32_t sum = 0;
-    for (int c = 0; c < info.channels; ++c) sum += frames[i * info.channels + c];
+    for (int c = 0; c < info.channels; ++c)
+      sum += frames[i * info.channels + c];
     pcm[i] = static_cast<int16_t>(sum / info.channels);
   }
   return true;

@@ -125,7 +125,8 @@ void VerifySampleRom(CheckPrinter& check) {
   int phrases = 0;
   if (loaded) {
     for (uint32_t bank = 0; bank < kSampleBanks; ++bank) {
-      for (uint32_t k = 1; k < kPhrasesPerBank; ++k) phrases += PhraseLength[bank][k] > 0;
+      for (uint32_t k = 1; k < kPhrasesPerBank; ++k)
+        phrases += PhraseLength[bank][k] > 0;
     }
   }
   const uint32_t banks = (c.sampleRomLength + kSampleBankSize - 1) / kSampleBankSize;
@@ -149,9 +150,9 @@ void VerifyProgramRom(CheckPrinter& check) {
 void VerifyGraphicsRom(CheckPrinter& check) {
   LoadGraphicsRom();
   const RomSetCheckRecord& c = RomSetChecks;
-  if (!check(c.graphicsFileOpened, "KOVA.EXP read",
-             c.graphicsFileOpened ? std::to_string(c.graphicsWords) + " words"
-                                  : "cannot be opened")) {
+  if (!check(
+          c.graphicsFileOpened, "KOVA.EXP read",
+          c.graphicsFileOpened ? std::to_string(c.graphicsWords) + " words" : "cannot be opened")) {
     return;
   }
   if (!check(c.graphicsFits, "graphics ROM size",
@@ -193,6 +194,7 @@ struct UnpackOptions {
   std::string out;
   std::string manifest;
   uint32_t rate = kLowPhraseRate;
+  bool rateGiven = false;
 };
 
 // Quotes a path for the manifest written beside the unpacked files.
@@ -200,8 +202,7 @@ std::string Quoted(const std::string& path) {
   return path.find_first_of(" \t#") == std::string::npos ? path : "\"" + path + "\"";
 }
 
-bool UnpackProgram(const std::filesystem::path& out, std::ofstream& listing,
-                   std::string& error) {
+bool UnpackProgram(const std::filesystem::path& out, std::ofstream& listing, std::string& error) {
   // The check word is the packer's; the image had its place free.
   std::vector<uint8_t> image(MemoryImage.begin(), MemoryImage.begin() + kProgramRomSize);
   image[kProgramCheckWordOffset] = 0;
@@ -216,8 +217,8 @@ bool UnpackGraphics(const RomSetManifest* manifest, const std::filesystem::path&
   if (manifest != nullptr) {
     for (const ManifestSheet& sheet : manifest->sheets) {
       if (uint64_t{sheet.word} + sheet.Words() > words) {
-        error = sheet.name + ": the sheet lies past the graphics ROM's " +
-                std::to_string(words) + " words";
+        error = sheet.name + ": the sheet lies past the graphics ROM's " + std::to_string(words) +
+                " words";
         return false;
       }
       const std::string name = sheet.name + ".png";
@@ -236,8 +237,8 @@ bool UnpackGraphics(const RomSetManifest* manifest, const std::filesystem::path&
     if (height == 0) break;
     char name[32];
     std::snprintf(name, sizeof name, "graphics-%02u.png", first / kGraphicsBlockWords);
-    if (!WriteSheetPng((out / name).string(), kPageWidth, height,
-                       GraphicsStore.data() + 3 * first, error)) {
+    if (!WriteSheetPng((out / name).string(), kPageWidth, height, GraphicsStore.data() + 3 * first,
+                       error)) {
       return false;
     }
     listing << "sheet page" << first / kGraphicsBlockWords << " " << name << " at " << first
@@ -246,9 +247,8 @@ bool UnpackGraphics(const RomSetManifest* manifest, const std::filesystem::path&
   return true;
 }
 
-bool UnpackPhrases(const RomSetManifest* manifest, uint32_t rate,
-                   const std::filesystem::path& out, std::ofstream& listing,
-                   std::string& error) {
+bool UnpackPhrases(const RomSetManifest* manifest, uint32_t rate, const std::filesystem::path& out,
+                   std::ofstream& listing, std::string& error) {
   listing << "rate " << rate << "\n";
   for (uint32_t bank = 0; bank < kSampleBanks; ++bank) {
     for (uint32_t phrase = 1; phrase < kPhrasesPerBank; ++phrase) {
@@ -272,8 +272,8 @@ bool UnpackPhrases(const RomSetManifest* manifest, uint32_t rate,
                           static_cast<uint32_t>(length), error)) {
         return false;
       }
-      listing << "sound " << name << " " << Quoted(file) << " bank " << bank << " phrase "
-              << phrase << " rate " << phraseRate << "\n";
+      listing << "sound " << name << " " << Quoted(file) << " bank " << bank << " phrase " << phrase
+              << " rate " << phraseRate << "\n";
     }
   }
   return true;
@@ -295,13 +295,13 @@ bool ParseUnpackOptions(int argc, char** argv, UnpackOptions& options, std::stri
     if (std::strcmp(argv[i], "--manifest") == 0) {
       options.manifest = value;
     } else if (std::strcmp(argv[i], "--rate") == 0) {
-      const auto result =
-          std::from_chars(value.data(), value.data() + value.size(), options.rate);
+      const auto result = std::from_chars(value.data(), value.data() + value.size(), options.rate);
       if (result.ec != std::errc() || result.ptr != value.data() + value.size() ||
           options.rate == 0 || options.rate > 192000) {
         problem = "--rate needs a rate of 1-192000 Hz";
         return false;
       }
+      options.rateGiven = true;
     } else {
       problem = "unknown option";
       return false;
@@ -318,15 +318,24 @@ int Unpack(int argc, char** argv) {
   RomSetManifest manifest;
   const bool withManifest = !options.manifest.empty();
   if (withManifest && (!ReadManifest(options.manifest, manifest, error) ||
-                       !ReadManifestSources(manifest, error) ||
-                       !LayOutManifest(manifest, error))) {
+                       !ReadManifestSources(manifest, error) || !LayOutManifest(manifest, error))) {
     return Failure(error);
   }
+  if (withManifest && !options.rateGiven) options.rate = manifest.rate;
   if (!UseDirectory(options.directory, error)) return Failure(error);
   // The steps of LoadRomSet that read the directory, each leaving what unpack writes: the
   // phrases in DecodedSamples, the program in MemoryImage, the pixels in the GraphicsStore.
-  if (!LoadSampleRom()) return Failure(options.directory + ": the sample ROM fails its checks");
-  if (!LoadProgramRom()) return Failure(options.directory + ": the program ROM fails its check");
+  const std::string in = ProgramDirectory;
+  if (!LoadSampleRom()) {
+    return Failure(RomSetChecks.sampleFileBytes == 0
+                       ? in + kSampleRomFileName + ": missing, unreadable, empty or over 2 MiB"
+                       : options.directory + ": the sample ROM fails its checks");
+  }
+  if (!LoadProgramRom()) {
+    return Failure(RomSetChecks.programFileBytes == 0
+                       ? in + kProgramRomFileName + ": missing, unreadable or empty"
+                       : options.directory + ": the program ROM fails its check");
+  }
   const std::filesystem::path out(options.out);
   std::error_code code;
   std::filesystem::create_directories(out, code);
@@ -338,7 +347,11 @@ int Unpack(int argc, char** argv) {
       !UnpackPhrases(withManifest ? &manifest : nullptr, options.rate, out, listing, error)) {
     return Failure(error);
   }
-  if (!LoadGraphicsRom()) return Failure(options.directory + ": the graphics ROM fails its check");
+  if (!LoadGraphicsRom()) {
+    return Failure(!RomSetChecks.graphicsFileOpened
+                       ? in + kGraphicsRomFileName + ": cannot be opened"
+                       : options.directory + ": the graphics ROM fails its checks");
+  }
   if (!UnpackGraphics(withManifest ? &manifest : nullptr, out, listing, error)) {
     return Failure(error);
   }

@@ -38,7 +38,10 @@ constexpr const char* kUsage =
     "                  ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT, LCTRL, LALT, F1 ... F10,\n"
     "                  UP, DOWN, LEFT, RIGHT\n"
     "  --screenshot FRAME:FILE.png  the screen as that frame was presented (repeatable)\n"
-    "  --wav FILE      the sound as heard (stream and effect), 16-bit mono 44,100 Hz\n";
+    "  --wav FILE      the sound as heard (stream and effect), 16-bit mono 44,100 Hz\n"
+    "Prints the frames presented, every message box shown and the game's exit code. The exit\n"
+    "status is 0 for a run that ended normally without a message box, 1 otherwise, 2 for bad\n"
+    "arguments. The clock is virtual: the same inputs give the same output on every run.\n";
 
 struct KeyName {
   const char* name;
@@ -46,20 +49,20 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"ESC", 0x01},    {"1", 0x02},      {"2", 0x03},      {"3", 0x04},     {"4", 0x05},
-    {"5", 0x06},      {"6", 0x07},      {"7", 0x08},      {"8", 0x09},     {"9", 0x0A},
-    {"0", 0x0B},      {"-", 0x0C},      {"=", 0x0D},      {"BACKSPACE", 0x0E}, {"TAB", 0x0F},
-    {"Q", 0x10},      {"W", 0x11},      {"E", 0x12},      {"R", 0x13},     {"T", 0x14},
-    {"Y", 0x15},      {"U", 0x16},      {"I", 0x17},      {"O", 0x18},     {"P", 0x19},
-    {"[", 0x1A},      {"]", 0x1B},      {"ENTER", 0x1C},  {"LCTRL", 0x1D}, {"A", 0x1E},
-    {"S", 0x1F},      {"D", 0x20},      {"F", 0x21},      {"G", 0x22},     {"H", 0x23},
-    {"J", 0x24},      {"K", 0x25},      {"L", 0x26},      {";", 0x27},     {"'", 0x28},
-    {"`", 0x29},      {"LSHIFT", 0x2A}, {"\\", 0x2B},     {"Z", 0x2C},     {"X", 0x2D},
-    {"C", 0x2E},      {"V", 0x2F},      {"B", 0x30},      {"N", 0x31},     {"M", 0x32},
-    {",", 0x33},      {".", 0x34},      {"/", 0x35},      {"RSHIFT", 0x36}, {"LALT", 0x38},
-    {"SPACE", 0x39},  {"F1", 0x3B},     {"F2", 0x3C},     {"F3", 0x3D},    {"F4", 0x3E},
-    {"F5", 0x3F},     {"F6", 0x40},     {"F7", 0x41},     {"F8", 0x42},    {"F9", 0x43},
-    {"F10", 0x44},    {"UP", 0xC8},     {"LEFT", 0xCB},   {"RIGHT", 0xCD}, {"DOWN", 0xD0},
+    {"ESC", 0x01},   {"1", 0x02},      {"2", 0x03},     {"3", 0x04},         {"4", 0x05},
+    {"5", 0x06},     {"6", 0x07},      {"7", 0x08},     {"8", 0x09},         {"9", 0x0A},
+    {"0", 0x0B},     {"-", 0x0C},      {"=", 0x0D},     {"BACKSPACE", 0x0E}, {"TAB", 0x0F},
+    {"Q", 0x10},     {"W", 0x11},      {"E", 0x12},     {"R", 0x13},         {"T", 0x14},
+    {"Y", 0x15},     {"U", 0x16},      {"I", 0x17},     {"O", 0x18},         {"P", 0x19},
+    {"[", 0x1A},     {"]", 0x1B},      {"ENTER", 0x1C}, {"LCTRL", 0x1D},     {"A", 0x1E},
+    {"S", 0x1F},     {"D", 0x20},      {"F", 0x21},     {"G", 0x22},         {"H", 0x23},
+    {"J", 0x24},     {"K", 0x25},      {"L", 0x26},     {";", 0x27},         {"'", 0x28},
+    {"`", 0x29},     {"LSHIFT", 0x2A}, {"\\", 0x2B},    {"Z", 0x2C},         {"X", 0x2D},
+    {"C", 0x2E},     {"V", 0x2F},      {"B", 0x30},     {"N", 0x31},         {"M", 0x32},
+    {",", 0x33},     {".", 0x34},      {"/", 0x35},     {"RSHIFT", 0x36},    {"LALT", 0x38},
+    {"SPACE", 0x39}, {"F1", 0x3B},     {"F2", 0x3C},    {"F3", 0x3D},        {"F4", 0x3E},
+    {"F5", 0x3F},    {"F6", 0x40},     {"F7", 0x41},    {"F8", 0x42},        {"F9", 0x43},
+    {"F10", 0x44},   {"UP", 0xC8},     {"LEFT", 0xCB},  {"RIGHT", 0xCD},     {"DOWN", 0xD0},
 };
 
 bool FindKeyCode(std::string name, uint8_t* code) {
@@ -108,7 +111,8 @@ bool Fail(const std::string& message) {
 bool ParseScriptLine(const std::string& line, RunOptions* options, std::string* error) {
   std::istringstream words(line.substr(0, line.find('#')));
   std::vector<std::string> fields;
-  for (std::string word; words >> word;) fields.push_back(word);
+  for (std::string word; words >> word;)
+    fields.push_back(word);
   if (fields.empty()) return true;
 
   uint64_t frame = 0;
@@ -133,8 +137,9 @@ bool ParseScriptLine(const std::string& line, RunOptions* options, std::string* 
   } else if ((verb == "press" || verb == "release") && fields.size() == 2) {
     event.kind = verb == "press" ? EventKind::Press : EventKind::Release;
   } else {
-    *error = "expected 'FRAME down KEY', 'FRAME up KEY', 'FRAME move DX DY', 'FRAME press' "
-             "or 'FRAME release'";
+    *error =
+        "expected 'FRAME down KEY', 'FRAME up KEY', 'FRAME move DX DY', 'FRAME press' "
+        "or 'FRAME release'";
     return false;
   }
   options->events[frame].push_back(event);

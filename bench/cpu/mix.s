@@ -19,6 +19,8 @@ round:  call sum_table
         call shuffle_bits
         call extended_forms
         call sort_small
+        call dispatch_states
+        call compare_names
         ld hl, (left)
         dec hl
         ld (left), hl
@@ -57,11 +59,11 @@ print_digit:
         ld c, #2
         jp bdos
 
-; Sums a 64-byte table into the 16-bit checksum.
+; Sums 32 bytes of the table into the 16-bit checksum.
 sum_table:
         ld hl, #table
         ld de, (checksum)
-        ld b, #64
+        ld b, #32
 1$:     ld a, (hl)
         add a, e
         ld e, a
@@ -205,6 +207,74 @@ sort_small:
 2$:     djnz 1$
         ret
 
+; A state machine: each of four objects jumps through a table by its state, and each
+; handler moves its object on to another state.
+dispatch_states:
+        ld hl, #states
+        ld b, #4
+1$:     push bc
+        push hl
+        ld a, (hl)
+        and #3
+        add a, a
+        ld e, a
+        ld d, #0
+        ld hl, #handlers
+        add hl, de
+        ld e, (hl)
+        inc hl
+        ld d, (hl)
+        ex de, hl
+        pop de
+        push de
+        call 2$
+        pop hl
+        pop bc
+        inc hl
+        djnz 1$
+        ret
+2$:     jp (hl)
+state_wait:
+        ld a, (de)
+        inc a
+        ld (de), a
+        ret
+state_move:
+        ld a, (checksum)
+        rrca
+        ld (de), a
+        ret
+state_hit:
+        ex de, hl
+        dec (hl)
+        ret
+state_done:
+        ld a, #1
+        ld (de), a
+        ret
+
+; Compares a name with each of three entries, as a lookup in a small dictionary does.
+compare_names:
+        ld de, #names
+        ld c, #3
+1$:     ld hl, #wanted
+        ld b, #6
+2$:     ld a, (de)
+        cp (hl)
+        jr nz, 3$
+        inc hl
+        inc de
+        djnz 2$
+        ret
+3$:     ld a, e
+        add a, b
+        ld e, a
+        jr nc, 4$
+        inc d
+4$:     dec c
+        jr nz, 1$
+        ret
+
 rounds:   .dw 50000
 left:     .dw 0
 checksum: .dw 0
@@ -214,6 +284,12 @@ message:  .ascii "checksum $"
 newline:  .db 13, 10
           .ascii "$"
 flags:    .db 0x81, 0x42, 0x24, 0x18
+states:   .db 0, 1, 2, 3
+handlers: .dw state_wait, state_move, state_hit, state_done
+wanted:   .ascii "KOVA02"
+names:    .ascii "KOVA01"
+          .ascii "MAHJON"
+          .ascii "KOVA02"
 table:
         .db 0x3C, 0x7E, 0x81, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F, 0x80, 0x01, 0x55, 0xAA
         .db 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00

@@ -32,7 +32,8 @@ bool SetUpHost(uint32_t mouseMode) {
     MemoryImage[kPaletteRamOffset + 2 * i] = static_cast<uint8_t>(i * 37);
     MemoryImage[kPaletteRamOffset + 2 * i + 1] = static_cast<uint8_t>(i * 11 & 0x7F);
   }
-  for (size_t i = 0; i < FrameBuffers.size(); ++i) FrameBuffers[i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < FrameBuffers.size(); ++i)
+    FrameBuffers[i] = static_cast<uint8_t>(i);
   FadeStep = 0;
   return true;
 }
@@ -55,7 +56,8 @@ BENCHMARK(BM_RefreshPalette);
 
 void BM_DrawCursor(benchmark::State& state) {
   if (!SetUpHost(1)) return state.SkipWithError("set-up failed");
-  for (auto _ : state) DrawCursor();
+  for (auto _ : state)
+    DrawCursor();
   TearDownHost();
 }
 BENCHMARK(BM_DrawCursor);

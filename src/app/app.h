@@ -50,8 +50,7 @@ inline constexpr const char* kWindowClassName = "ZUX-PC-GAME";
 
 // The procedure of MainWindow: deactivation ends the run, the exit command shuts down,
 // keys and system commands are swallowed.
-int64_t MainWindowProcedure(WindowHandle window, MessageKind kind, uint64_t wParam,
-                            int64_t lParam);
+int64_t MainWindowProcedure(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam);
 // Registers the main window's class with our procedure and icons.
 void RegisterMainWindowClass();
 // The large (32 x 32) and small (16 x 16) icons, drawn from ASCII art.
@@ -94,8 +93,7 @@ const DialogTemplate& PlayModeDialogTemplate();
 const DialogTemplate& WaitDialogTemplate();
 bool PlayModeDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam,
                              int64_t lParam);
-bool WaitDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam,
-                         int64_t lParam);
+bool WaitDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam, int64_t lParam);
 
 // Shows the play-mode dialog and pumps messages until the player confirms with OK.
 void RunPlayModeDialog();

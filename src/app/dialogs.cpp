@@ -14,8 +14,7 @@ constexpr DialogText kMouseChoiceText = {control::kPlayModeChoice, "滑鼠 (Mous
 constexpr DialogText kKeyboardChoiceText = {control::kPlayModeChoice, "鍵盤 (Keyboard)",
                                             "Keyboard"};
 constexpr DialogText kMouseButtonText = {control::kMouseButton, "滑鼠\nMouse", "Mouse"};
-constexpr DialogText kKeyboardButtonText = {control::kKeyboardButton, "鍵盤\nKeyboard",
-                                            "Keyboard"};
+constexpr DialogText kKeyboardButtonText = {control::kKeyboardButton, "鍵盤\nKeyboard", "Keyboard"};
 constexpr DialogText kOkButtonText = {kIdOk, "確定\nOK", "OK"};
 constexpr const char* kWaitChineseNote = "系統設定中,請稍候......";
 
@@ -117,8 +116,7 @@ bool WaitDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam,
 }
 
 void RunPlayModeDialog() {
-  WindowHandle dialog = CreateDialog(PlayModeDialogTemplate(), MainWindow,
-                                     PlayModeDialogProcedure);
+  WindowHandle dialog = CreateDialog(PlayModeDialogTemplate(), MainWindow, PlayModeDialogProcedure);
   DialogHandle = dialog;
   if (dialog == nullptr) {
     // Without the dialog nobody could confirm a choice: take its preselection.

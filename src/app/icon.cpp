@@ -5,6 +5,7 @@
 
 namespace {
 
+// clang-format off
 constexpr std::array<const char[33], 32> kLargeArt = {{
     "................................",
     "......kkkkkkkkkkkkkkkkkkkk......",
@@ -39,6 +40,7 @@ constexpr std::array<const char[33], 32> kLargeArt = {{
     "......kkkkkkkkkkkkkkkkkkkk......",
     "................................",
 }};
+// clang-format on
 
 constexpr std::array<const char[17], 16> kSmallArt = {{
     "................",
@@ -82,7 +84,8 @@ IconImage ImageOf(const std::array<const char[Size + 1], Size>& art) {
   image.height = static_cast<int>(Size);
   image.pixels.reserve(Size * Size);
   for (const auto& row : art) {
-    for (size_t x = 0; x < Size; ++x) image.pixels.push_back(ColourOf(row[x]));
+    for (size_t x = 0; x < Size; ++x)
+      image.pixels.push_back(ColourOf(row[x]));
   }
   return image;
 }

@@ -98,14 +98,17 @@ std::string RunningMessage() {
 
 std::string CommandLineArguments(const std::string& commandLine) {
   size_t i = 0;
-  while (i < commandLine.size() && IsBlank(commandLine[i])) ++i;
+  while (i < commandLine.size() && IsBlank(commandLine[i]))
+    ++i;
   if (i < commandLine.size() && commandLine[i] == '"') {
     const size_t closing = commandLine.find('"', i + 1);
     i = closing == std::string::npos ? commandLine.size() : closing + 1;
   } else {
-    while (i < commandLine.size() && !IsBlank(commandLine[i])) ++i;
+    while (i < commandLine.size() && !IsBlank(commandLine[i]))
+      ++i;
   }
-  while (i < commandLine.size() && IsBlank(commandLine[i])) ++i;
+  while (i < commandLine.size() && IsBlank(commandLine[i]))
+    ++i;
   return commandLine.substr(i);
 }
 

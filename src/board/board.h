@@ -64,31 +64,38 @@ void BlitterStart();
 // applies the register's effect.
 void BoardWriteRegister(uint16_t address, uint8_t value);
 
-inline bool InOverlay(uint16_t address) {
-  return (address >> 8) == OverlayPage && (address & 0x80) == 0;
+// The processor's interpreter inlines these into every instruction: always_inline keeps the
+// compiler's growth limits for its large loop from turning each access into a call.
+[[gnu::always_inline]] inline bool InOverlay(uint16_t address) {
+  return (address >> 7) == 2u * OverlayPage;
 }
 
-inline uint8_t ReadMemory(uint16_t address) {
-  if (address == OverlayLastWrite) return OverlayRam[address & 0x7F];
-  if (address >= 0x8000 && address < 0xE000) return MemoryImage[address + BankBase];
-  return MemoryImage[address];
+// The image offset of a processor address outside the overlay.
+[[gnu::always_inline]] inline uint32_t ImageOffset(uint16_t address) {
+  const bool inWindow = static_cast<uint16_t>(address - 0x8000) < 0x6000;
+  return address + (inWindow ? BankBase : 0);
+}
+
+// The overlay shows through to data reads only at the address written last.
+[[gnu::always_inline]] inline uint8_t ReadMemory(uint16_t address) {
+  if (address == OverlayLastWrite) [[unlikely]] return OverlayRam[address & 0x7F];
+  return MemoryImage[ImageOffset(address)];
 }
 
 // Opcode bytes see the overlay across its whole half-page.
-inline uint8_t FetchOpcode(uint16_t address) {
-  if (InOverlay(address)) return OverlayRam[address & 0x7F];
-  if (address >= 0x8000 && address < 0xE000) return MemoryImage[address + BankBase];
-  return MemoryImage[address];
+[[gnu::always_inline]] inline uint8_t FetchOpcode(uint16_t address) {
+  if (InOverlay(address)) [[unlikely]] return OverlayRam[address & 0x7F];
+  return MemoryImage[ImageOffset(address)];
 }
 
 // The overlay takes the write and so does the memory beneath it.
-inline void WriteMemory(uint16_t address, uint8_t value) {
+[[gnu::always_inline]] inline void WriteMemory(uint16_t address, uint8_t value) {
   if (InOverlay(address)) {
     OverlayRam[address & 0x7F] = value;
     OverlayLastWrite = address;
   }
   if (address >= 0xE000) {
-    if (address >= kFirstRegister) {
+    if (address >= kFirstRegister) [[unlikely]] {
       BoardWriteRegister(address, value);
     } else {
       MemoryImage[address] = value;

@@ -59,9 +59,9 @@ constexpr uint8_t kM = 0x32;
 
 constexpr uint32_t kHoldSamples = 4;  // samples M or Escape must be held
 
-constexpr uint8_t kKeyInBit = 0x08;      // In4000 bit 3
-constexpr uint8_t kCAndBBit = 0x10;      // In4000 bit 4
-constexpr uint8_t kKeyOutBit = 0x20;     // In4000 bit 5
+constexpr uint8_t kKeyInBit = 0x08;   // In4000 bit 3
+constexpr uint8_t kCAndBBit = 0x10;   // In4000 bit 4
+constexpr uint8_t kKeyOutBit = 0x20;  // In4000 bit 5
 
 struct KeyMapEntry {
   uint8_t keyCode;  // index into KeyboardState

@@ -19,10 +19,10 @@ constexpr uint32_t ExitCommand = 105;
 constexpr int32_t kInitialTurnLength = 1280;
 constexpr int32_t kMinimumTurnLength = 1024;
 constexpr uint32_t kTurnsPerFrame = 17;
-constexpr uint32_t kAdaptPeriod = 256;      // ms between adaptations of TurnLength, at least
-constexpr uint32_t kSoundSlicePeriod = 10;  // ms of sound per Mixer call
-constexpr uint32_t kFadeStepPeriod = 6;     // a fade-out step once more than 6 ms have passed
-constexpr uint8_t kFrameIrqVector = 0x42;   // four times a cycle, with DisplayControl bit 1
+constexpr uint32_t kAdaptPeriod = 256;       // ms between adaptations of TurnLength, at least
+constexpr uint32_t kSoundSlicePeriod = 10;   // ms of sound per Mixer call
+constexpr uint32_t kFadeStepPeriod = 6;      // a fade-out step once more than 6 ms have passed
+constexpr uint8_t kFrameIrqVector = 0x42;    // four times a cycle, with DisplayControl bit 1
 constexpr uint8_t kPresentIrqVector = 0x46;  // after each present, with DisplayControl bit 2
 
 // The loop's own state; only the machine thread touches it once the thread runs.
@@ -42,7 +42,7 @@ int MachineStart();
 void MachineThread();
 
 // The pieces of MachineThread, in the order it runs them.
-void BeginRun();        // turn state, stream start, clocks, PaletteDirty
-bool RunTurn();         // one turn; false once the loop is to be left
-void EndRun();          // sound stopped, fade-out, screen cleared, mode restored, exit posted
+void BeginRun();  // turn state, stream start, clocks, PaletteDirty
+bool RunTurn();   // one turn; false once the loop is to be left
+void EndRun();    // sound stopped, fade-out, screen cleared, mode restored, exit posted
 void RequestInterrupt(uint8_t vector);

@@ -34,7 +34,8 @@ constexpr TargetTables MakeTargetTables() {
 
 constexpr std::array<uint8_t, 256> MakeByteTable(uint8_t (*unscramble)(uint8_t)) {
   std::array<uint8_t, 256> table{};
-  for (uint32_t b = 0; b < 256; ++b) table[b] = unscramble(static_cast<uint8_t>(b));
+  for (uint32_t b = 0; b < 256; ++b)
+    table[b] = unscramble(static_cast<uint8_t>(b));
   return table;
 }
 
@@ -70,8 +71,8 @@ bool ExpandPiece(uint32_t bytes, RomSetCheckRecord& checks) {
   for (uint32_t at = 0; at + 1 < bytes; at += 2, ++word) {
     const uint8_t b0 = GraphicsPiece[at];
     const uint8_t b1 = GraphicsPiece[at + 1];
-    const uint32_t target = (word & ~0xFFFFu) | kTargetTables.low[word & 0xFF] |
-                            kTargetTables.high[(word >> 8) & 0xFF];
+    const uint32_t target =
+        (word & ~0xFFFFu) | kTargetTables.low[word & 0xFF] | kTargetTables.high[(word >> 8) & 0xFF];
     if (word >= kGraphicsStoreWords || target >= kGraphicsStoreWords) {
       fits = false;
       break;

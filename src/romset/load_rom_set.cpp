@@ -43,7 +43,8 @@ bool LoadSampleRom() {
   const uint32_t n = block.length;
 
   uint32_t sum = 0;
-  for (uint32_t i = 0; i < n; ++i) sum += image[i];
+  for (uint32_t i = 0; i < n; ++i)
+    sum += image[i];
   checks.sampleRomSum = static_cast<uint16_t>(sum);
   if (checks.sampleRomSum != kSampleRomSum) return false;
 

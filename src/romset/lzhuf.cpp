@@ -19,8 +19,10 @@ uint32_t ReadLittleEndian32(const uint8_t* data, size_t size, size_t offset) {
   return value;
 }
 
-// Bits most significant first; bytes past the end of the input read as 0. The buffer holds up
-// to 64 bits at its top; only the count of bits taken matters for the end offset.
+// Bits most significant first; bytes past the end of the input read as 0. The published
+// decoder refills a 16-bit buffer a byte at a time and reports its read offset less the whole
+// bytes still held: that is the byte count the consumed bits reach into, which `taken` gives
+// whatever the buffer's size, so this one holds 64 bits and refills less often.
 struct BitReader {
   const uint8_t* data;
   size_t size;
@@ -62,7 +64,8 @@ struct DecoderState {
 
 int DecodeSymbol(HuffmanTree& tree, BitReader& bits) {
   int node = tree.child[kRoot];
-  while (node < kNodes) node = tree.child[node + static_cast<int>(bits.Bit())];
+  while (node < kNodes)
+    node = tree.child[node + static_cast<int>(bits.Bit())];
   const int symbol = node - kNodes;
   UpdateTree(tree, symbol);
   return symbol;
@@ -71,22 +74,24 @@ int DecodeSymbol(HuffmanTree& tree, BitReader& bits) {
 uint32_t DecodePosition(BitReader& bits) {
   uint32_t i = bits.Byte();
   const uint32_t high = static_cast<uint32_t>(kPositionHigh[i]) << 6;
-  for (int n = kPositionCodeBits[i] - 2; n > 0; --n) i = (i << 1) + bits.Bit();
+  for (int n = kPositionCodeBits[i] - 2; n > 0; --n)
+    i = (i << 1) + bits.Bit();
   return high | (i & 0x3F);
 }
 
 }  // namespace
 
-DecodedBlock DecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* output,
-                         size_t capacity) {
+DecodedBlock DecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* output, size_t capacity) {
   const uint32_t length = ReadLittleEndian32(block, blockSize, 0);
+  // Refused before anything is written.
   if (length > kLargestBlockLength || length > capacity) return {false, length, 4, 4};
 
   // About 13 KiB: small enough for the stack, and private to this decode.
   DecoderState state;
   ResetTree(state.tree);
-  state.ring.fill(0);
-  for (uint32_t i = 0; i < kRingStart; ++i) state.ring[i] = ' ';
+  state.ring.fill(0);  // the published program's ring starts zeroed, then gets its spaces
+  for (uint32_t i = 0; i < kRingStart; ++i)
+    state.ring[i] = ' ';
   uint32_t write = kRingStart;
 
   BitReader bits{block, blockSize, 4};
@@ -111,7 +116,6 @@ DecodedBlock DecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* output
       write = (write + 1) & kRingMask;
     }
   }
-  // The offset after the last byte the stream used, rounded up to a multiple of 4.
   // The offset after the last byte the stream used, and that rounded up to a multiple of 4.
   // A corrupted stream read far past its input saturates rather than wraps.
   const uint64_t used = std::min<uint64_t>(4 + (bits.taken + 7) / 8, 0xFFFFFFFC);
@@ -132,6 +136,7 @@ DecodedChunk DecodeChecksummedChunk(ChunkCursor& cursor, uint32_t maxLength) {
   cursor.offset += static_cast<size_t>(decoded.end) + 4;
 
   uint32_t sum = 0;
-  for (uint32_t i = 0; i < length; ++i) sum += data[i];
+  for (uint32_t i = 0; i < length; ++i)
+    sum += data[i];
   return {decoded.fits && sum == stored, std::move(data), length};
 }

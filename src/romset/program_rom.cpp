@@ -26,20 +26,23 @@ constexpr AddressTables MakeAddressTables() {
 
 constexpr std::array<uint8_t, 256> MakeBitsTable() {
   std::array<uint8_t, 256> table{};
-  for (uint32_t b = 0; b < 256; ++b) table[b] = ProgramRomBitsOf(static_cast<uint8_t>(b));
+  for (uint32_t b = 0; b < 256; ++b)
+    table[b] = ProgramRomBitsOf(static_cast<uint8_t>(b));
   return table;
 }
 
-// The mask depends on ROM offset bits 0-14.
-constexpr std::array<uint8_t, 0x8000> MakeMaskTable() {
+// The mask depends on ROM offset bits 0-14. Too much work for every compiler's constant
+// evaluation, so it is made when the program starts.
+std::array<uint8_t, 0x8000> MakeMaskTable() {
   std::array<uint8_t, 0x8000> table{};
-  for (uint32_t a = 0; a < table.size(); ++a) table[a] = RomDataMaskOf(a);
+  for (uint32_t a = 0; a < table.size(); ++a)
+    table[a] = RomDataMaskOf(a);
   return table;
 }
 
 constexpr AddressTables kAddressTables = MakeAddressTables();
 constexpr std::array<uint8_t, 256> kBitsTable = MakeBitsTable();
-constexpr std::array<uint8_t, 0x8000> kMaskTable = MakeMaskTable();
+const std::array<uint8_t, 0x8000> kMaskTable = MakeMaskTable();
 
 uint16_t WordAt(const uint8_t* rom, uint32_t offset) {
   return static_cast<uint16_t>(rom[offset] | rom[offset + 1] << 8);
@@ -59,7 +62,8 @@ bool LoadProgramRom() {
   // The bytes a short file lacks count as 0.
   std::memset(scratch + n, 0, kProgramRomSize - n);
   // The XOR uses the file offset, and only for the bytes the file holds.
-  for (uint32_t j = 0; j < n; ++j) scratch[j] ^= static_cast<uint8_t>(j);
+  for (uint32_t j = 0; j < n; ++j)
+    scratch[j] ^= static_cast<uint8_t>(j);
 
   uint8_t* rom = MemoryImage.data();
   for (uint32_t j = 0; j < kProgramRomSize; ++j) {

@@ -117,8 +117,7 @@ struct DecodedBlock {
 // Decodes the block of blockSize bytes into output, which holds capacity bytes. Bytes past the
 // block's end read as 0; exactly L bytes are written when L fits, none otherwise. A corrupted
 // stream gives wrong bytes, not a failure: the callers' checksums reject those.
-DecodedBlock DecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* output,
-                         size_t capacity);
+DecodedBlock DecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* output, size_t capacity);
 
 // A read position in a run of bytes holding checksummed chunks.
 struct ChunkCursor {
@@ -128,7 +127,7 @@ struct ChunkCursor {
 };
 
 struct DecodedChunk {
-  bool ok;                        // decoded and its checksum matched
+  bool ok;                          // decoded and its checksum matched
   std::unique_ptr<uint8_t[]> data;  // the L decoded bytes, owned by the caller
   uint32_t length;
 };
@@ -199,7 +198,9 @@ constexpr uint32_t ProgramRomOffsetOf(uint32_t fileOffset) {
 // Bit l of the result is bit permutation[l] of the value.
 constexpr uint8_t PermuteBits(uint8_t value, const std::array<uint8_t, 8>& permutation) {
   uint8_t result = 0;
-  for (uint32_t l = 0; l < 8; ++l) result |= ((value >> permutation[l]) & 1) << l;
+  for (uint32_t l = 0; l < 8; ++l) {
+    result |= ((value >> permutation[l]) & 1) << l;
+  }
   return result;
 }
 

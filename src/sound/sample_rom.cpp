@@ -18,7 +18,9 @@ uint32_t ReadAddress(const uint8_t* bytes) {
          bytes[2];
 }
 
-uint32_t BankCount(uint32_t n) { return (n + kSampleBankSize - 1) / kSampleBankSize; }
+uint32_t BankCount(uint32_t n) {
+  return (n + kSampleBankSize - 1) / kSampleBankSize;
+}
 
 // Entry k of bank `bank`; bytes past the image's end read as 0.
 PhraseEntry ReadEntry(const uint8_t* image, uint32_t n, uint32_t bank, uint32_t k) {

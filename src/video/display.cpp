@@ -94,7 +94,8 @@ bool SetUpDisplay() {
       return false;
     }
   }
-  for (int i = 0; i < 2; ++i) CursorSurface[i] = CreateCursorSurface(CursorImages[i]);
+  for (int i = 0; i < 2; ++i)
+    CursorSurface[i] = CreateCursorSurface(CursorImages[i]);
 
   FrameSurface = CreateClientSurface(DisplayObject, FramePictureWidth(), FramePictureHeight(),
                                      FramePictureWidth(), FramePicturePixels(), true);

@@ -2,6 +2,7 @@
 #include "romset/romset.h"
 #include "video/video.h"
 
+// clang-format off
 const std::array<std::string, 22> FrameTexts = {
     "休閒遊戲.僅供娛樂",
     "Funny Game For Amusement Only",
@@ -14,6 +15,7 @@ const std::array<std::string, 22> FrameTexts = {
     "M + C", "開分", "Key In",
     "M + B", "洗分", "K Out",
 };
+// clang-format on
 
 const LanguageText MenuBarText = {
     "檔案 (F)     編輯 (E)     檢視 (V)     我的最愛 (A)     工具 (T)     說明 (H)",
@@ -117,6 +119,6 @@ void DrawFrameTexts() {
     }
     ReleaseSurfaceTextContext(FrameSurface, context);
   }
-  FastBlit(PrimarySurface, 0, 0, FrameSurface,
-           {0, 0, FramePictureWidth(), FramePictureHeight()}, true);
+  FastBlit(PrimarySurface, 0, 0, FrameSurface, {0, 0, FramePictureWidth(), FramePictureHeight()},
+           true);
 }

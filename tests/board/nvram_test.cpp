@@ -127,6 +127,15 @@ TEST_F(NvramTest, SaveReplacesAStaleTemporaryFile) {
   EXPECT_EQ(directory.Names(), std::vector<std::string>{"KOVA.DAT"});
 }
 
+TEST_F(NvramTest, SaveDoesNotWriteThroughAStaleTemporaryLink) {
+  directory.Write("other", {1, 2, 3});
+  std::filesystem::create_symlink(directory.File("other"), directory.File("KOVA.DAT.tmp"));
+  SaveNvram();
+  EXPECT_EQ(directory.Read("other"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(directory.File("KOVA.DAT"))));
+  EXPECT_EQ(directory.Read("KOVA.DAT"), Substituted(NvramBytes()));
+}
+
 // Saves that cannot write: each leaves memory and whatever stands at KOVA.DAT as they were,
 // shows nothing and leaves no temporary file.
 TEST_F(NvramTest, SaveOverADirectoryChangesNothing) {

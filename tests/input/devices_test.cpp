@@ -115,7 +115,8 @@ TEST_F(InputDevicesTest, EscapeStopLeavesRowsAndMouseUnsampled) {
     MouseMode = mode;
     ASSERT_TRUE(InputOpen(MainWindow));
     HeadlessSetKey(key::kEscape, true);
-    for (int sample = 0; sample < 3; ++sample) EXPECT_EQ(SampleInputs(), SampleResult::Continue);
+    for (int sample = 0; sample < 3; ++sample)
+      EXPECT_EQ(SampleInputs(), SampleResult::Continue);
     InputLatches.KeyRow = {1, 2, 3, 4, 5};
     HeadlessSetKey(0x02, true);
     HeadlessAddMouseMotion(100, 0);

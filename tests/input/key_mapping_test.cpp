@@ -18,7 +18,8 @@ class KeyMappingTest : public ::testing::Test {
   // One sample with exactly these keys down.
   SampleResult Sample(std::initializer_list<uint8_t> keys) {
     KeyboardState.fill(0);
-    for (uint8_t code : keys) KeyboardState[code] = 0x80;
+    for (uint8_t code : keys)
+      KeyboardState[code] = 0x80;
     return SpecialKeyStep();
   }
 
@@ -38,7 +39,8 @@ TEST_F(KeyMappingTest, KeyInNeedsMHeldOnFourSamplesInARow) {
 }
 
 TEST_F(KeyMappingTest, KeyOutFollowsBWhileMStaysHeld) {
-  for (int sample = 0; sample < 4; ++sample) Sample({key::kM});
+  for (int sample = 0; sample < 4; ++sample)
+    Sample({key::kM});
   EXPECT_EQ(InputLatches.In4000, 0xFF);
   Sample({key::kM, key::kB});
   EXPECT_EQ(InputLatches.In4000, 0xDF);
@@ -49,7 +51,8 @@ TEST_F(KeyMappingTest, KeyOutFollowsBWhileMStaysHeld) {
 }
 
 TEST_F(KeyMappingTest, ReleasingMStartsTheCountAgain) {
-  for (int sample = 0; sample < 5; ++sample) Sample({key::kM, key::kC});
+  for (int sample = 0; sample < 5; ++sample)
+    Sample({key::kM, key::kC});
   EXPECT_EQ(InputLatches.In4000, 0xF7);
   Sample({key::kC});
   EXPECT_EQ(InputLatches.In4000, 0xFF);
@@ -65,14 +68,16 @@ TEST_F(KeyMappingTest, ReleasingMStartsTheCountAgain) {
 TEST_F(KeyMappingTest, CAndBTogetherSetBit4AndNeitherKeyNorTheEffect) {
   Sample({key::kC, key::kB});
   EXPECT_EQ(InputLatches.In4000, 0xEF);
-  for (int sample = 0; sample < 6; ++sample) Sample({key::kM, key::kC, key::kB});
+  for (int sample = 0; sample < 6; ++sample)
+    Sample({key::kM, key::kC, key::kB});
   EXPECT_EQ(InputLatches.In4000, 0xEF);
   EXPECT_EQ(EffectPlays(), 0);
   EXPECT_EQ(MHoldCount, 6u);
 }
 
 TEST_F(KeyMappingTest, MHeldAloneRunsTheEffectOnEverySampleButSetsNoBit) {
-  for (int sample = 0; sample < 3; ++sample) Sample({key::kM});
+  for (int sample = 0; sample < 3; ++sample)
+    Sample({key::kM});
   EXPECT_EQ(EffectPlays(), 0);
   for (int sample = 0; sample < 5; ++sample) {
     Sample({key::kM});
@@ -83,21 +88,25 @@ TEST_F(KeyMappingTest, MHeldAloneRunsTheEffectOnEverySampleButSetsNoBit) {
 }
 
 TEST_F(KeyMappingTest, APlayingEffectIsNotRestarted) {
-  for (int sample = 0; sample < 8; ++sample) Sample({key::kM});
+  for (int sample = 0; sample < 8; ++sample)
+    Sample({key::kM});
   EXPECT_EQ(EffectPlays(), 1);
 }
 
 TEST_F(KeyMappingTest, EffectDisabledMStillShifts) {
   EffectEnable = false;
-  for (int sample = 0; sample < 4; ++sample) Sample({key::kM, key::kB});
+  for (int sample = 0; sample < 4; ++sample)
+    Sample({key::kM, key::kB});
   EXPECT_EQ(InputLatches.In4000, 0xDF);
   EXPECT_EQ(EffectPlays(), 0);
 }
 
 TEST_F(KeyMappingTest, EscapeStopsOnTheFourthSampleInARow) {
-  for (int sample = 0; sample < 3; ++sample) EXPECT_EQ(Sample({key::kEscape}), SampleResult::Continue);
+  for (int sample = 0; sample < 3; ++sample)
+    EXPECT_EQ(Sample({key::kEscape}), SampleResult::Continue);
   EXPECT_EQ(Sample({}), SampleResult::Continue);
-  for (int sample = 0; sample < 3; ++sample) EXPECT_EQ(Sample({key::kEscape}), SampleResult::Continue);
+  for (int sample = 0; sample < 3; ++sample)
+    EXPECT_EQ(Sample({key::kEscape}), SampleResult::Continue);
   EXPECT_EQ(Sample({key::kEscape}), SampleResult::Stop);
 }
 
@@ -113,6 +122,7 @@ struct MatrixKey {
   int row;
   int bit;
 };
+// clang-format off
 constexpr MatrixKey kMatrix[] = {
     {0x29, 0, 0}, {0x05, 0, 1}, {0x09, 0, 2}, {0x0D, 0, 3}, {0x17, 0, 4}, {0x10, 0, 5},
     {0x02, 1, 0}, {0x06, 1, 1}, {0x0A, 1, 2}, {0x2B, 1, 3}, {0x1A, 1, 4}, {0x11, 1, 5},
@@ -120,6 +130,7 @@ constexpr MatrixKey kMatrix[] = {
     {0x04, 3, 0}, {0x08, 3, 1}, {0x0C, 3, 2}, {0x18, 3, 3},
     {0x15, 4, 1}, {0x13, 4, 2}, {0x12, 4, 4}, {0x14, 4, 5},
 };
+// clang-format on
 
 TEST_F(KeyMappingTest, EachMatrixKeyClearsExactlyItsBit) {
   static_assert(std::size(kMatrix) == KeyMapTable.size());
@@ -140,7 +151,8 @@ TEST_F(KeyMappingTest, RowsShowExactlyTheKeysDownNow) {
   KeyboardState[0x06] = 0x80;  // 5
   MapKeyRows();
   EXPECT_EQ(InputLatches.KeyRow[1], 0xFC);
-  for (int row : {0, 2, 3, 4}) EXPECT_EQ(InputLatches.KeyRow[row], 0xFF);
+  for (int row : {0, 2, 3, 4})
+    EXPECT_EQ(InputLatches.KeyRow[row], 0xFF);
 
   // Keys outside the matrix, the special keys and bits 0-6 of a byte change nothing.
   KeyboardState.fill(0x7F);
@@ -148,7 +160,8 @@ TEST_F(KeyMappingTest, RowsShowExactlyTheKeysDownNow) {
     KeyboardState[code] = 0xFF;
   }
   MapKeyRows();
-  for (int row = 0; row < 5; ++row) EXPECT_EQ(InputLatches.KeyRow[row], 0xFF);
+  for (int row = 0; row < 5; ++row)
+    EXPECT_EQ(InputLatches.KeyRow[row], 0xFF);
 
   KeyboardState.fill(0x80);
   MapKeyRows();

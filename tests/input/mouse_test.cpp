@@ -52,8 +52,13 @@ TEST_F(MouseTest, PositionIsClampedToTheFrameBuffer) {
   struct Case {
     int32_t dx, dy, x, y;
   } cases[] = {
-      {0, 0, 256, 180},   {-1000, 0, 0, 180},   {0, 1000, 256, 239},  {255, -180, 511, 0},
-      {256, 60, 511, 239}, {INT32_MIN, INT32_MAX, 0, 239}, {INT32_MAX, INT32_MIN, 511, 0},
+      {0, 0, 256, 180},
+      {-1000, 0, 0, 180},
+      {0, 1000, 256, 239},
+      {255, -180, 511, 0},
+      {256, 60, 511, 239},
+      {INT32_MIN, INT32_MAX, 0, 239},
+      {INT32_MAX, INT32_MIN, 511, 0},
   };
   for (const Case& c : cases) {
     InputLatches.MouseX = 256;
@@ -72,12 +77,11 @@ TEST_F(MouseTest, CursorIsDrawnIntoTheShownBufferWithItsHotSpot) {
   struct Case {
     int mouseX, mouseY, left, top;
   } cases[] = {
-      {100, 50, 93, 50},  // whole
-      {3, 10, -4, 10},    // leftmost 4 columns cut off, drawn from column 0
-      {500, 10, 493, 10}, // 19 columns, ending at column 511
+      {100, 50, 93, 50},     // whole
+      {3, 10, -4, 10},       // leftmost 4 columns cut off, drawn from column 0
+      {500, 10, 493, 10},    // 19 columns, ending at column 511
       {200, 230, 193, 230},  // top 10 rows only
-      {0, 0, -7, 0},
-      {511, 239, 504, 239},
+      {0, 0, -7, 0},        {511, 239, 504, 239},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mouseX);
@@ -88,7 +92,8 @@ TEST_F(MouseTest, CursorIsDrawnIntoTheShownBufferWithItsHotSpot) {
     InputLatches.MouseButton = 0;
     DrawCursor();
     ExpectCursorAt(0, c.left, c.top);
-    for (int i = 0; i < kFrameWidth * kFrameHeight; ++i) ASSERT_EQ(FrameBuffer(0)[i], 9);
+    for (int i = 0; i < kFrameWidth * kFrameHeight; ++i)
+      ASSERT_EQ(FrameBuffer(0)[i], 9);
   }
 }
 
@@ -104,7 +109,8 @@ TEST_F(MouseTest, NoCursorSurfaceDrawsNothing) {
   CursorSurface[0] = nullptr;
   std::memset(FrameBuffer(1), 7, kFrameWidth * kFrameHeight);
   DrawCursor();
-  for (int i = 0; i < kFrameWidth * kFrameHeight; ++i) ASSERT_EQ(FrameBuffer(1)[i], 7);
+  for (int i = 0; i < kFrameWidth * kFrameHeight; ++i)
+    ASSERT_EQ(FrameBuffer(1)[i], 7);
 }
 
 // The images as the hand is described: a finger pointing up, the fist, wrist and cuff.
@@ -122,27 +128,34 @@ TEST(CursorImagesTest, HandShape) {
   // The finger is columns 4-11 with its outline, down to row 12.
   for (int y = 2; y <= 12; ++y) {
     EXPECT_EQ(at(0, 11, y), kCursorOutline) << y;
-    for (int x = 6; x <= 10; ++x) EXPECT_EQ(at(0, x, y), kCursorFill) << x << "," << y;
+    for (int x = 6; x <= 10; ++x)
+      EXPECT_EQ(at(0, x, y), kCursorFill) << x << "," << y;
   }
   for (int y = 0; y < 6; ++y) {
-    for (int x = 12; x < kCursorWidth; ++x) EXPECT_EQ(at(0, x, y), 0);  // no fingers yet
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(at(0, x, y), 0);
+    for (int x = 12; x < kCursorWidth; ++x)
+      EXPECT_EQ(at(0, x, y), 0);  // no fingers yet
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(at(0, x, y), 0);
   }
   for (int y = 13; y <= 17; ++y) {  // 24 columns wide
     EXPECT_EQ(at(0, 0, y), kCursorOutline);
     EXPECT_EQ(at(0, 23, y), kCursorOutline);
   }
-  for (int x = 4; x < 20; ++x) EXPECT_EQ(at(0, x, 29), kCursorOutline);  // the cuff's edge
+  for (int x = 4; x < 20; ++x)
+    EXPECT_EQ(at(0, x, 29), kCursorOutline);  // the cuff's edge
 
   // Image 1: the finger 3 pixels lower, rows 6-29 as image 0 but for one pixel in rows 11
   // and 12 each.
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < kCursorWidth; ++x) EXPECT_EQ(at(1, x, y), 0);
+    for (int x = 0; x < kCursorWidth; ++x)
+      EXPECT_EQ(at(1, x, y), 0);
   }
-  for (int x = 0; x < kCursorWidth; ++x) EXPECT_EQ(at(1, x, 3), at(0, x, 0));
+  for (int x = 0; x < kCursorWidth; ++x)
+    EXPECT_EQ(at(1, x, 3), at(0, x, 0));
   for (int y = 6; y < kCursorHeight; ++y) {
     int differing = 0;
-    for (int x = 0; x < kCursorWidth; ++x) differing += at(0, x, y) != at(1, x, y);
+    for (int x = 0; x < kCursorWidth; ++x)
+      differing += at(0, x, y) != at(1, x, y);
     EXPECT_EQ(differing, y == 11 || y == 12 ? 1 : 0) << "row " << y;
   }
 }

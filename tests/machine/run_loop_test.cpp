@@ -75,7 +75,10 @@ TEST_F(RunLoopTest, InterruptRequestsFollowDisplayControl) {
     uint8_t displayControl;
     bool frameIrq;
     bool presentIrq;
-  } cases[] = {{0x06, true, true}, {0x02, true, false}, {0x04, false, true}, {0x00, false, false},
+  } cases[] = {{0x06, true, true},
+               {0x02, true, false},
+               {0x04, false, true},
+               {0x00, false, false},
                {0x07, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.displayControl));
@@ -235,7 +238,8 @@ TEST_F(RunLoopTest, ALostScreenIsRestoredAtTheNextFrameTurn) {
 }
 
 TEST_F(RunLoopTest, MachineStartGivesThePowerOnState) {
-  for (int address = 0xFFF0; address <= 0xFFFF; ++address) MemoryImage[address] = 0xAA;
+  for (int address = 0xFFF0; address <= 0xFFFF; ++address)
+    MemoryImage[address] = 0xAA;
   BankBase = 0x8000;
   ShownBuffer = 1;
   DrawBuffer = 0;
@@ -245,7 +249,8 @@ TEST_F(RunLoopTest, MachineStartGivesThePowerOnState) {
   Cpu.pc = 0x1234;
   HeadlessSetClock(0x12345678);
   EXPECT_EQ(MachineStart(), 1);
-  for (int address = 0xFFF0; address <= 0xFFFE; ++address) EXPECT_EQ(MemoryImage[address], 0);
+  for (int address = 0xFFF0; address <= 0xFFFE; ++address)
+    EXPECT_EQ(MemoryImage[address], 0);
   EXPECT_EQ(MemoryImage[0xFFFF], 0xAA);
   EXPECT_EQ(BankBase, 0u);
   EXPECT_EQ(ShownBuffer, 0);
@@ -275,7 +280,8 @@ TEST_F(RunLoopTest, NotRunningAtTheStartGoesStraightToTheEndSequence) {
   for (const PaletteEntry& entry : HeadlessPrimaryPalette()) {
     EXPECT_EQ(entry.red | entry.green | entry.blue, 0);
   }
-  for (uint8_t pixel : HeadlessPrimaryIndices().pixels) ASSERT_EQ(pixel, 0);
+  for (uint8_t pixel : HeadlessPrimaryIndices().pixels)
+    ASSERT_EQ(pixel, 0);
   EXPECT_EQ(HeadlessDisplay().restoreCount, 1);
   const std::vector<Message> posted = HeadlessPostedMessages();
   ASSERT_EQ(posted.size(), 1u);

@@ -7,10 +7,10 @@ set(KOVA_SDL_TEST_ENVIRONMENT
 foreach(suite display windows)
   kova_test(sdl_${suite}_test SOURCES sdl_${suite}_test.cpp LIBS kova_platform_sdl XVFB)
 endforeach()
-foreach(suite)
+foreach(suite sound kernel)
   kova_test(sdl_${suite}_test SOURCES sdl_${suite}_test.cpp LIBS kova_platform_sdl)
 endforeach()
-foreach(suite display windows)
+foreach(suite display windows sound kernel)
   set_tests_properties(sdl_${suite}_test PROPERTIES
     ENVIRONMENT "${KOVA_SDL_TEST_ENVIRONMENT}" TIMEOUT 120)
 endforeach()

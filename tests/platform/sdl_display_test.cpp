@@ -3,10 +3,13 @@
 // below; blits, fills, loss and restore; text in one palette index without anti-aliasing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -139,6 +142,29 @@ TEST_F(SdlDisplay, PaletteChangeAloneReachesTheScreen) {
   SetColour(9, 200, 10, 30);
   EXPECT_TRUE(WaitUntil([&] { return centre() == 0xC80A1E; }));
   EXPECT_EQ(TakeScreenshot().At(640, 10), 0u) << "the bar above the picture stays black";
+}
+
+TEST_F(SdlDisplay, DrawingThreadHandsScreensToTheMainThreadWhileItPresents) {
+  // As the machine thread does: frames drawn and palettes changed on another thread, the
+  // main thread in its message loop; the last screen handed over is the one shown.
+  std::atomic<bool> done{false};
+  std::thread drawing([&] {
+    std::vector<uint8_t> picture(512 * 240);
+    SurfaceHandle frame = CreateClientSurface(display, 512, 240, 512, picture.data(), false);
+    for (int turn = 0; turn < 300; ++turn) {
+      std::fill(picture.begin(), picture.end(), static_cast<uint8_t>(10 + turn % 3));
+      StretchBlit(primary, Rect{64, 90, 576, 474}, frame, Rect{0, 0, 512, 240});
+      PaletteEntry entry{static_cast<uint8_t>(turn), 100, 200, 0};
+      SetPaletteEntries(palette, 10 + turn % 3, 1, &entry);
+    }
+    ReleaseSurface(frame);
+    done = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+  drawing.join();
+  // The last turn, 299, drew index 12 and made it red 43, green 100, blue 200.
+  EXPECT_TRUE(WaitUntil([] { return TakeScreenshot().At(640, 512) == 0x2B64C8; }));
+  EXPECT_EQ(TakeScreenshot().At(64 * kScale - 1, 512), 0u) << "left of the game rectangle";
 }
 
 struct StretchCase {

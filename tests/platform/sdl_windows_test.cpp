@@ -436,14 +436,14 @@ TEST_F(SdlWindows, DialogClosedByItsProcedureFromASentCommand) {
 }
 
 TEST_F(SdlWindows, ErrorMessageBoxIsShownAndWrittenToStandardError) {
-  // Another thread presses Enter in the box once it is up.
-  std::thread answer([] {
-    Xdotool("search --sync --name '^KOVA-TEST-CAPTION$' windowfocus --sync %1 key Return");
-  });
+  // Another thread presses Enter in the box once it is up; the box returns then.
+  std::atomic<bool> answered{false};
+  std::thread answer([&] { answered = sdltest::PressReturnInWindowNamed("KOVA-TEST-CAPTION"); });
   testing::internal::CaptureStderr();
   ShowErrorMessageBox("Can Not Create Thread", "KOVA-TEST-CAPTION");
   std::string written = testing::internal::GetCapturedStderr();
   answer.join();
+  EXPECT_TRUE(answered);
   EXPECT_EQ(written, "KOVA-TEST-CAPTION: Can Not Create Thread\n");
 }
 

@@ -15,7 +15,9 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-bool InGameRect(int x, int y) { return x >= 64 && x <= 575 && y >= 90 && y <= 473; }
+bool InGameRect(int x, int y) {
+  return x >= 64 && x <= 575 && y >= 90 && y <= 473;
+}
 
 uint32_t Word(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -145,18 +147,12 @@ struct TextBand {
 };
 
 const TextBand kTextBands[] = {
-    {"Slogan", 28, 5, 240, 20, 224},
-    {"Menu", 18, 31, 520, 23, 96},
-    {"AddressLabel", 13, 60, 74, 23, 96},
-    {"AddressLine", 118, 62, 340, 19, 128},
-    {"GoButtonText", 519, 62, 45, 19, 96},
-    {"LinksButton", 576, 60, 46, 23, 96},
-    {"HelpLeftTop", 6, 342, 52, 38, 64},
-    {"HelpLeftMiddle", 6, 389, 52, 38, 64},
-    {"HelpLeftBottom", 6, 436, 52, 38, 64},
-    {"HelpRightTop", 582, 342, 52, 38, 64},
-    {"HelpRightMiddle", 582, 389, 52, 38, 64},
-    {"HelpRightBottom", 582, 436, 52, 38, 64},
+    {"Slogan", 28, 5, 240, 20, 224},           {"Menu", 18, 31, 520, 23, 96},
+    {"AddressLabel", 13, 60, 74, 23, 96},      {"AddressLine", 118, 62, 340, 19, 128},
+    {"GoButtonText", 519, 62, 45, 19, 96},     {"LinksButton", 576, 60, 46, 23, 96},
+    {"HelpLeftTop", 6, 342, 52, 38, 64},       {"HelpLeftMiddle", 6, 389, 52, 38, 64},
+    {"HelpLeftBottom", 6, 436, 52, 38, 64},    {"HelpRightTop", 582, 342, 52, 38, 64},
+    {"HelpRightMiddle", 582, 389, 52, 38, 64}, {"HelpRightBottom", 582, 436, 52, 38, 64},
 };
 
 class TextBandTest : public LoadedFramePictureTest,
@@ -166,7 +162,8 @@ TEST_P(TextBandTest, IsPlainBackground) {
   const TextBand& band = GetParam();
   int other = 0;
   for (int y = band.y; y < band.y + band.h; ++y) {
-    for (int x = band.x; x < band.x + band.w; ++x) other += At(x, y) != band.background;
+    for (int x = band.x; x < band.x + band.w; ++x)
+      other += At(x, y) != band.background;
   }
   EXPECT_EQ(other, 0);
 }

@@ -4,3 +4,5 @@ foreach(suite loaders packer)
     LIBS kova_toolkit)
   kova_link_system(romset_${suite}_test kova_platform_headless)
 endforeach()
+# kova-tool romset itself runs in the packer's tests.
+add_dependencies(romset_packer_test kova-tool)

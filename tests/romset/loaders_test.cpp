@@ -18,7 +18,8 @@ namespace {
 uint32_t FileOffsetOf(uint32_t address) {
   static const std::vector<uint32_t> inverse = [] {
     std::vector<uint32_t> table(kProgramRomSize);
-    for (uint32_t j = 0; j < kProgramRomSize; ++j) table[ProgramRomOffsetOf(j)] = j;
+    for (uint32_t j = 0; j < kProgramRomSize; ++j)
+      table[ProgramRomOffsetOf(j)] = j;
     return table;
   }();
   return inverse[address];
@@ -28,15 +29,18 @@ uint32_t FileOffsetOf(uint32_t address) {
 std::pair<uint8_t, uint8_t> FileBytesOf(uint16_t value) {
   std::pair<uint8_t, uint8_t> bytes{};
   for (uint32_t b = 0; b < 256; ++b) {
-    if (GfxLowByteOf(static_cast<uint8_t>(b)) == (value & 0xFF)) bytes.first = static_cast<uint8_t>(b);
-    if (GfxHighByteOf(static_cast<uint8_t>(b)) == (value >> 8)) bytes.second = static_cast<uint8_t>(b);
+    if (GfxLowByteOf(static_cast<uint8_t>(b)) == (value & 0xFF))
+      bytes.first = static_cast<uint8_t>(b);
+    if (GfxHighByteOf(static_cast<uint8_t>(b)) == (value >> 8))
+      bytes.second = static_cast<uint8_t>(b);
   }
   return bytes;
 }
 
 // A graphics file of `words` words, all of one value, with some words set apart.
-std::vector<uint8_t> GraphicsFile(uint32_t words, uint16_t value,
-                                  const std::vector<std::pair<uint32_t, uint16_t>>& fileWords = {}) {
+std::vector<uint8_t> GraphicsFile(
+    uint32_t words, uint16_t value,
+    const std::vector<std::pair<uint32_t, uint16_t>>& fileWords = {}) {
   std::vector<uint8_t> file(2 * size_t{words});
   const auto [b0, b1] = FileBytesOf(value);
   for (uint32_t i = 0; i < words; ++i) {
@@ -55,14 +59,17 @@ std::vector<uint8_t> GraphicsFile(uint32_t words, uint16_t value,
 // so that its sum is the expected one again.
 void Rebalance(std::vector<uint8_t>& image) {
   std::vector<uint32_t> places;
-  for (uint32_t i = 0; i < 8; ++i) places.push_back(i);
+  for (uint32_t i = 0; i < 8; ++i)
+    places.push_back(i);
   for (uint32_t entry = 1; entry < 128; ++entry) {
     places.push_back(8 * entry + 6);
     places.push_back(8 * entry + 7);
   }
-  for (const uint32_t place : places) image[place] = 0;
+  for (const uint32_t place : places)
+    image[place] = 0;
   uint32_t sum = 0;
-  for (const uint8_t byte : image) sum += byte;
+  for (const uint8_t byte : image)
+    sum += byte;
   uint32_t missing = (kSampleRomSum - sum) & 0xFFFF;
   for (const uint32_t place : places) {
     image[place] = static_cast<uint8_t>(std::min<uint32_t>(missing, 255));
@@ -79,8 +86,8 @@ std::vector<uint8_t> Compressed(const std::vector<uint8_t>& image) {
 std::vector<uint8_t> SampleImageOf(const TestRomSet& set) {
   std::vector<PackedPhrase> phrases;
   for (const ManifestSound& sound : set.sounds) {
-    phrases.push_back({sound.bank, sound.phrase,
-                       EncodeAdpcm(sound.samples.data(), sound.samples.size())});
+    phrases.push_back(
+        {sound.bank, sound.phrase, EncodeAdpcm(sound.samples.data(), sound.samples.size())});
   }
   std::vector<uint8_t> image;
   std::string error;
@@ -158,7 +165,8 @@ TEST_F(LoadRomSetTest, WholeSequenceFillsEveryMemory) {
   EXPECT_TRUE(NvramLoaded);
   EXPECT_EQ(InputLatches.In4000, 0xFF);
   EXPECT_EQ(InputLatches.In4080, 0xFF);
-  for (const uint8_t row : InputLatches.KeyRow) EXPECT_EQ(row, 0xFF);
+  for (const uint8_t row : InputLatches.KeyRow)
+    EXPECT_EQ(row, 0xFF);
 }
 
 // Which check of the sample ROM refused it, where one did.
@@ -219,30 +227,42 @@ TEST_F(LoadRomSetTest, EachFailureStopsWithItsMessages) {
       {"KOVA.CCE empty", replace(kSampleRomFileName, {}), {cce}},
       {"KOVA.CCE a directory", makeDirectory(kSampleRomFileName), {cce}},
       {"KOVA.CCE over its 2 MiB buffer", replace(kSampleRomFileName, oversized), {cce}},
-      {"sample ROM of declared length 0", replace(kSampleRomFileName, LittleEndian32(0)), {}, SampleCheck::Length},
+      {"sample ROM of declared length 0",
+       replace(kSampleRomFileName, LittleEndian32(0)),
+       {},
+       SampleCheck::Length},
       {"sample ROM of declared length 2^31",
-       replace(kSampleRomFileName, LittleEndian32(0x80000000)), {}, SampleCheck::Length},
+       replace(kSampleRomFileName, LittleEndian32(0x80000000)),
+       {},
+       SampleCheck::Length},
       {"sample ROM longer than the GraphicsStore",
-       replace(kSampleRomFileName, LittleEndian32(kGraphicsStoreSize + 1)), {}, SampleCheck::Length},
-      {"sample ROM byte sum wrong", changeImage([](auto& image) { image[6 + 8 * 100] ^= 1; }),
-       {}, SampleCheck::Sum},
-      {"sample ROM of three banks", changeImage([](auto& image) {
+       replace(kSampleRomFileName, LittleEndian32(kGraphicsStoreSize + 1)),
+       {},
+       SampleCheck::Length},
+      {"sample ROM byte sum wrong",
+       changeImage([](auto& image) { image[6 + 8 * 100] ^= 1; }),
+       {},
+       SampleCheck::Sum},
+      {"sample ROM of three banks",
+       changeImage([](auto& image) {
          image.resize(2 * kSampleBankSize + kPhraseTableSize, 0);
          Rebalance(image);
        }),
-       {}, SampleCheck::Layout},
-      {"sample ROM phrase past the image's end", changeImage([](auto& image) {
+       {},
+       SampleCheck::Layout},
+      {"sample ROM phrase past the image's end",
+       changeImage([](auto& image) {
          // Bank 1 entry 5 from 0x400 to 0x3FFFF, in a bank that stops long before.
          uint8_t* entry = image.data() + kSampleBankSize + 8 * 5;
          const uint8_t bytes[6] = {0x00, 0x04, 0x00, 0x03, 0xFF, 0xFF};
          std::copy(bytes, bytes + 6, entry);
          Rebalance(image);
        }),
-       {}, SampleCheck::Layout},
+       {},
+       SampleCheck::Layout},
       {"KOVA.BXP missing", remove(kProgramRomFileName), {bxp}},
       {"KOVA.BXP empty", replace(kProgramRomFileName, {}), {bxp}},
-      {"program ROM check word wrong", changeByte(kProgramRomFileName, FileOffsetOf(0x1234)),
-       {}},
+      {"program ROM check word wrong", changeByte(kProgramRomFileName, FileOffsetOf(0x1234)), {}},
       {"KOVA.EXP missing", remove(kGraphicsRomFileName), {exp}},
       {"KOVA.EXP a directory", makeDirectory(kGraphicsRomFileName), {exp}},
       {"KOVA.EXP empty", replace(kGraphicsRomFileName, {}), {}},
@@ -309,10 +329,9 @@ TEST_F(LoadRomSetTest, ProgramCheckCoversExactlyTheSummedWords) {
     bool passes;
   };
   const Case cases[] = {
-      {0x00000, false}, {0x07FFF, false}, {0x08000, false}, {0x0DFFF, false},
-      {0x0E000, true},  {0x0FFFF, true},  {0x10000, false}, {0x15FFF, false},
-      {0x16000, true},  {0x3DFFD, false}, {0x3DFFE, false}, {0x3DFFF, false},
-      {0x3E000, true},  {0x3FFFF, true},
+      {0x00000, false}, {0x07FFF, false}, {0x08000, false}, {0x0DFFF, false}, {0x0E000, true},
+      {0x0FFFF, true},  {0x10000, false}, {0x15FFF, false}, {0x16000, true},  {0x3DFFD, false},
+      {0x3DFFE, false}, {0x3DFFF, false}, {0x3E000, true},  {0x3FFFF, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.romOffset);
@@ -332,7 +351,8 @@ TEST_F(LoadRomSetTest, ProgramCheckCoversExactlyTheSummedWords) {
 TEST_F(LoadRomSetTest, ProgramBytesAreXoredWithTheirFileOffset) {
   // A file whose every byte is its offset's low byte unscrambles to nothing but the masks.
   std::vector<uint8_t> file(kProgramRomSize);
-  for (uint32_t j = 0; j < kProgramRomSize; ++j) file[j] = static_cast<uint8_t>(j);
+  for (uint32_t j = 0; j < kProgramRomSize; ++j)
+    file[j] = static_cast<uint8_t>(j);
   directory_.Write(kProgramRomFileName, file);
   LoadProgramRom();
   const uint32_t at0x101 = ProgramRomOffsetOf(0x101);

@@ -30,7 +30,8 @@ Bytes Encode(const Bytes& data) {
 Bytes RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 random(seed);
   Bytes data(n);
-  for (uint8_t& byte : data) byte = static_cast<uint8_t>(random());
+  for (uint8_t& byte : data)
+    byte = static_cast<uint8_t>(random());
   return data;
 }
 
@@ -54,7 +55,8 @@ DecodedBlock DecodeInto(const Bytes& block, GuardedStore& store) {
 }
 
 void PutLittleEndian32(Bytes& out, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -94,9 +96,9 @@ TEST_P(ClassicVectorTest, EncoderChoosesAsTheClassicOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, ClassicVectorTest,
-                         ::testing::Values("empty.bin", "one.bin", "spaces4096.txt",
-                                           "run6000.bin", "random30k.bin", "sym32455.bin",
-                                           "text200k.txt", "records160k.bin"),
+                         ::testing::Values("empty.bin", "one.bin", "spaces4096.txt", "run6000.bin",
+                                           "random30k.bin", "sym32455.bin", "text200k.txt",
+                                           "records160k.bin"),
                          [](const auto& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));
@@ -171,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RoundTripTest, ::testing::ValuesIn(RoundTripCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LzhufEncoderTest, CompressesRunsAndText) {
-  EXPECT_LT(Encode(Bytes(100000, 0x07)).size(), 400u);
+  // A 60-byte match costs at least a 1-bit symbol and a 9-bit position.
+  EXPECT_LT(Encode(Bytes(100000, 0x07)).size(), 100000u / 45);
   EXPECT_LT(Encode(Text(300000)).size(), 300000u / 3);
 }
 
@@ -214,9 +217,9 @@ struct BrokenCase {
 };
 
 Bytes WithLength(uint32_t length, Bytes stream) {
-  Bytes block(4);
+  Bytes block(4 + stream.size());
   PutLittleEndian32(block, 0, length);
-  block.insert(block.end(), stream.begin(), stream.end());
+  std::copy(stream.begin(), stream.end(), block.begin() + 4);
   return block;
 }
 
@@ -257,7 +260,9 @@ TEST_P(BrokenBlockTest, StaysInsideItsStore) {
               static_cast<long>(store.bytes.size()));
   }
   EXPECT_TRUE(store.GuardIntact());
-  if (c.fits && c.length > 0) EXPECT_GT(decoded.used, c.block.size());  // read zeros past it
+  if (c.fits && c.length > 0) {
+    EXPECT_GT(decoded.used, c.block.size());  // it read zeros past its end
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BrokenBlockTest, ::testing::ValuesIn(BrokenCases()),
@@ -299,7 +304,8 @@ Bytes DataWithBlockSize(size_t size) {
 
 uint32_t Sum(const Bytes& data) {
   uint32_t sum = 0;
-  for (uint8_t byte : data) sum += byte;
+  for (uint8_t byte : data)
+    sum += byte;
   return sum;
 }
 

@@ -1,1 +1,466 @@
+// The ROM set packer: the balance of the graphics and sample sums, the sample ROM's layout,
+// the manifest and its errors, the sheet and sound formats, and kova-tool romset build,
+// verify and unpack end to end.
+#include <png.h>
+#include <sndfile.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "adpcm_encoder.h"
 #include "romset_fixture.h"
+
+namespace {
+
+TEST(GraphicsBalance, ReachesEveryTargetFromAnyStart) {
+  std::mt19937 random(7);
+  std::vector<uint16_t> words(2048);
+  const std::array<uint16_t, 5> edges = {0, 1, 0x7FFF, 0x8000, 0xFFFF};
+  for (int trial = 0; trial < 225; ++trial) {
+    std::fill(words.begin(), words.end(), 0);
+    for (uint32_t i = 0; i < 600; ++i)
+      words[i] = static_cast<uint16_t>(random());
+    GraphicsSums target = {static_cast<uint16_t>(random()), static_cast<uint16_t>(random())};
+    if (trial < 25) target = {edges[trial / 5], edges[trial % 5]};
+    const std::vector<uint16_t> before(words.begin(), words.begin() + 1024);
+    ASSERT_TRUE(BalanceGraphicsWords(words, 1024, target)) << trial;
+    const GraphicsSums sums = GraphicsWordSums(words);
+    EXPECT_EQ(sums.fileSum, target.fileSum) << trial;
+    EXPECT_EQ(sums.pixelSum, target.pixelSum) << trial;
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), words.begin())) << trial;
+    EXPECT_TRUE(std::all_of(words.begin() + 1024 + kGraphicsBalanceWords, words.end(),
+                            [](uint16_t w) { return w == 0; }));
+  }
+}
+
+uint32_t AddressAt(const uint8_t* entry) {
+  return (entry[0] & 3) << 16 | entry[1] << 8 | entry[2];
+}
+
+TEST(SampleRomImage, LaysOutBothTablesAndBalancesTheSum) {
+  const std::vector<PackedPhrase> phrases = {
+      {0, 7, std::vector<uint8_t>(300, 0x17)},
+      {0, 2, std::vector<uint8_t>(1, 0x71)},
+      {0, 9, {}},
+      {1, 127, std::vector<uint8_t>(20, 0x88)},
+  };
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(BuildSampleRomImage(phrases, image, error)) << error;
+  ASSERT_EQ(image.size(), kSampleBankSize + kPhraseTableSize + 20);
+  // Phrase order within a bank, each bank's data right after its table; start and end
+  // inclusive, most significant byte first.
+  EXPECT_EQ(AddressAt(&image[8 * 2]), 0x400u);
+  EXPECT_EQ(AddressAt(&image[8 * 2 + 3]), 0x400u);
+  EXPECT_EQ(AddressAt(&image[8 * 7]), 0x401u);
+  EXPECT_EQ(AddressAt(&image[8 * 7 + 3]), 0x401u + 299);
+  EXPECT_EQ(AddressAt(&image[8 * 9]), 0u);
+  EXPECT_EQ(AddressAt(&image[8 * 9 + 3]), 0u);
+  EXPECT_EQ(image[0x401], 0x17);
+  EXPECT_EQ(AddressAt(&image[kSampleBankSize + 8 * 127]), 0x400u);
+  EXPECT_EQ(AddressAt(&image[kSampleBankSize + 8 * 127 + 3]), 0x413u);
+  uint32_t sum = 0;
+  for (const uint8_t byte : image)
+    sum += byte;
+  EXPECT_EQ(sum & 0xFFFF, kSampleRomSum);
+  EXPECT_TRUE(CheckSampleRomImage(image.data(), static_cast<uint32_t>(image.size())));
+
+  // One bank when bank 1 holds nothing: just the table and the data.
+  ASSERT_TRUE(BuildSampleRomImage({{0, 1, std::vector<uint8_t>(5, 1)}}, image, error));
+  EXPECT_EQ(image.size(), kPhraseTableSize + 5);
+}
+
+TEST(SampleRomImage, RefusesWhatDoesNotFit) {
+  struct Case {
+    std::vector<PackedPhrase> phrases;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{0, 3, {1}}, {0, 3, {2}}}, "phrase 3 of bank 0 is given twice"},
+      {{{2, 1, {1}}}, "phrase 1 of bank 2 does not exist (banks 0-1, phrases 1-127)"},
+      {{{0, 0, {1}}}, "phrase 0 of bank 0 does not exist (banks 0-1, phrases 1-127)"},
+      {{{1, 1, std::vector<uint8_t>(kSampleBankSize - kPhraseTableSize)}, {1, 2, {1}}},
+       "bank 1 is full at phrase 2: its phrases need more than 261120 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image;
+    std::string error;
+    EXPECT_FALSE(BuildSampleRomImage(c.phrases, image, error));
+    EXPECT_EQ(error, c.error);
+  }
+  // Exactly full banks fit.
+  std::vector<uint8_t> image;
+  std::string error;
+  EXPECT_TRUE(
+      BuildSampleRomImage({{0, 1, std::vector<uint8_t>(kSampleBankSize - kPhraseTableSize, 0x35)},
+                           {1, 1, std::vector<uint8_t>(kSampleBankSize - kPhraseTableSize, 0x53)}},
+                          image, error));
+  EXPECT_EQ(image.size(), 2 * kSampleBankSize);
+}
+
+TEST(ProgramPacking, RefusesAnImageThatDoesNotFitOrUsesTheCheckWord) {
+  std::vector<uint8_t> file;
+  std::string error;
+  EXPECT_FALSE(PackProgramRom(std::vector<uint8_t>(kProgramRomSize + 1), file, error));
+  EXPECT_EQ(error, "the program image holds 262145 bytes; at most 262144 fit");
+  std::vector<uint8_t> image(kProgramRomSize, 0xFF);
+  EXPECT_TRUE(PackProgramRom(image, file, error));  // erased 0xFFFF counts as free
+  image[kProgramCheckWordOffset + 1] = 0x12;
+  EXPECT_FALSE(PackProgramRom(image, file, error));
+  EXPECT_EQ(error,
+            "the program image uses the check word's place 0x3DFFE (it holds 0x12FF); leave "
+            "it 0x0000 or 0xFFFF");
+  // A short image is padded with 0.
+  EXPECT_TRUE(PackProgramRom({1, 2, 3}, file, error));
+  EXPECT_EQ(file.size(), kProgramRomSize);
+}
+
+// ---------------------------------------------------------------------------------------
+// Manifest.
+
+class ManifestTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = directory_.File(name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::string WriteSheet(const std::string& name, uint32_t width, uint32_t height, uint8_t pen) {
+    std::vector<uint8_t> pixels(width * height, pen);
+    std::string error;
+    EXPECT_TRUE(WriteSheetPng(directory_.File(name).string(), width, height, pixels.data(), error));
+    return name;
+  }
+  TempDirectory directory_;
+};
+
+TEST_F(ManifestTest, ParsesEveryKeywordWithPathsBesideTheManifest) {
+  const std::string path = Write("m.txt",
+                                 "# comment line\n"
+                                 "program bin/prog.bin   # trailing comment\n"
+                                 "rate 7575\n"
+                                 "sheet a \"art dir/a.png\"\n"
+                                 "sheet b b.png at 0x100\n"
+                                 "sound x x.wav bank 1 phrase 9 rate 6060\n"
+                                 "\n"
+                                 "sound y /abs/y.wav\n");
+  RomSetManifest manifest;
+  std::string error;
+  ASSERT_TRUE(ReadManifest(path, manifest, error)) << error;
+  const std::string dir = directory_.File("").string();
+  EXPECT_EQ(manifest.program, dir + "bin/prog.bin");
+  EXPECT_EQ(manifest.rate, 7575u);
+  ASSERT_EQ(manifest.sheets.size(), 2u);
+  EXPECT_EQ(manifest.sheets[0].path, dir + "art dir/a.png");
+  EXPECT_FALSE(manifest.sheets[0].placed);
+  EXPECT_EQ(manifest.sheets[1].word, 0x100u);
+  ASSERT_EQ(manifest.sounds.size(), 2u);
+  EXPECT_EQ(manifest.sounds[0].bank, 1u);
+  EXPECT_EQ(manifest.sounds[0].phrase, 9u);
+  EXPECT_EQ(manifest.sounds[0].rate, 6060u);
+  EXPECT_EQ(manifest.sounds[1].path, "/abs/y.wav");
+  EXPECT_EQ(manifest.sounds[1].rate, 7575u);  // the manifest's rate
+}
+
+TEST_F(ManifestTest, ReportsTheLineAndTheReason) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"frobnicate x\n", "2: unknown keyword 'frobnicate'"},
+      {"program a b\n", "2: expected: program FILE"},
+      {"program a\nprogram b\n", "3: a second program"},
+      {"rate 0\n", "2: expected: rate HZ (1-192000)"},
+      {"sheet x\n", "2: expected: sheet NAME FILE.png [at WORD]"},
+      {"sheet x a.png on 5\n", "2: unknown sheet option 'on'"},
+      {"sheet x a.png at 12z\n", "2: bad word number 12z"},
+      {"sheet 9x a.png\n", "2: bad name '9x'"},
+      {"sheet x a.png\nsheet x b.png\n", "3: a second sheet named x"},
+      {"sound s s.wav bank 2\n", "2: bank must be 0 or 1"},
+      {"sound s s.wav phrase 128\n", "2: phrase must be 1-127"},
+      {"sound s s.wav volume 3\n", "2: unknown sound option 'volume'"},
+      {"sound s s.wav bank\n", "2: expected: sound NAME FILE [bank B] [phrase N] [rate HZ]"},
+      {"sheet x \"a.png\n", "2: unclosed quote"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write("bad.txt", std::string("# first\n") + c.text);
+    RomSetManifest manifest;
+    std::string error;
+    EXPECT_FALSE(ReadManifest(path, manifest, error)) << c.text;
+    EXPECT_EQ(error, path + ":" + c.reason);
+  }
+  RomSetManifest manifest;
+  std::string error;
+  EXPECT_FALSE(ReadManifest(directory_.File("none.txt").string(), manifest, error));
+  EXPECT_EQ(error, directory_.File("none.txt").string() + ": cannot be opened");
+}
+
+TEST_F(ManifestTest, LaysOutSheetsInOrderAndNumbersPhrases) {
+  WriteSheet("a.png", 6, 2, 1);  // 4 words
+  WriteSheet("b.png", 3, 1, 2);  // 1 word
+  WriteSheet("c.png", 9, 1, 3);  // 3 words
+  const std::string path = Write("m.txt",
+                                 "sheet a a.png\nsheet b b.png\nsheet c c.png at 100\n"
+                                 "sheet d b.png\n");
+  RomSetManifest manifest;
+  std::string error;
+  ASSERT_TRUE(ReadManifest(path, manifest, error)) << error;
+  ASSERT_TRUE(ReadManifestSources(manifest, error)) << error;
+  manifest.sounds = {TestSound("p", 0, 2, 0, 1), TestSound("q", 0, 0, 0, 1),
+                     TestSound("r", 0, 0, 0, 1), TestSound("s", 1, 0, 0, 1)};
+  manifest.sounds[1].phraseGiven = manifest.sounds[2].phraseGiven = false;
+  manifest.sounds[3].phraseGiven = false;
+  ASSERT_TRUE(LayOutManifest(manifest, error)) << error;
+  EXPECT_EQ(manifest.sheets[0].word, 0u);
+  EXPECT_EQ(manifest.sheets[1].word, 4u);
+  EXPECT_EQ(manifest.sheets[2].word, 100u);
+  EXPECT_EQ(manifest.sheets[3].word, 103u);
+  EXPECT_EQ(manifest.sounds[1].phrase, 1u);
+  EXPECT_EQ(manifest.sounds[2].phrase, 3u);
+  EXPECT_EQ(manifest.sounds[3].phrase, 1u);
+
+  manifest.sheets[2].word = 4;  // onto sheet b
+  EXPECT_FALSE(LayOutManifest(manifest, error));
+  EXPECT_EQ(error, path + ":3: sheet c overlaps sheet b");
+}
+
+TEST_F(ManifestTest, SheetsMustHoldPensOfBlittableWidth) {
+  // An 8-bit grey image: the grey levels are the pens.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 2;
+  image.format = PNG_FORMAT_GRAY;
+  const std::string grey = directory_.File("grey.png").string();
+  const uint8_t pixels[6] = {0, 1, 31, 30, 2, 3};
+  ASSERT_TRUE(png_image_write_to_file(&image, grey.c_str(), 0, pixels, 3, nullptr));
+  ManifestSheet sheet;
+  std::string error;
+  ASSERT_TRUE(ReadSheetPng(grey, sheet, error)) << error;
+  EXPECT_EQ(sheet.pixels, std::vector<uint8_t>(pixels, pixels + 6));
+
+  const uint8_t tooBright[6] = {0, 1, 2, 3, 32, 5};
+  ASSERT_TRUE(png_image_write_to_file(&image, grey.c_str(), 0, tooBright, 3, nullptr));
+  EXPECT_FALSE(ReadSheetPng(grey, sheet, error));
+  EXPECT_EQ(error, grey + ": pixel (1, 1) has the value 32; pens are 0-31");
+
+  image.format = PNG_FORMAT_RGB;
+  const std::string rgb = directory_.File("rgb.png").string();
+  const uint8_t colours[18] = {};
+  ASSERT_TRUE(png_image_write_to_file(&image, rgb.c_str(), 0, colours, 9, nullptr));
+  EXPECT_FALSE(ReadSheetPng(rgb, sheet, error));
+  EXPECT_EQ(error, rgb +
+                       ": not an indexed or 8-bit grey image (the pens 0-31 are the palette "
+                       "indices or the grey levels)");
+
+  const std::string text = Write("text.png", "not a picture");
+  EXPECT_FALSE(ReadSheetPng(text, sheet, error));
+  EXPECT_EQ(error.rfind(text + ": ", 0), 0u);
+
+  WriteSheet("wide.png", 4, 1, 0);
+  RomSetManifest manifest;
+  ASSERT_TRUE(ReadManifest(Write("m.txt", "sheet w wide.png\n"), manifest, error));
+  EXPECT_FALSE(ReadManifestSources(manifest, error));
+  EXPECT_EQ(error, directory_.File("wide.png").string() +
+                       ": the width 4 is not a multiple of 3 from 3 to 768, which the blitter "
+                       "needs");
+}
+
+TEST(Resampling, KeepsTheBandBelowHalfTheNewRateAndDropsWhatIsAbove) {
+  auto tone = [](double hertz) {
+    std::vector<float> input(44100);
+    for (size_t i = 0; i < input.size(); ++i) {
+      input[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hertz * i / 44100));
+    }
+    return Resample(input, 44100, kLowPhraseRate);
+  };
+  auto peak = [](const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (size_t i = 500; i + 500 < samples.size(); ++i)
+      peak = std::max(peak, std::abs(int{samples[i]}));
+    return peak;
+  };
+  const std::vector<int16_t> low = tone(440);
+  EXPECT_EQ(low.size(), kLowPhraseRate);
+  EXPECT_NEAR(peak(low), 16384, 400);
+  EXPECT_LT(peak(tone(5000)), 300);  // above 3030 Hz: gone
+}
+
+// ---------------------------------------------------------------------------------------
+// kova-tool romset, end to end.
+
+struct ToolResult {
+  int status;
+  std::string output;
+};
+
+ToolResult RunTool(const std::string& arguments) {
+  const std::string command =
+      std::string(KOVA_BINARY_DIR) + "/kova-tool romset " + arguments + " 2>&1";
+  ToolResult result{-1, ""};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+    result.output += buffer;
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool WriteWav(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples) {
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(rate);
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) return false;
+  const bool ok = sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size())) ==
+                  static_cast<sf_count_t>(samples.size());
+  return sf_close(file) == 0 && ok;
+}
+
+std::vector<uint8_t> ReadWavBytes(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return {};
+  std::vector<short> data(static_cast<size_t>(info.frames));
+  sf_read_short(file, data.data(), info.frames);
+  sf_close(file);
+  std::vector<uint8_t> bytes;
+  for (const short s : data)
+    bytes.push_back(static_cast<uint8_t>((s >> 8) + 128));
+  return bytes;
+}
+
+class RomsetToolTest : public ManifestTest {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    const TestRomSet set = MakeTestRomSet();
+    program_ = set.program;
+    program_.resize(100000);  // a short image: the rest is 0
+    std::string error;
+    ASSERT_TRUE(WriteBinaryFile(directory_.File("prog.bin").string(), program_, error));
+    for (const ManifestSheet& sheet : set.sheets) {
+      ASSERT_TRUE(WriteSheetPng(directory_.File(sheet.name + ".png").string(), sheet.width,
+                                sheet.height, sheet.pixels.data(), error));
+      sheets_.push_back(sheet);
+    }
+    tone_ = TestSound("tone", 1, 4, 777, 440).samples;
+    ASSERT_TRUE(WriteWav(directory_.File("tone.wav").string(), kLowPhraseRate, tone_));
+    manifest_ = Write("set.manifest",
+                      "program prog.bin\n"
+                      "sheet tiles tiles.png\n"
+                      "sheet dot dot.png at 0x10005\n"
+                      "sound tone tone.wav bank 1 phrase 4\n");
+  }
+  std::string Dir(const std::string& name) const { return directory_.File(name).string(); }
+
+  std::vector<uint8_t> program_;
+  std::vector<ManifestSheet> sheets_;
+  std::vector<int16_t> tone_;
+  std::string manifest_;
+};
+
+TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
+  ToolResult built =
+      RunTool("build " + manifest_ + " --out " + Dir("set") + " --header " + Dir("layout.h"));
+  ASSERT_EQ(built.status, 0) << built.output;
+  EXPECT_EQ(built.output, "");
+  std::ifstream header(Dir("layout.h"));
+  const std::string layout((std::istreambuf_iterator<char>(header)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_NE(layout.find("#define GFX_DOT 0x010005UL\n#define GFX_DOT_WIDTH 6\n"),
+            std::string::npos);
+  EXPECT_NE(layout.find("#define SND_TONE_BANK 1\n#define SND_TONE_PHRASE 4\n"), std::string::npos);
+
+  const ToolResult verified = RunTool("verify " + Dir("set"));
+  EXPECT_EQ(verified.status, 0) << verified.output;
+  EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 10);
+  EXPECT_EQ(verified.output.find("FAIL"), std::string::npos) << verified.output;
+  EXPECT_NE(verified.output.find("ok    graphics ROM sums: 0x5A3D, 0x24A1 (accepted pair 1)\n"),
+            std::string::npos);
+
+  // The system's own loaders take the set too.
+  ProgramDirectory = Dir("set") + "/";
+  ASSERT_TRUE(LoadRomSet());
+
+  const ToolResult unpacked =
+      RunTool("unpack " + Dir("set") + " " + Dir("out") + " --manifest " + manifest_);
+  ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+  std::vector<uint8_t> program;
+  std::string error;
+  ASSERT_TRUE(ReadBinaryFile(Dir("out/program.bin"), kProgramRomSize, program, error));
+  std::vector<uint8_t> expected = program_;
+  expected.resize(kProgramRomSize, 0);
+  EXPECT_EQ(program, expected);
+  for (const ManifestSheet& sheet : sheets_) {
+    ManifestSheet back;
+    ASSERT_TRUE(ReadSheetPng(Dir("out/" + sheet.name + ".png"), back, error)) << error;
+    EXPECT_EQ(back.pixels, sheet.pixels) << sheet.name;
+  }
+  const std::vector<uint8_t> adpcm = EncodeAdpcm(tone_.data(), tone_.size());
+  std::vector<uint8_t> decoded(2 * adpcm.size());
+  DecodeAdpcm(adpcm.data(), static_cast<int32_t>(decoded.size()), decoded.data());
+  EXPECT_EQ(ReadWavBytes(Dir("out/tone.wav")), decoded);
+  // ... and the unpacked manifest rebuilds a set that passes every check.
+  const ToolResult rebuilt = RunTool("build " + Dir("out/manifest.txt") + " --out " + Dir("again"));
+  ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
+  EXPECT_EQ(RunTool("verify " + Dir("again")).status, 0);
+
+  // Without a manifest: one page per block and generic phrase names.
+  ASSERT_EQ(RunTool("unpack " + Dir("set") + " " + Dir("pages")).status, 0);
+  ManifestSheet page;
+  ASSERT_TRUE(ReadSheetPng(Dir("pages/graphics-01.png"), page, error)) << error;
+  EXPECT_EQ(page.width * page.height, 3 * kGraphicsBlockWords);
+  EXPECT_TRUE(
+      std::equal(sheets_[1].pixels.begin(), sheets_[1].pixels.end(), page.pixels.begin() + 15));
+  EXPECT_EQ(ReadWavBytes(Dir("pages/bank1_phrase004.wav")), decoded);
+}
+
+TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string firstLine;
+  };
+  ASSERT_EQ(RunTool("build " + manifest_ + " --out " + Dir("set")).status, 0);
+  std::filesystem::remove(Dir("set/KOVA.EXP"));
+  Write("broken.manifest", "sheet x missing.png\n");
+  const Case cases[] = {
+      {"", 2, "kova-tool romset: a subcommand is needed"},
+      {"frob", 2, "kova-tool romset: unknown subcommand"},
+      {"build " + manifest_, 2, "kova-tool romset: build needs --out DIR or --header FILE"},
+      {"build " + manifest_ + " --out", 2, "kova-tool romset: an option lacks its value"},
+      {"build " + Dir("none.manifest") + " --out " + Dir("x"), 1,
+       "kova-tool romset: " + Dir("none.manifest") + ": cannot be opened"},
+      {"build " + Dir("broken.manifest") + " --out " + Dir("x"), 1,
+       "kova-tool romset: " + Dir("missing.png") + ": No such file or directory"},
+      {"verify", 2, "kova-tool romset: verify needs one directory"},
+      {"verify " + Dir("nowhere"), 1,
+       "kova-tool romset: " + Dir("nowhere") + ": No such file or directory"},
+      {"unpack " + Dir("set"), 2,
+       "kova-tool romset: unpack needs a ROM set directory and an output directory"},
+      {"unpack " + Dir("set") + " " + Dir("o") + " --rate 0", 2,
+       "kova-tool romset: --rate needs a rate of 1-192000 Hz"},
+      {"unpack " + Dir("set") + " " + Dir("o"), 1,
+       "kova-tool romset: " + Dir("set") + "/KOVA.EXP: cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = RunTool(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments;
+    EXPECT_EQ(result.output.substr(0, result.output.find('\n')), c.firstLine) << c.arguments;
+  }
+  // verify reports the missing file on its own line and fails.
+  const ToolResult verified = RunTool("verify " + Dir("set"));
+  EXPECT_EQ(verified.status, 1);
+  EXPECT_NE(verified.output.find("ok    program ROM check word"), std::string::npos);
+  EXPECT_NE(verified.output.find("FAIL  KOVA.EXP read: cannot be opened\n"), std::string::npos);
+}
+
+}  // namespace

@@ -46,8 +46,8 @@ inline ManifestSound TestSound(const std::string& name, uint32_t bank, uint32_t 
   sound.phraseGiven = true;
   sound.rate = kLowPhraseRate;
   for (uint32_t i = 0; i < count; ++i) {
-    sound.samples.push_back(static_cast<int16_t>(
-        12000 * std::sin(2 * 3.14159265358979 * hertz * i / kLowPhraseRate)));
+    sound.samples.push_back(
+        static_cast<int16_t>(12000 * std::sin(2 * 3.14159265358979 * hertz * i / kLowPhraseRate)));
   }
   return sound;
 }

@@ -130,7 +130,8 @@ TEST(AdpcmEncoderTest, SilenceStaysAtSilence) {
   const Bytes nibbles = EncodeAdpcm(pcm.data(), pcm.size());
   std::vector<uint8_t> decoded(pcm.size());
   DecodeAdpcm(nibbles.data(), 1000, decoded.data());
-  for (uint8_t sample : decoded) EXPECT_EQ(sample, 128);
+  for (uint8_t sample : decoded)
+    EXPECT_EQ(sample, 128);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -149,7 +150,8 @@ struct SampleImage {
     entry[5] = static_cast<uint8_t>(end);
   }
   void FillData(uint32_t from, uint32_t count, uint8_t seed) {
-    for (uint32_t i = 0; i < count; ++i) bytes[from + i] = static_cast<uint8_t>(seed + 37 * i);
+    for (uint32_t i = 0; i < count; ++i)
+      bytes[from + i] = static_cast<uint8_t>(seed + 37 * i);
   }
   bool Check() const { return CheckSampleRomImage(bytes.data(), Size()); }
   void Decode() const { DecodeSamplePhrases(bytes.data(), Size()); }
@@ -174,8 +176,10 @@ class PhraseLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DecodedSamples.fill(0x5A);
-    for (auto& bank : PhraseStart) bank.fill(12345);
-    for (auto& bank : PhraseLength) bank.fill(12345);
+    for (auto& bank : PhraseStart)
+      bank.fill(12345);
+    for (auto& bank : PhraseLength)
+      bank.fill(12345);
   }
 };
 
@@ -249,13 +253,14 @@ TEST_F(PhraseLayoutTest, OnlyTheLowTwoBitsOfAnAddressesFirstByteCount) {
 
 TEST_F(PhraseLayoutTest, BankOnePhrasesComeAfterAllOfBankZero) {
   SampleImage image(0x80000);
-  image.SetEntry(0, 1, 0x400, 0x4FF);     // 512
+  image.SetEntry(0, 1, 0x400, 0x4FF);        // 512
   image.SetEntry(0, 127, 0x3FF00, 0x3FFFF);  // 512, the bank's last bytes
-  image.SetEntry(1, 1, 0x400, 0x40F);     // bank-relative: image offset 0x40400
+  image.SetEntry(1, 1, 0x400, 0x40F);        // bank-relative: image offset 0x40400
   image.SetEntry(1, 2, 0x3FFFF, 0x3FFFF);
   image.FillData(0x400, 0x7FC00, 1);
   // FillData overwrote bank 1's table: lay it out again.
-  for (uint32_t i = 0x40000; i < 0x40400; ++i) image.bytes[i] = 0;
+  for (uint32_t i = 0x40000; i < 0x40400; ++i)
+    image.bytes[i] = 0;
   image.SetEntry(1, 1, 0x400, 0x40F);
   image.SetEntry(1, 2, 0x3FFFF, 0x3FFFF);
   ASSERT_TRUE(image.Check());
@@ -296,11 +301,13 @@ struct ImageCase {
 std::vector<ImageCase> ImageCases() {
   std::vector<std::array<uint32_t, 4>> everyEntryFull;
   for (uint32_t bank = 0; bank < 2; ++bank) {
-    for (uint32_t k = 1; k < 128; ++k) everyEntryFull.push_back({bank, k, 0x400, 0x3FFFF});
+    for (uint32_t k = 1; k < 128; ++k)
+      everyEntryFull.push_back({bank, k, 0x400, 0x3FFFF});
   }
   // 2 MiB of samples exactly: 2,097,152 = 4 phrases of 0x80000 samples (2 full-bank phrases).
   std::vector<std::array<uint32_t, 4>> exactlyFull;
-  for (uint32_t k = 1; k <= 4; ++k) exactlyFull.push_back({k % 2, k, 0x0, 0x3FFFF});
+  for (uint32_t k = 1; k <= 4; ++k)
+    exactlyFull.push_back({k % 2, k, 0x0, 0x3FFFF});
   std::vector<std::array<uint32_t, 4>> oneOver = exactlyFull;
   oneOver.push_back({0, 9, 0x400, 0x400});
   return {
@@ -330,7 +337,8 @@ TEST_P(SampleImageTest, CheckAcceptsOnlyWhatFits) {
   const ImageCase& c = GetParam();
   // The image in a buffer of exactly n bytes, so any read past it is caught under ASan.
   SampleImage image(std::max<uint32_t>(c.n, 0x400));
-  for (const auto& e : c.entries) image.SetEntry(e[0], e[1], e[2], e[3]);
+  for (const auto& e : c.entries)
+    image.SetEntry(e[0], e[1], e[2], e[3]);
   image.bytes.resize(c.n);
   EXPECT_EQ(CheckSampleRomImage(image.bytes.data(), c.n), c.accepted);
 }
@@ -338,7 +346,8 @@ TEST_P(SampleImageTest, CheckAcceptsOnlyWhatFits) {
 TEST_P(SampleImageTest, DecodingStaysInsideTheImageAndTheStore) {
   const ImageCase& c = GetParam();
   SampleImage image(std::max<uint32_t>(c.n, 0x400));
-  for (const auto& e : c.entries) image.SetEntry(e[0], e[1], e[2], e[3]);
+  for (const auto& e : c.entries)
+    image.SetEntry(e[0], e[1], e[2], e[3]);
   image.bytes.resize(c.n);
   image.bytes.shrink_to_fit();
   DecodeSamplePhrases(image.bytes.data(), c.n);

@@ -10,7 +10,8 @@ class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWholeSystem();
-    directory_ = MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
     CopyTestRomSet(directory_);
   }
   void TearDown() override {
@@ -32,7 +33,8 @@ class DialogsTest : public ::testing::Test {
 
   static std::vector<uint32_t> DialogIds() {
     std::vector<uint32_t> ids;
-    for (const HeadlessDialogRecord& dialog : HeadlessDialogs()) ids.push_back(dialog.resourceId);
+    for (const HeadlessDialogRecord& dialog : HeadlessDialogs())
+      ids.push_back(dialog.resourceId);
     return ids;
   }
 

@@ -77,7 +77,8 @@ inline WindowHandle OpenTestWindow() {
 
 inline std::vector<std::string> MessageTexts() {
   std::vector<std::string> texts;
-  for (const HeadlessMessageBox& box : HeadlessMessageBoxes()) texts.push_back(box.text);
+  for (const HeadlessMessageBox& box : HeadlessMessageBoxes())
+    texts.push_back(box.text);
   return texts;
 }
 
@@ -89,14 +90,15 @@ inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
 // The battery RAM as the board saw it, from a KOVA.DAT file (empty if there is none).
 inline std::vector<uint8_t> ReadBatteryRam(const std::filesystem::path& path) {
   std::vector<uint8_t> bytes = ReadFileBytes(path);
-  for (uint8_t& byte : bytes) byte = NvramSubstitution[byte];
+  for (uint8_t& byte : bytes)
+    byte = NvramSubstitution[byte];
   return bytes;
 }
 
 // A fresh, empty directory for one test.
 inline std::filesystem::path MakeScratchDirectory(const std::string& name) {
-  const std::filesystem::path directory = std::filesystem::temp_directory_path() /
-                                          ("kova-" + name + "-" + std::to_string(::getpid()));
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("kova-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(directory);
   std::filesystem::create_directories(directory);
   return directory;

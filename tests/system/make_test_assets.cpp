@@ -22,7 +22,8 @@ constexpr double kToneSeconds = 0.4;
 bool WriteSheet(const std::string& path) {
   std::vector<uint8_t> pixels(kBarWidth * kBars);
   for (int bar = 0; bar < kBars; ++bar) {
-    for (int x = 0; x < kBarWidth; ++x) pixels[bar * kBarWidth + x] = static_cast<uint8_t>(bar + 1);
+    for (int x = 0; x < kBarWidth; ++x)
+      pixels[bar * kBarWidth + x] = static_cast<uint8_t>(bar + 1);
   }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -37,7 +38,8 @@ bool WriteSheet(const std::string& path) {
   png_set_IHDR(png, info, kBarWidth, kBars, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int row = 0; row < kBars; ++row) png_write_row(png, pixels.data() + row * kBarWidth);
+  for (int row = 0; row < kBars; ++row)
+    png_write_row(png, pixels.data() + row * kBarWidth);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;

@@ -73,7 +73,8 @@ ToolResult RunTool(const std::string& arguments) {
   if (pipe == nullptr) return result;
   char buffer[4096];
   size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, read);
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    result.output.append(buffer, read);
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -82,7 +83,8 @@ ToolResult RunTool(const std::string& arguments) {
 class RunCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
     romset_ = directory_ / "romset";
     std::filesystem::create_directories(romset_);
     CopyTestRomSet(romset_);
@@ -143,8 +145,8 @@ TEST_F(RunCommandTest, TheScreenshotShowsTheBarsInGameRectInsideTheFrame) {
     }
   }
   // Around it only the frame picture's seven colours, the texts' among them.
-  const Rgb frameColours[] = {{0, 0, 0},       {128, 128, 128}, {192, 192, 192}, {255, 255, 255},
-                              {0, 255, 255},   {255, 255, 0},   {0, 0, 128}};
+  const Rgb frameColours[] = {{0, 0, 0},     {128, 128, 128}, {192, 192, 192}, {255, 255, 255},
+                              {0, 255, 255}, {255, 255, 0},   {0, 0, 128}};
   int yellow = 0;
   int cyan = 0;
   for (int y = 0; y < 480; ++y) {
@@ -168,9 +170,9 @@ TEST_F(RunCommandTest, TheScreenshotShowsTheBarsInGameRectInsideTheFrame) {
 TEST_F(RunCommandTest, TheFirstScreenshotsShowTheFadeIn) {
   const std::filesystem::path first = directory_ / "frame2.png";
   const std::filesystem::path middle = directory_ / "frame16.png";
-  const ToolResult result = RunTool("--romset " + romset_.string() + " -k --frames 40" +
-                                    " --screenshot 2:" + first.string() + " --screenshot 16:" +
-                                    middle.string());
+  const ToolResult result =
+      RunTool("--romset " + romset_.string() + " -k --frames 40" +
+              " --screenshot 2:" + first.string() + " --screenshot 16:" + middle.string());
   ASSERT_EQ(result.status, 0) << result.output;
   // The white bar at factor 2 and at factor 16 of 32.
   EXPECT_EQ(ReadPng(first).At(64 + 3 * 128 + 10, 200), (Rgb{15, 15, 15}));
@@ -179,8 +181,8 @@ TEST_F(RunCommandTest, TheFirstScreenshotsShowTheFadeIn) {
 
 TEST_F(RunCommandTest, TheSoundHasThePhraseAndTheEffect) {
   const std::filesystem::path quiet = directory_ / "quiet.wav";
-  ToolResult result = RunTool("--romset " + romset_.string() + " -k --frames 60 --wav " +
-                              quiet.string());
+  ToolResult result =
+      RunTool("--romset " + romset_.string() + " -k --frames 60 --wav " + quiet.string());
   ASSERT_EQ(result.status, 0) << result.output;
   int rate = 0;
   const std::vector<int16_t> phrase = ReadWav(quiet, &rate);

@@ -11,7 +11,8 @@ class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWholeSystem();
-    directory_ = MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
     CopyTestRomSet(directory_);
     SetCommandLine("-k");
   }
@@ -48,7 +49,8 @@ class StartUpTest : public ::testing::Test {
     EXPECT_EQ(live.inputDevices, 0);
     EXPECT_EQ(live.sounds, 0);
     EXPECT_EQ(live.soundBuffers, 0);
-    for (const HeadlessDialogRecord& dialog : HeadlessDialogs()) EXPECT_FALSE(dialog.alive);
+    for (const HeadlessDialogRecord& dialog : HeadlessDialogs())
+      EXPECT_FALSE(dialog.alive);
     EXPECT_FALSE(HeadlessGetWindowInfo(MainWindow).alive);
   }
 
@@ -67,31 +69,66 @@ struct StartUpFailure {
 
 TEST_F(StartUpTest, EachFailureShowsItsMessagesInOrderAndReleasesEverything) {
   const StartUpFailure failures[] = {
-      {"input object", HeadlessCall::CreateInput, 1, {"Direct Input Create Error"},
+      {"input object",
+       HeadlessCall::CreateInput,
+       1,
+       {"Direct Input Create Error"},
        Battery::Untouched},
-      {"keyboard", HeadlessCall::CreateInputDevice, 1, {"Can Not Create Keyboard Device"},
+      {"keyboard",
+       HeadlessCall::CreateInputDevice,
+       1,
+       {"Can Not Create Keyboard Device"},
        Battery::Untouched},
-      {"mouse, in keyboard mode too", HeadlessCall::CreateInputDevice, 2,
-       {"Can Not Create Mouse Device"}, Battery::Untouched},
-      {"mouse property", HeadlessCall::SetInputBufferSize, 2, {"Can Not Set Mouse Property"},
+      {"mouse, in keyboard mode too",
+       HeadlessCall::CreateInputDevice,
+       2,
+       {"Can Not Create Mouse Device"},
        Battery::Untouched},
-      {"sound level", HeadlessCall::SetPriorityLevel, 1, {"Sound Level Error"},
+      {"mouse property",
+       HeadlessCall::SetInputBufferSize,
+       2,
+       {"Can Not Set Mouse Property"},
        Battery::Untouched},
-      {"primary buffer", HeadlessCall::CreatePrimaryBuffer, 1, {"Primary Sound Buffer Error"},
+      {"sound level", HeadlessCall::SetPriorityLevel, 1, {"Sound Level Error"}, Battery::Untouched},
+      {"primary buffer",
+       HeadlessCall::CreatePrimaryBuffer,
+       1,
+       {"Primary Sound Buffer Error"},
        Battery::Untouched},
-      {"primary format", HeadlessCall::SetBufferFormat, 1, {"Set Primary Format Error"},
+      {"primary format",
+       HeadlessCall::SetBufferFormat,
+       1,
+       {"Set Primary Format Error"},
        Battery::Untouched},
-      {"effect buffer", HeadlessCall::CreateSecondaryBuffer, 1, {"Secondary Sound Buffer Error"},
+      {"effect buffer",
+       HeadlessCall::CreateSecondaryBuffer,
+       1,
+       {"Secondary Sound Buffer Error"},
        Battery::Untouched},
-      {"stream buffer", HeadlessCall::CreateSecondaryBuffer, 2, {"Secondary Sound Buffer Error"},
+      {"stream buffer",
+       HeadlessCall::CreateSecondaryBuffer,
+       2,
+       {"Secondary Sound Buffer Error"},
        Battery::Untouched},
-      {"display object", HeadlessCall::CreateDisplay, 1, {"Can Not Create Direct Draw Object"},
+      {"display object",
+       HeadlessCall::CreateDisplay,
+       1,
+       {"Can Not Create Direct Draw Object"},
        Battery::Saved},
-      {"display mode", HeadlessCall::SetDisplayMode, kHeadlessEveryCall,
-       {"Can Not Setup Display Mode"}, Battery::Saved},
-      {"frame surface", HeadlessCall::CreateClientSurface, 3, {"Can Not Create TFrame Surface"},
+      {"display mode",
+       HeadlessCall::SetDisplayMode,
+       kHeadlessEveryCall,
+       {"Can Not Setup Display Mode"},
        Battery::Saved},
-      {"machine thread", HeadlessCall::CreateMachineThread, 1, {"Can Not Create Thread"},
+      {"frame surface",
+       HeadlessCall::CreateClientSurface,
+       3,
+       {"Can Not Create TFrame Surface"},
+       Battery::Saved},
+      {"machine thread",
+       HeadlessCall::CreateMachineThread,
+       1,
+       {"Can Not Create Thread"},
        Battery::Saved},
   };
   for (const StartUpFailure& failure : failures) {
@@ -102,7 +139,8 @@ TEST_F(StartUpTest, EachFailureShowsItsMessagesInOrderAndReleasesEverything) {
     HeadlessFailCall(failure.call, failure.occurrence);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(MessageTexts(), failure.messages);
-    for (const HeadlessMessageBox& box : HeadlessMessageBoxes()) EXPECT_EQ(box.caption, "WARNING");
+    for (const HeadlessMessageBox& box : HeadlessMessageBoxes())
+      EXPECT_EQ(box.caption, "WARNING");
     ExpectEverythingReleased();
     if (failure.battery == Battery::Untouched) {
       EXPECT_FALSE(std::filesystem::exists(BatteryFile()));
@@ -119,8 +157,8 @@ TEST_F(StartUpTest, EachFailureShowsItsMessagesInOrderAndReleasesEverything) {
 
 TEST_F(StartUpTest, MachineDataFailuresCloseTheWaitDialogAndLeaveTheBatteryFileAlone) {
   struct DataFailure {
-    const char* removed;        // a file taken away, or null
-    int corruptedExpByte;       // a byte of KOVA.EXP changed, or -1
+    const char* removed;   // a file taken away, or null
+    int corruptedExpByte;  // a byte of KOVA.EXP changed, or -1
     std::vector<std::string> messages;
   } failures[] = {
       {"KOVA.CCE", -1, {"Can Not Open KOVA.CCE\n", "I/O Card Error"}},
@@ -158,10 +196,12 @@ TEST_F(StartUpTest, MachineDataFailuresCloseTheWaitDialogAndLeaveTheBatteryFileA
 }
 
 TEST_F(StartUpTest, AnotherInstanceBlocksTheStartWithoutAWindow) {
-  HeadlessSetTopLevelWindows({{"Shell_TrayWnd", ""}, {"ZUX-PC-GAME", "PELMORASTINE - Test Version"}});
+  HeadlessSetTopLevelWindows(
+      {{"Shell_TrayWnd", ""}, {"ZUX-PC-GAME", "PELMORASTINE - Test Version"}});
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "\"PELMORASTINE - Test Version\" 正在執行中\n\nApplication is running"});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{
+                "\"PELMORASTINE - Test Version\" 正在執行中\n\nApplication is running"});
   EXPECT_EQ(HeadlessCallCount(HeadlessCall::CreateMainWindow), 0u);
   EXPECT_EQ(HeadlessCallCount(HeadlessCall::CreateInput), 0u);
   EXPECT_FALSE(std::filesystem::exists(BatteryFile()));
@@ -275,9 +315,9 @@ TEST_F(StartUpTest, MouseModeGivesTheBoardThePointerAndTheButton) {
   const std::vector<uint8_t> ram = ReadBatteryRam(BatteryFile());
   ASSERT_EQ(ram.size(), kNvramSize);
   EXPECT_EQ(ram[showcase::kDipBanks + 2], 0xFE);
-  EXPECT_EQ(ram[showcase::kPort4100 + 2 * 0], 0xD3);  // NOT (300 AND 0x3F)
-  EXPECT_EQ(ram[showcase::kPort4100 + 2 * 1], 0xFB);  // NOT (300 >> 6)
-  EXPECT_EQ(ram[showcase::kPort4100 + 2 * 2], 0xFF);  // NOT (0 AND 0x3F)
+  EXPECT_EQ(ram[showcase::kPort4100 + 2 * 0], 0xD3);      // NOT (300 AND 0x3F)
+  EXPECT_EQ(ram[showcase::kPort4100 + 2 * 1], 0xFB);      // NOT (300 >> 6)
+  EXPECT_EQ(ram[showcase::kPort4100 + 2 * 2], 0xFF);      // NOT (0 AND 0x3F)
   EXPECT_EQ(ram[showcase::kPort4100 + 2 * 4 + 1], 0x00);  // the button was seen down
 }
 

@@ -17,10 +17,10 @@ TEST_F(WindowTest, CommandLineSwitches) {
     bool chosen;
     uint32_t mouseMode;
   } cases[] = {
-      {"-m", true, 1},        {"/M", true, 1},       {"x-mouse", true, 1},   {"-k", true, 0},
-      {"/K", true, 0},        {"--m", false, 0},     {"-K -M", true, 1},     {"-M -k", true, 0},
-      {"", false, 0},         {"-", false, 0},       {"m k", false, 0},      {"-x -m", true, 1},
-      {"/-k", false, 0},      {"abc/k", true, 0},    {"-M-", true, 1},       {"-/m", false, 0},
+      {"-m", true, 1},   {"/M", true, 1},    {"x-mouse", true, 1}, {"-k", true, 0},
+      {"/K", true, 0},   {"--m", false, 0},  {"-K -M", true, 1},   {"-M -k", true, 0},
+      {"", false, 0},    {"-", false, 0},    {"m k", false, 0},    {"-x -m", true, 1},
+      {"/-k", false, 0}, {"abc/k", true, 0}, {"-M-", true, 1},     {"-/m", false, 0},
   };
   for (const Case& c : cases) {
     MouseMode = 0;
@@ -45,7 +45,8 @@ TEST_F(WindowTest, TheProgramNameIsNotPartOfTheSwitches) {
       {"kova.exe", ""},
       {"\"unterminated -m", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(CommandLineArguments(c.commandLine), c.arguments);
+  for (const Case& c : cases)
+    EXPECT_EQ(CommandLineArguments(c.commandLine), c.arguments);
 }
 
 TEST_F(WindowTest, AnotherInstanceIsFoundByClassOrExactTitle) {
@@ -85,9 +86,9 @@ TEST_F(WindowTest, AnInstanceTitleIsReadAsAt255Characters) {
 
 TEST_F(WindowTest, TheWindowProcedureSwallowsKeysAndSystemCommands) {
   ASSERT_NE(OpenTestWindow(), nullptr);
-  for (MessageKind kind : {MessageKind::KeyDown, MessageKind::KeyUp, MessageKind::Char,
-                           MessageKind::SysKeyDown, MessageKind::SysKeyUp, MessageKind::SysChar,
-                           MessageKind::SysCommand}) {
+  for (MessageKind kind :
+       {MessageKind::KeyDown, MessageKind::KeyUp, MessageKind::Char, MessageKind::SysKeyDown,
+        MessageKind::SysKeyUp, MessageKind::SysChar, MessageKind::SysCommand}) {
     EXPECT_EQ(SendMessage(MainWindow, kind, 0xF060, 0), 0);  // SC_CLOSE for SysCommand
   }
   EXPECT_TRUE(HeadlessGetWindowInfo(MainWindow).alive);
@@ -124,8 +125,8 @@ TEST_F(WindowTest, TheExitCommandShutsDownAndDestroysTheWindow) {
 TEST_F(WindowTest, CentringTruncatesTowardZero) {
   HeadlessSetScreenSize(1024, 768);
   const DialogTemplate& wait = WaitDialogTemplate();
-  WindowHandle dialog = CreateDialog(wait, nullptr, [](WindowHandle, MessageKind, uint64_t,
-                                                       int64_t) { return false; });
+  WindowHandle dialog = CreateDialog(
+      wait, nullptr, [](WindowHandle, MessageKind, uint64_t, int64_t) { return false; });
   ASSERT_NE(dialog, nullptr);
   Rect rect;
   ASSERT_TRUE(GetWindowRect(dialog, &rect));

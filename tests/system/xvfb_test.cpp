@@ -42,12 +42,15 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance = 24) {
 
 pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv) {
   std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> environment(extraEnv);
-  for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    environment.push_back(*variable);
   std::vector<char*> envp;
-  for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  for (const std::string& variable : environment)
+    envp.push_back(const_cast<char*>(variable.c_str()));
   envp.push_back(nullptr);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
@@ -127,8 +130,8 @@ Screenshot CaptureWindow(Display* display, Window window) {
   Screenshot shot;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return shot;
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (image == nullptr) return shot;
   shot.width = attributes.width;
   shot.height = attributes.height;
@@ -157,7 +160,8 @@ Screenshot CaptureWindow(Display* display, Window window) {
 int CountNear(const Screenshot& shot, int x0, int y0, int x1, int y1, const Rgb& colour) {
   int count = 0;
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) count += Near(shot.Picture(x, y), colour, 40);
+    for (int x = x0; x < x1; ++x)
+      count += Near(shot.Picture(x, y), colour, 40);
   }
   return count;
 }
@@ -178,8 +182,7 @@ TEST(XvfbTest, TheGameStartsShowsItsScreenTakesKeysAndEndsOnEscape) {
   // The program must be named KOVA.EXE and finds its data beside its own path.
   std::filesystem::create_symlink(KOVA_GAME, directory / "kova.exe");
 
-  const pid_t game = Spawn({(directory / "kova.exe").string(), "-k"},
-                           {"SDL_AUDIODRIVER=dummy"});
+  const pid_t game = Spawn({(directory / "kova.exe").string(), "-k"}, {"SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(game, 0);
   // A failed check must not leave the game running.
   struct Reaper {
@@ -247,7 +250,8 @@ TEST(XvfbTest, TheGameStartsShowsItsScreenTakesKeysAndEndsOnEscape) {
   std::ifstream file(directory / "KOVA.DAT", std::ios::binary);
   std::vector<uint8_t> ram(std::istreambuf_iterator<char>(file), {});
   ASSERT_EQ(ram.size(), kBatteryBytes);
-  for (uint8_t& byte : ram) byte = NvramSubstitution[byte];
+  for (uint8_t& byte : ram)
+    byte = NvramSubstitution[byte];
   EXPECT_EQ(ram[0], 'K');
   EXPECT_EQ(ram[1], 'T');
   EXPECT_EQ(ram[3], 0xF7) << "the board never saw Key In alone";

@@ -55,8 +55,10 @@ TEST_F(DisplayTest, SetsUpEveryObjectInTheFirstMode) {
   }
   const HeadlessImage screen = HeadlessPrimaryIndices();
   ASSERT_EQ(screen.width, 640);
-  for (uint8_t pixel : screen.pixels) ASSERT_EQ(pixel, 0);
-  for (uint8_t pixel : FrameBuffers) ASSERT_EQ(pixel, 0);
+  for (uint8_t pixel : screen.pixels)
+    ASSERT_EQ(pixel, 0);
+  for (uint8_t pixel : FrameBuffers)
+    ASSERT_EQ(pixel, 0);
 
   // The buffer surfaces are the frame buffers themselves.
   FrameBuffer(1)[5 * kFrameWidth + 7] = 0xAB;
@@ -99,7 +101,8 @@ TEST_F(DisplayTest, FallsBackToTheNextModeWithoutAMessage) {
   const HeadlessImage screen = HeadlessPrimaryIndices();
   ASSERT_EQ(screen.width, 800);
   for (int y = 0; y < 600; ++y) {
-    for (int x = 640; x < 800; ++x) ASSERT_EQ(screen.pixels[y * 800 + x], 0);
+    for (int x = 640; x < 800; ++x)
+      ASSERT_EQ(screen.pixels[y * 800 + x], 0);
   }
 }
 

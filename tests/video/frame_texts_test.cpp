@@ -118,7 +118,8 @@ TEST_F(FrameTextsTest, TheFramePictureGoesOnTheScreenAroundGameRect) {
   }
   // GameRect is wholly transparent in the frame picture.
   for (int y = 90; y < 474; ++y) {
-    for (int x = 64; x < 576; ++x) ASSERT_EQ(screen.pixels[y * 640 + x], 77);
+    for (int x = 64; x < 576; ++x)
+      ASSERT_EQ(screen.pixels[y * 640 + x], 77);
   }
   // The texts are drawn into the picture's own pixels.
   EXPECT_NE(std::count(frame.pixels.begin(), frame.pixels.end(), kYellow), 0);
@@ -135,8 +136,8 @@ TEST_F(FrameTextsTest, HalvesTruncateTowardZero) {
   TextContext context = GetSurfaceTextContext(FrameSurface);
   ASSERT_NE(context, nullptr);
   TextCentred(context, "ABCDEF", 10, 20, 45, 15);  // (45 - 48) / 2 = -1, (15 - 16) / 2 = 0
-  TextLeftMiddle(context, "AB", 3, 4, 13);          // (13 - 16) / 2 = -1
-  TextCentred(context, "A", 0, 0, 13, 21);          // (13 - 8) / 2 = 2, (21 - 16) / 2 = 2
+  TextLeftMiddle(context, "AB", 3, 4, 13);         // (13 - 16) / 2 = -1
+  TextCentred(context, "A", 0, 0, 13, 21);         // (13 - 8) / 2 = 2, (21 - 16) / 2 = 2
   ReleaseSurfaceTextContext(FrameSurface, context);
   const std::vector<HeadlessTextRecord> records = HeadlessTextRecords();
   ASSERT_EQ(records.size(), 3u);

@@ -48,7 +48,8 @@ TEST_F(PaletteTest, ColoursComeFromPaletteRamThroughTheLevelTable) {
 }
 
 TEST_F(PaletteTest, FrameColoursOverrideEveryThirtySecondEntry) {
-  for (int i = 0; i < 256; ++i) SetPaletteWord(i, 0x1234);
+  for (int i = 0; i < 256; ++i)
+    SetPaletteWord(i, 0x1234);
   RefreshPalette();
   const uint8_t frame[8][3] = {{255, 0, 0},     {0, 0, 0},     {128, 128, 128}, {192, 192, 192},
                                {255, 255, 255}, {0, 255, 255}, {255, 255, 0},   {0, 0, 128}};
@@ -79,7 +80,8 @@ TEST_F(PaletteTest, FadeInUsesFactorsOneToThirtyTwo) {
     EXPECT_EQ(FadeStep, call == 32 ? 0 : -(call + 1));
   }
   EXPECT_EQ(PaletteDirty, 0);
-  for (int call = 1; call <= 32; ++call) EXPECT_EQ(factors[call - 1], 255 * call / 32) << call;
+  for (int call = 1; call <= 32; ++call)
+    EXPECT_EQ(factors[call - 1], 255 * call / 32) << call;
   // HostPalette keeps the unscaled colours.
   EXPECT_EQ(HostPalette[1].red, 255);
 }
@@ -95,7 +97,8 @@ TEST_F(PaletteTest, FadeOutUsesFactorsThirtyOneToZero) {
   }
   EXPECT_EQ(FadeStep, 0);
   EXPECT_EQ(PaletteDirty, 0);
-  for (int call = 1; call <= 32; ++call) EXPECT_EQ(factors[call - 1], 255 * (32 - call) / 32);
+  for (int call = 1; call <= 32; ++call)
+    EXPECT_EQ(factors[call - 1], 255 * (32 - call) / 32);
   for (const PaletteEntry& entry : HeadlessPaletteEntries(DisplayPalette)) {
     EXPECT_EQ(entry.red | entry.green | entry.blue, 0);
   }

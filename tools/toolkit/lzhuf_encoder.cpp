@@ -59,8 +59,10 @@ class MatchFinder {
   uint32_t matchPosition = 0;  // distance back from the current position, less 1
 
   MatchFinder() {
-    for (uint32_t i = kRingSize + 1; i <= kRingSize + 256; ++i) right_[i] = kNone;
-    for (uint32_t i = 0; i < kRingSize; ++i) parent_[i] = kNone;
+    for (uint32_t i = kRingSize + 1; i <= kRingSize + 256; ++i)
+      right_[i] = kNone;
+    for (uint32_t i = 0; i < kRingSize; ++i)
+      parent_[i] = kNone;
   }
 
   uint8_t& At(uint32_t position) { return ring_[position]; }
@@ -170,7 +172,8 @@ struct Encoder {
     uint32_t depth = 0;
     for (int node = tree.parent[symbol + kNodes]; node != kRoot; node = tree.parent[node])
       path[depth++] = static_cast<uint8_t>(node & 1);
-    while (depth > 0) bits.Put(path[--depth], 1);
+    while (depth > 0)
+      bits.Put(path[--depth], 1);
     UpdateTree(tree, symbol);
   }
 
@@ -183,36 +186,39 @@ struct Encoder {
 
   void Run(const uint8_t* data, size_t size) {
     ResetTree(tree);
-    size_t next = 0;  // next input byte to enter the ring
-    uint32_t s = 0;   // oldest ring position, replaced by the next input byte
-    uint32_t r = kRingStart;
-    for (uint32_t i = s; i < r; ++i) finder.Store(i, ' ');
-    uint32_t ahead = 0;  // bytes of input in the ring from r on, not yet coded
-    while (ahead < kLongestMatch && next < size) finder.Store(r + ahead++, data[next++]);
-    for (uint32_t i = 1; i <= kLongestMatch; ++i) finder.Insert(r - i);
-    finder.Insert(r);
+    size_t next = 0;                // next input byte to enter the ring
+    uint32_t oldest = 0;            // the ring position the next input byte replaces
+    uint32_t current = kRingStart;  // the first byte not yet coded
+    for (uint32_t i = oldest; i < current; ++i)
+      finder.Store(i, ' ');
+    uint32_t ahead = 0;  // bytes of input in the ring from current on, not yet coded
+    while (ahead < kLongestMatch && next < size)
+      finder.Store(current + ahead++, data[next++]);
+    for (uint32_t i = 1; i <= kLongestMatch; ++i)
+      finder.Insert(current - i);
+    finder.Insert(current);
 
     while (ahead > 0) {
       if (finder.matchLength > ahead) finder.matchLength = ahead;
       uint32_t coded;
       if (finder.matchLength <= kThreshold) {
         coded = 1;
-        PutSymbol(finder.At(r));
+        PutSymbol(finder.At(current));
       } else {
         coded = finder.matchLength;
         PutSymbol(MatchSymbol(static_cast<int>(coded)));
         PutPosition(finder.matchPosition);
       }
       for (uint32_t i = 0; i < coded; ++i) {
-        finder.Remove(s);
+        finder.Remove(oldest);
         if (next < size) {
-          finder.Store(s, data[next++]);
+          finder.Store(oldest, data[next++]);
         } else {
           --ahead;
         }
-        s = (s + 1) & kRingMask;
-        r = (r + 1) & kRingMask;
-        if (ahead > 0) finder.Insert(r);
+        oldest = (oldest + 1) & kRingMask;
+        current = (current + 1) & kRingMask;
+        if (ahead > 0) finder.Insert(current);
       }
     }
     bits.Flush();
@@ -220,7 +226,8 @@ struct Encoder {
 };
 
 void PutLittleEndian32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 }  // namespace
@@ -229,7 +236,7 @@ bool EncodeBlock(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   if (size > 0x7FFFFFFF) return false;
   PutLittleEndian32(out, static_cast<uint32_t>(size));
   if (size == 0) return true;
-  // About 80 KiB of state: on the heap.
+  // About 60 KiB of state: on the heap.
   auto encoder = std::unique_ptr<Encoder>(new Encoder{{}, {}, {out}, {}});
   encoder->Run(data, size);
   return true;
@@ -238,9 +245,11 @@ bool EncodeBlock(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
 bool EncodeChecksummedChunk(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   const size_t start = out.size();
   if (!EncodeBlock(data, size, out)) return false;
-  while ((out.size() - start) % 4 != 0) out.push_back(0);
+  while ((out.size() - start) % 4 != 0)
+    out.push_back(0);
   uint32_t sum = 0;
-  for (size_t i = 0; i < size; ++i) sum += data[i];
+  for (size_t i = 0; i < size; ++i)
+    sum += data[i];
   PutLittleEndian32(out, sum);
   return true;
 }

@@ -61,10 +61,10 @@ bool ReadPngPixels(std::FILE* file, ManifestSheet& sheet, std::string& reason) {
     png_read_info(png, info);
     const int colourType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
-    if ((colourType != PNG_COLOR_TYPE_PALETTE && colourType != PNG_COLOR_TYPE_GRAY) ||
-        depth > 8) {
-      state.message = "not an indexed or 8-bit grey image (the pens 0-31 are the palette "
-                      "indices or the grey levels)";
+    if ((colourType != PNG_COLOR_TYPE_PALETTE && colourType != PNG_COLOR_TYPE_GRAY) || depth > 8) {
+      state.message =
+          "not an indexed or 8-bit grey image (the pens 0-31 are the palette "
+          "indices or the grey levels)";
       png_longjmp(png, 1);
     }
     png_set_packing(png);  // one byte a pixel, the values kept as they are
@@ -78,7 +78,8 @@ bool ReadPngPixels(std::FILE* file, ManifestSheet& sheet, std::string& reason) {
     }
     sheet.pixels.resize(size_t{sheet.width} * sheet.height);
     rows.resize(sheet.height);
-    for (uint32_t y = 0; y < sheet.height; ++y) rows[y] = sheet.pixels.data() + y * sheet.width;
+    for (uint32_t y = 0; y < sheet.height; ++y)
+      rows[y] = sheet.pixels.data() + y * sheet.width;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     ok = true;
@@ -112,8 +113,8 @@ bool ReadSheetPng(const std::string& path, ManifestSheet& sheet, std::string& er
   return true;
 }
 
-bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height,
-                   const uint8_t* pixels, std::string& error) {
+bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* pixels,
+                   std::string& error) {
   FilePointer file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = path + ": " + Reason();
@@ -139,7 +140,8 @@ bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), kPens);
     png_write_info(png, info);
-    for (uint32_t y = 0; y < height; ++y) png_write_row(png, pixels + size_t{y} * width);
+    for (uint32_t y = 0; y < height; ++y)
+      png_write_row(png, pixels + size_t{y} * width);
     png_write_end(png, nullptr);
     ok = true;
   }
@@ -149,10 +151,9 @@ bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height,
   return ok;
 }
 
-std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate,
-                              uint32_t toRate) {
-  const size_t count = static_cast<size_t>(
-      (static_cast<uint64_t>(input.size()) * toRate + fromRate / 2) / fromRate);
+std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate) {
+  const size_t count =
+      static_cast<size_t>((static_cast<uint64_t>(input.size()) * toRate + fromRate / 2) / fromRate);
   std::vector<int16_t> output(count);
   // The cut-off at half the lower rate, in cycles per input sample.
   const double cutoff = 0.5 * std::min(1.0, static_cast<double>(toRate) / fromRate);
@@ -199,13 +200,15 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
   std::vector<float> mono(static_cast<size_t>(info.frames));
   for (size_t i = 0; i < mono.size(); ++i) {
     float sum = 0;
-    for (int c = 0; c < info.channels; ++c) sum += frames[i * info.channels + c];
+    for (int c = 0; c < info.channels; ++c)
+      sum += frames[i * info.channels + c];
     mono[i] = sum / static_cast<float>(info.channels);
   }
   if (static_cast<uint32_t>(info.samplerate) == rate) {
     samples.resize(mono.size());
     for (size_t i = 0; i < mono.size(); ++i) {
-      samples[i] = static_cast<int16_t>(std::clamp(std::lround(mono[i] * 32768.0f), -32768L, 32767L));
+      samples[i] =
+          static_cast<int16_t>(std::clamp(std::lround(mono[i] * 32768.0f), -32768L, 32767L));
     }
   } else {
     samples = Resample(mono, static_cast<uint32_t>(info.samplerate), rate);
@@ -213,8 +216,8 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
   return true;
 }
 
-bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* samples,
-                    uint32_t count, std::string& error) {
+bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* samples, uint32_t count,
+                    std::string& error) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(rate);
   info.channels = 1;
@@ -226,7 +229,8 @@ bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* sampl
   }
   // libsndfile maps 8-bit unsigned WAV data to and from shorts as (byte - 128) x 256.
   std::vector<short> data(count);
-  for (uint32_t i = 0; i < count; ++i) data[i] = static_cast<short>((samples[i] - 128) * 256);
+  for (uint32_t i = 0; i < count; ++i)
+    data[i] = static_cast<short>((samples[i] - 128) * 256);
   const bool ok = sf_write_short(sound, data.data(), count) == count;
   sf_close(sound);
   if (!ok) error = path + ": the sound cannot be written";
@@ -242,8 +246,8 @@ bool ReadBinaryFile(const std::string& path, size_t limit, std::vector<uint8_t>&
   }
   const uintmax_t size = std::filesystem::file_size(path, code);
   if (!code && size > limit) {
-    error = path + ": " + std::to_string(size) + " bytes; at most " + std::to_string(limit) +
-            " fit";
+    error =
+        path + ": " + std::to_string(size) + " bytes; at most " + std::to_string(limit) + " fit";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -262,7 +266,9 @@ bool ReadBinaryFile(const std::string& path, size_t limit, std::vector<uint8_t>&
 bool WriteBinaryFile(const std::string& path, const std::vector<uint8_t>& data,
                      std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (out)
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
   if (out) out.flush();
   if (!out) {
     error = path + ": cannot be written";

@@ -17,7 +17,8 @@ namespace {
 // The inverse of a byte scrambling: the file byte that unscrambles to each value.
 std::array<uint8_t, 256> InverseOf(uint8_t (*unscramble)(uint8_t)) {
   std::array<uint8_t, 256> inverse{};
-  for (uint32_t b = 0; b < 256; ++b) inverse[unscramble(static_cast<uint8_t>(b))] = b;
+  for (uint32_t b = 0; b < 256; ++b)
+    inverse[unscramble(static_cast<uint8_t>(b))] = b;
   return inverse;
 }
 
@@ -123,7 +124,8 @@ bool PackProgramRom(const std::vector<uint8_t>& image, std::vector<uint8_t>& fil
 bool LayOutGraphicsWords(const std::vector<ManifestSheet>& sheets, std::vector<uint16_t>& words,
                          std::string& error) {
   uint32_t end = 0;
-  for (const ManifestSheet& sheet : sheets) end = std::max(end, sheet.word + sheet.Words());
+  for (const ManifestSheet& sheet : sheets)
+    end = std::max(end, sheet.word + sheet.Words());
   const uint32_t blocks = std::max<uint32_t>(
       1, (end + kGraphicsBalanceWords + kGraphicsBlockWords - 1) / kGraphicsBlockWords);
   if (blocks > kLargestGraphicsBlocks) {
@@ -175,9 +177,8 @@ bool BalanceGraphicsWords(std::vector<uint16_t>& words, uint32_t first, Graphics
 
   for (uint32_t k = 0; k + 2 < kGraphicsBalanceWords; ++k) {
     const int64_t wordsLeft = kGraphicsBalanceWords - k;
-    const uint16_t word =
-        NearestWord(reach, (fileLeft + wordsLeft / 2) / wordsLeft,
-                    (pixelLeft + wordsLeft / 2) / wordsLeft);
+    const uint16_t word = NearestWord(reach, (fileLeft + wordsLeft / 2) / wordsLeft,
+                                      (pixelLeft + wordsLeft / 2) / wordsLeft);
     words[first + k] = word;
     fileLeft -= FileSumOf(word);
     pixelLeft -= PixelSumOf(word);
@@ -262,13 +263,15 @@ bool BuildSampleRomImage(const std::vector<PackedPhrase>& phrases, std::vector<u
   // the voice chip never reads. The 262 bytes of up to 255 each can add any amount from 0 to
   // 66,810, so any difference modulo 65536 to the expected sum can be made up.
   uint32_t sum = 0;
-  for (const uint8_t byte : image) sum += byte;
+  for (const uint8_t byte : image)
+    sum += byte;
   uint32_t missing = (kSampleRomSum - sum) & 0xFFFF;
   auto add = [&missing](uint8_t& byte) {
     byte = static_cast<uint8_t>(std::min<uint32_t>(missing, 0xFF));
     missing -= byte;
   };
-  for (uint32_t i = 0; i < 8; ++i) add(image[i]);
+  for (uint32_t i = 0; i < 8; ++i)
+    add(image[i]);
   for (uint32_t entry = 1; entry < kPhrasesPerBank; ++entry) {
     add(image[8 * entry + 6]);
     add(image[8 * entry + 7]);

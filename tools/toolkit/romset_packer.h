@@ -63,8 +63,7 @@ bool ReadManifestSources(RomSetManifest& manifest, std::string& error);
 // phrase number; checks overlaps, duplicates and capacities.
 bool LayOutManifest(RomSetManifest& manifest, std::string& error);
 // A C header with each sheet's word number and size and each sound's bank and phrase.
-bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path,
-                       std::string& error);
+bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path, std::string& error);
 
 // ---------------------------------------------------------------------------------------
 // The three files.
@@ -119,20 +118,18 @@ bool WriteRomSet(const RomSetFiles& files, const std::string& directory, std::st
 // are; every pixel 0-31.
 bool ReadSheetPng(const std::string& path, ManifestSheet& sheet, std::string& error);
 // An indexed 8-bit PNG with a 32-entry grey palette (pen 0 black).
-bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height,
-                   const uint8_t* pixels, std::string& error);
+bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* pixels,
+                   std::string& error);
 // Any sound file libsndfile reads, mixed to mono and resampled to `rate`.
 bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>& samples,
                    std::string& error);
 // A mono 8-bit unsigned WAV: exactly the pre-decoded samples.
-bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* samples,
-                    uint32_t count, std::string& error);
+bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* samples, uint32_t count,
+                    std::string& error);
 // Windowed-sinc resampling (a band limit at the lower rate's half).
-std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate,
-                              uint32_t toRate);
+std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate);
 
 // Reads a whole file (at most `limit` bytes); writes one.
 bool ReadBinaryFile(const std::string& path, size_t limit, std::vector<uint8_t>& data,
                     std::string& error);
-bool WriteBinaryFile(const std::string& path, const std::vector<uint8_t>& data,
-                     std::string& error);
+bool WriteBinaryFile(const std::string& path, const std::vector<uint8_t>& data, std::string& error);

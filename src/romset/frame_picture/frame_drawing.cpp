@@ -35,20 +35,25 @@ class Canvas {
     if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) pixels_[y * kWidth + x] = colour;
   }
   void Fill(Rect r, uint8_t colour) {
-    for (int y = r.y; y <= r.Bottom(); ++y) HLine(r.x, r.Right(), y, colour);
+    for (int y = r.y; y <= r.Bottom(); ++y)
+      HLine(r.x, r.Right(), y, colour);
   }
   void HLine(int x0, int x1, int y, uint8_t colour) {
-    for (int x = x0; x <= x1; ++x) Set(x, y, colour);
+    for (int x = x0; x <= x1; ++x)
+      Set(x, y, colour);
   }
   void VLine(int x, int y0, int y1, uint8_t colour) {
-    for (int y = y0; y <= y1; ++y) Set(x, y, colour);
+    for (int y = y0; y <= y1; ++y)
+      Set(x, y, colour);
   }
   // Every other pixel, starting with the first.
   void DottedHLine(int x0, int x1, int y, uint8_t colour) {
-    for (int x = x0; x <= x1; x += 2) Set(x, y, colour);
+    for (int x = x0; x <= x1; x += 2)
+      Set(x, y, colour);
   }
   void DottedVLine(int x, int y0, int y1, uint8_t colour) {
-    for (int y = y0; y <= y1; y += 2) Set(x, y, colour);
+    for (int y = y0; y <= y1; y += 2)
+      Set(x, y, colour);
   }
   void Outline(Rect r, uint8_t colour) { Edges(r, colour, colour); }
   // One-pixel edges: top and left in one colour, bottom and right in another.
@@ -100,8 +105,7 @@ class Canvas {
       for (int column = 0; column < width; ++column) {
         const int colour = ValueOf(text[column], substitute);
         if (colour < 0) continue;
-        Set(mirrored ? x + width - 1 - column : x + column, y + row,
-            static_cast<uint8_t>(colour));
+        Set(mirrored ? x + width - 1 - column : x + column, y + row, static_cast<uint8_t>(colour));
       }
     }
   }
@@ -117,15 +121,24 @@ class Canvas {
  private:
   static int ValueOf(char c, uint8_t substitute) {
     switch (c) {
-      case 'K': return kBlack;
-      case 'D': return kDarkGrey;
-      case 'L': return kLightGrey;
-      case 'W': return kWhite;
-      case 'C': return kCyan;
-      case 'Y': return kYellow;
-      case 'N': return kNavy;
-      case 'X': return substitute;
-      default: return -1;
+      case 'K':
+        return kBlack;
+      case 'D':
+        return kDarkGrey;
+      case 'L':
+        return kLightGrey;
+      case 'W':
+        return kWhite;
+      case 'C':
+        return kCyan;
+      case 'Y':
+        return kYellow;
+      case 'N':
+        return kNavy;
+      case 'X':
+        return substitute;
+      default:
+        return -1;
     }
   }
 
@@ -133,7 +146,9 @@ class Canvas {
 };
 
 // ---------------------------------------------------------------------------------------
-// Icons.
+// Icons, one text row per pixel row.
+
+// clang-format off
 
 // The window icon at the left of the title bar: four panes, four colours.
 constexpr const char* kWindowIcon[] = {
@@ -157,13 +172,31 @@ constexpr const char* kWindowIcon[] = {
 
 // Caption button glyphs, 8 x 7.
 constexpr const char* kMinimiseGlyph[] = {
-    "........", "........", "........", "........", "........", ".KKKKKK.", ".KKKKKK.",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    ".KKKKKK.",
+    ".KKKKKK.",
 };
 constexpr const char* kRestoreGlyph[] = {
-    "..KKKKKK", "..KKKKKK", "..K....K", "KKKKKK.K", "KKKKKKKK", "K....K..", "KKKKKK..",
+    "..KKKKKK",
+    "..KKKKKK",
+    "..K....K",
+    "KKKKKK.K",
+    "KKKKKKKK",
+    "K....K..",
+    "KKKKKK..",
 };
 constexpr const char* kCloseGlyph[] = {
-    "KK....KK", ".KK..KK.", "..KKKK..", "...KK...", "..KKKK..", ".KK..KK.", "KK....KK",
+    "KK....KK",
+    ".KK..KK.",
+    "..KKKK..",
+    "...KK...",
+    "..KKKK..",
+    ".KK..KK.",
+    "KK....KK",
 };
 
 // A page with a globe: the emblem in the address field.
@@ -238,12 +271,25 @@ constexpr const char* kBook[] = {
 };
 
 constexpr const char* kPlusBox[] = {
-    "DDDDDDDDD", "DWWWWWWWD", "DWWWKWWWD", "DWWWKWWWD", "DWKKKKKWD",
-    "DWWWKWWWD", "DWWWKWWWD", "DWWWWWWWD", "DDDDDDDDD",
+    "DDDDDDDDD",
+    "DWWWWWWWD",
+    "DWWWKWWWD",
+    "DWWWKWWWD",
+    "DWKKKKKWD",
+    "DWWWKWWWD",
+    "DWWWKWWWD",
+    "DWWWWWWWD",
+    "DDDDDDDDD",
 };
 
 constexpr const char* kLeftArrow[] = {
-    "...K", "..KK", ".KKK", "KKKK", ".KKK", "..KK", "...K",
+    "...K",
+    "..KK",
+    ".KKK",
+    "KKKK",
+    ".KKK",
+    "..KK",
+    "...K",
 };
 
 // Toolbar icons, 16 x 16.
@@ -446,6 +492,7 @@ constexpr const char* kRefreshIcon[] = {
     ".....KKKKKK.....",
     "................",
 };
+// clang-format on
 
 // ---------------------------------------------------------------------------------------
 // The parts of the window, top to bottom, then the side columns.
@@ -456,8 +503,7 @@ void DrawTitleBar(Canvas& canvas) {
   // The slogan goes from x 28 in the band of rows 5-24; the caption buttons at the right.
   const int buttonY = 8;
   const int xs[] = {584, 600, 618};
-  const Icon glyphs[] = {MakeIcon(kMinimiseGlyph), MakeIcon(kRestoreGlyph),
-                         MakeIcon(kCloseGlyph)};
+  const Icon glyphs[] = {MakeIcon(kMinimiseGlyph), MakeIcon(kRestoreGlyph), MakeIcon(kCloseGlyph)};
   for (int i = 0; i < 3; ++i) {
     canvas.RaisedButton({xs[i], buttonY, 16, 14});
     canvas.Draw(glyphs[i], xs[i] + 4, buttonY + 3);
@@ -474,7 +520,8 @@ void DrawLogoBox(Canvas& canvas) {
   canvas.Disk(cx, cy, 9, kCyan);
   // Meridian and parallels.
   canvas.VLine(cx, cy - 9, cy + 9, kNavy);
-  for (int dy : {-5, 0, 5}) canvas.HLine(cx - 8, cx + 8, cy + dy, kNavy);
+  for (int dy : {-5, 0, 5})
+    canvas.HLine(cx - 8, cx + 8, cy + dy, kNavy);
   for (int dy = -7; dy <= 7; ++dy) {
     const int dx = dy * dy < 25 ? 4 : 3;
     canvas.Set(cx - dx, cy + dy, kNavy);
@@ -522,8 +569,8 @@ void DrawAddressBar(Canvas& canvas) {
 void DrawTreePanel(Canvas& canvas) {
   const Rect panel{3, 92, 58, 242};
   canvas.Sunken(panel, kWhite);
-  const int covers[] = {kNavy, kCyan, kYellow, kDarkGrey, kNavy,
-                        kCyan, kYellow, kNavy, kDarkGrey, kCyan};
+  const int covers[] = {kNavy, kCyan,   kYellow, kDarkGrey, kNavy,
+                        kCyan, kYellow, kNavy,   kDarkGrey, kCyan};
   const int firstY = 96;
   const int pitch = 22;
   canvas.DottedVLine(11, firstY + 4, firstY + 9 * pitch + 4, kDarkGrey);
@@ -547,7 +594,8 @@ void DrawTreePanel(Canvas& canvas) {
   const int left = panel.x + 2;
   const int right = panel.Right() - 2;
   for (int y = barY; y < barY + 16; ++y) {
-    for (int x = left; x <= right; ++x) canvas.Set(x, y, (x + y) % 2 ? kWhite : kLightGrey);
+    for (int x = left; x <= right; ++x)
+      canvas.Set(x, y, (x + y) % 2 ? kWhite : kLightGrey);
   }
   canvas.RaisedButton({left, barY, 14, 16});
   canvas.Draw(MakeIcon(kLeftArrow), left + 5, barY + 4);
@@ -597,9 +645,9 @@ void DrawHelpBoxes(Canvas& canvas, int x) {
 void DrawGameEdge(Canvas& canvas) {
   canvas.Fill({kGameLeft - 1, kGameTop - 1, kGameRight - kGameLeft + 3, kGameBottom - kGameTop + 3},
               kGame);
-  canvas.Edges({kGameLeft - 1, kGameTop - 1, kGameRight - kGameLeft + 3,
-                kGameBottom - kGameTop + 3},
-               kDarkGrey, kWhite);
+  canvas.Edges(
+      {kGameLeft - 1, kGameTop - 1, kGameRight - kGameLeft + 3, kGameBottom - kGameTop + 3},
+      kDarkGrey, kWhite);
 }
 
 }  // namespace

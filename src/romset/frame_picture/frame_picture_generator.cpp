@@ -21,8 +21,7 @@ bool CheckLayout(const std::vector<uint8_t>& pixels) {
     for (int x = 0; x < frame::kWidth; ++x) {
       const uint8_t value = pixels[y * frame::kWidth + x];
       if (value > 7 || (value == 0) != InGame(x, y)) {
-        std::fprintf(stderr, "frame_picture_generator: pixel (%d, %d) has value %u\n", x, y,
-                     value);
+        std::fprintf(stderr, "frame_picture_generator: pixel (%d, %d) has value %u\n", x, y, value);
         return false;
       }
     }
@@ -31,7 +30,8 @@ bool CheckLayout(const std::vector<uint8_t>& pixels) {
 }
 
 void PutLittleEndian32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 bool WriteSource(const char* path, const std::vector<uint8_t>& chunk) {

@@ -1,0 +1,6 @@
+# libFuzzer targets for the LZHUF decoder (blocks and checksummed chunks) and for the sample
+# ROM's check and pre-decoding. Seed corpora: fuzz/corpus/<target>/.
+kova_fuzzer(lzhuf_fuzzer SOURCES lzhuf_fuzzer.cpp)
+kova_link_system(lzhuf_fuzzer kova_platform_headless)
+kova_fuzzer(sample_rom_fuzzer SOURCES sample_rom_fuzzer.cpp)
+kova_link_system(sample_rom_fuzzer kova_platform_headless)

@@ -1,0 +1,221 @@
+// kova-tool lzhuf and adpcm, run as a separate process: outputs, exit statuses and messages.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Vector(const char* name) {
+  return std::string(KOVA_SHARED_DIR) + "/lzhuf-vectors/" + name;
+}
+
+struct Outcome {
+  int status;
+  std::string output;  // standard error and standard output
+};
+
+class CodecCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kova-codec-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string In(const char* name) const { return (dir_ / name).string(); }
+
+  Outcome Run(const std::vector<std::string>& args) const {
+    std::string command = KOVA_TOOL;
+    for (const std::string& arg : args)
+      command += " '" + arg + "'";
+    const fs::path log = dir_ / "log.txt";
+    command += " >'" + log.string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    std::ifstream file(log);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {std::istreambuf_iterator<char>(file), {}}};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CodecCommandsTest, LzhufDecodesTheClassicBlocksAndEncodesTheSame) {
+  for (const char* name : {"one.bin", "run6000.bin", "text200k.txt"}) {
+    const std::string block = In("block.lzh");
+    const std::string plain = In("plain.bin");
+    ASSERT_EQ(Run({"lzhuf", "decode", Vector(name) + ".lzh", plain}).status, 0) << name;
+    EXPECT_EQ(ReadBytes(plain), ReadBytes(Vector(name))) << name;
+    ASSERT_EQ(Run({"lzhuf", "encode", plain, block}).status, 0) << name;
+    EXPECT_EQ(ReadBytes(block), ReadBytes(Vector((std::string(name) + ".lzh").c_str()))) << name;
+  }
+}
+
+TEST_F(CodecCommandsTest, LzhufEncodesAnEmptyFileAsItsLengthAlone) {
+  WriteBytes(In("empty"), {});
+  ASSERT_EQ(Run({"lzhuf", "encode", In("empty"), In("empty.lzh")}).status, 0);
+  EXPECT_EQ(ReadBytes(In("empty.lzh")), Bytes(4, 0));
+  ASSERT_EQ(Run({"lzhuf", "decode", In("empty.lzh"), In("back")}).status, 0);
+  EXPECT_TRUE(fs::exists(In("back")));
+  EXPECT_EQ(fs::file_size(In("back")), 0u);
+}
+
+TEST_F(CodecCommandsTest, AdpcmDecodeWritesTheSystemsSamples) {
+  // 7 from the reset state: 130; then 8: 130; 0xF0: -d and +d.
+  WriteBytes(In("nibbles"), {0x78, 0xF0});
+  ASSERT_EQ(Run({"adpcm", "decode", In("nibbles"), In("samples")}).status, 0);
+  const Bytes samples = ReadBytes(In("samples"));
+  ASSERT_EQ(samples.size(), 4u);
+  EXPECT_EQ(samples[0], 130);
+  EXPECT_EQ(samples[1], 130);
+  // 0xF at index 7 (step 31): d = 3 + 7 + 15 + 31 = 56, s = -30; then 0 at index 15 (66): +8.
+  EXPECT_EQ(samples[2], (-30 + 2056) >> 4);
+  EXPECT_EQ(samples[3], (-22 + 2056) >> 4);
+}
+
+TEST_F(CodecCommandsTest, AdpcmEncodesASoundFileThatDecodesBackToIt) {
+  // A stereo tone: the channels are mixed to one.
+  const int frames = 3000;
+  SF_INFO info{};
+  info.samplerate = 7575;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sound = sf_open(In("tone.wav").c_str(), SFM_WRITE, &info);
+  ASSERT_NE(sound, nullptr);
+  std::vector<int16_t> pcm(2 * frames);
+  for (int i = 0; i < frames; ++i) {
+    const double value = 16000.0 * std::sin(2 * M_PI * 300.0 * i / 7575.0);
+    pcm[2 * i] = static_cast<int16_t>(value + 1000);
+    pcm[2 * i + 1] = static_cast<int16_t>(value - 1000);
+  }
+  ASSERT_EQ(sf_writef_short(sound, pcm.data(), frames), frames);
+  sf_close(sound);
+
+  ASSERT_EQ(Run({"adpcm", "encode", In("tone.wav"), In("tone.adpcm")}).status, 0);
+  const Bytes nibbles = ReadBytes(In("tone.adpcm"));
+  ASSERT_EQ(nibbles.size(), frames / 2u);
+  ASSERT_EQ(Run({"adpcm", "decode", In("tone.adpcm"), In("tone.raw")}).status, 0);
+  const Bytes samples = ReadBytes(In("tone.raw"));
+  ASSERT_EQ(samples.size(), static_cast<size_t>(frames));
+  double worst = 0;
+  for (int i = 100; i < frames; ++i) {
+    const double expected = 16000.0 * std::sin(2 * M_PI * 300.0 * i / 7575.0) / 256.0 + 128.0;
+    worst = std::max(worst, std::fabs(samples[i] - expected));
+  }
+  EXPECT_LT(worst, 5.0);
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;  // "@x" stands for the file x in the test's directory
+  int status;
+  std::string message;  // the whole line, "@" as above
+};
+
+std::vector<ErrorCase> ErrorCases() {
+  return {
+      {"LzhufAlone", {"lzhuf"}, 2, "usage: kova-tool lzhuf encode|decode IN OUT"},
+      {"LzhufUnknownMode",
+       {"lzhuf", "squash", "@a", "@b"},
+       2,
+       "usage: kova-tool lzhuf encode|decode IN OUT"},
+      {"LzhufNoOutput",
+       {"lzhuf", "encode", "@plain"},
+       2,
+       "usage: kova-tool lzhuf encode|decode IN OUT"},
+      {"LzhufTooManyArguments",
+       {"lzhuf", "decode", "@a", "@b", "@c"},
+       2,
+       "usage: kova-tool lzhuf encode|decode IN OUT"},
+      {"LzhufMissingInput",
+       {"lzhuf", "decode", "@missing.lzh", "@out"},
+       1,
+       "kova-tool: @missing.lzh: No such file or directory"},
+      {"LzhufDirectoryInput", {"lzhuf", "encode", "@", "@out"}, 1, "kova-tool: @: Is a directory"},
+      {"LzhufShortBlock",
+       {"lzhuf", "decode", "@short.lzh", "@out"},
+       1,
+       "kova-tool: @short.lzh: not an LZHUF block: shorter than its 4-byte length"},
+      {"LzhufHugeLength",
+       {"lzhuf", "decode", "@huge.lzh", "@out"},
+       1,
+       "kova-tool: @huge.lzh: not an LZHUF block: declared length 2147483648 is 2^31 or more"},
+      {"LzhufTruncated",
+       {"lzhuf", "decode", "@truncated.lzh", "@out"},
+       1,
+       "kova-tool: @truncated.lzh: truncated: the bit stream runs past the end of the file"},
+      {"LzhufUnwritableOutput",
+       {"lzhuf", "encode", "@plain", "@missing/out"},
+       1,
+       "kova-tool: @missing/out: No such file or directory"},
+      {"AdpcmAlone", {"adpcm"}, 2, "usage: kova-tool adpcm encode|decode IN OUT"},
+      {"AdpcmMissingInput",
+       {"adpcm", "decode", "@missing", "@out"},
+       1,
+       "kova-tool: @missing: No such file or directory"},
+      {"AdpcmMissingSound",
+       {"adpcm", "encode", "@missing.wav", "@out"},
+       1,
+       "kova-tool: @missing.wav: System error : No such file or directory."},
+      {"AdpcmNotASound",
+       {"adpcm", "encode", "@plain", "@out"},
+       1,
+       "kova-tool: @plain: Format not recognised."},
+  };
+}
+
+class CodecCommandErrorTest : public CodecCommandsTest,
+                              public ::testing::WithParamInterface<ErrorCase> {
+ protected:
+  std::string Expand(const std::string& text) const {
+    std::string out;
+    for (char c : text)
+      out += c == '@' ? dir_.string() + "/" : std::string(1, c);
+    return out;
+  }
+};
+
+TEST_P(CodecCommandErrorTest, FailsWithOneLineNamingTheFileAndTheReason) {
+  WriteBytes(In("plain"), Bytes(1000, 'p'));
+  WriteBytes(In("short.lzh"), {0x10, 0x00});
+  WriteBytes(In("huge.lzh"), {0x00, 0x00, 0x00, 0x80, 0x12, 0x34});
+  Bytes truncated = ReadBytes(Vector("text200k.txt.lzh"));
+  truncated.resize(truncated.size() - 100);
+  WriteBytes(In("truncated.lzh"), truncated);
+
+  const ErrorCase& c = GetParam();
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args)
+    args.push_back(Expand(arg));
+  const Outcome outcome = Run(args);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.output, Expand(c.message) + "\n");
+  EXPECT_FALSE(fs::exists(In("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, CodecCommandErrorTest, ::testing::ValuesIn(ErrorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
