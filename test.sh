@@ -29,7 +29,7 @@ run ctest --test-dir build/tsan -L threads -j "$(kova_jobs)" --output-on-failure
 run kova_build fuzz
 if [ -d build/fuzz/fuzz ]; then
   for fuzzer in build/fuzz/fuzz/*; do
-    [ -x "$fuzzer" ] || continue
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
     name=$(basename "$fuzzer")
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
