@@ -50,10 +50,10 @@ struct RegisterField {
 };
 
 constexpr RegisterField kRegisterFields[] = {
-    {"pc", 0xFFFF},  {"sp", 0xFFFF},  {"a", 0xFF},     {"f", 0xFF},     {"b", 0xFF},
-    {"c", 0xFF},     {"d", 0xFF},     {"e", 0xFF},     {"h", 0xFF},     {"l", 0xFF},
-    {"i", 0xFF},     {"r", 0xFF},     {"af_", 0xFFFF}, {"bc_", 0xFFFF}, {"de_", 0xFFFF},
-    {"hl_", 0xFFFF}, {"ix", 0xFFFF},  {"iy", 0xFFFF},  {"iff1", 1},     {"iff2", 1},
+    {"pc", 0xFFFF},  {"sp", 0xFFFF}, {"a", 0xFF},     {"f", 0xFF},     {"b", 0xFF},
+    {"c", 0xFF},     {"d", 0xFF},    {"e", 0xFF},     {"h", 0xFF},     {"l", 0xFF},
+    {"i", 0xFF},     {"r", 0xFF},    {"af_", 0xFFFF}, {"bc_", 0xFFFF}, {"de_", 0xFFFF},
+    {"hl_", 0xFFFF}, {"ix", 0xFFFF}, {"iy", 0xFFFF},  {"iff1", 1},     {"iff2", 1},
     {"im", 2},
 };
 
@@ -111,7 +111,7 @@ std::string ReadStepCase(const json& line, StepCase& out) {
   for (const json& port : line["ports"]) {
     if (!port.is_array() || port.size() != 3 || !port[2].is_string() ||
         (port[2] != "r" && port[2] != "w")) {
-      return "\"ports\" entries must be [port, byte, \"r\"]";
+      return "\"ports\" entries must be [port, byte, \"r\" or \"w\"]";
     }
     if (!IntegerUpTo(port[0], 0xFFFF)) return RangeError("a port number", 0xFFFF);
     const auto value = IntegerUpTo(port[1], 0xFF);
@@ -164,7 +164,8 @@ void LoadRegisters(const std::vector<int64_t>& r) {
 
 ordered_json RunStepCase(const StepCase& input) {
   ClearFlatBus();
-  for (const auto& [address, value] : input.ram) FlatBus.memory[address] = value;
+  for (const auto& [address, value] : input.ram)
+    FlatBus.memory[address] = value;
   FlatBus.port_input = input.port_input;
   LoadRegisters(input.registers);
   IrqPending = input.irq.has_value();
@@ -207,7 +208,8 @@ ordered_json RunStepCase(const StepCase& input) {
   out["irq_pending"] = IrqPending ? 1 : 0;
 
   std::vector<bool> listed(0x10000);
-  for (const auto& [address, value] : input.ram) listed[address] = true;
+  for (const auto& [address, value] : input.ram)
+    listed[address] = true;
   ordered_json ram = ordered_json::array();
   for (uint32_t address = 0; address < 0x10000; ++address) {
     if (listed[address] || FlatBus.written[address]) {
@@ -235,28 +237,30 @@ constexpr uint8_t kExitPort = 0xFF;
 
 // 0x0000: the exit trap; 0x0005: the system entry, whose operand (0x0006) CP/M programs
 // read as the top of their memory.
+// clang-format off
 constexpr uint8_t kLowMemory[] = {
-    0xD3, kExitPort,                       // 0000  OUT (exit),A
-    0x00, 0x00, 0x00,                      // 0002  NOP x 3
+    0xD3, kExitPort,                           // 0000  OUT (exit),A
+    0x00, 0x00, 0x00,                          // 0002  NOP x 3
     0xC3, kStubStart & 0xFF, kStubStart >> 8,  // 0005  JP stub
 };
 
 constexpr uint8_t kSystemStub[] = {
-    0x79,              // FE00  LD A,C
-    0xFE, 0x02,        // FE01  CP 2
-    0x28, 0x0C,        // FE03  JR Z,print_character
-    0xFE, 0x09,        // FE05  CP 9
-    0xC0,              // FE07  RET NZ
-    0x1A,              // FE08  print_string: LD A,(DE)
-    0xFE, '$',         // FE09  CP '$'
-    0xC8,              // FE0B  RET Z
+    0x79,                // FE00  LD A,C
+    0xFE, 0x02,          // FE01  CP 2
+    0x28, 0x0C,          // FE03  JR Z,print_character
+    0xFE, 0x09,          // FE05  CP 9
+    0xC0,                // FE07  RET NZ
+    0x1A,                // FE08  print_string: LD A,(DE)
+    0xFE, '$',           // FE09  CP '$'
+    0xC8,                // FE0B  RET Z
     0xD3, kConsolePort,  // FE0C  OUT (console),A
-    0x13,              // FE0E  INC DE
-    0x18, 0xF7,        // FE0F  JR print_string
-    0x7B,              // FE11  print_character: LD A,E
+    0x13,                // FE0E  INC DE
+    0x18, 0xF7,          // FE0F  JR print_string
+    0x7B,                // FE11  print_character: LD A,E
     0xD3, kConsolePort,  // FE12  OUT (console),A
-    0xC9,              // FE14  RET
+    0xC9,                // FE14  RET
 };
+// clang-format on
 
 bool ProgramExited;
 

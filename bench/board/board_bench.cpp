@@ -43,9 +43,9 @@ void RunBlits(benchmark::State& state, int width, int height) {
     benchmark::ClobberMemory();
   }
   const double starts = static_cast<double>(state.iterations());
-  state.counters["pixels/s"] = benchmark::Counter(
-      starts * std::min(width, kFrameWidth) * std::min(height, kFrameHeight),
-      benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(starts * std::min(width, kFrameWidth) * std::min(height, kFrameHeight),
+                         benchmark::Counter::kIsRate);
   state.counters["asked pixels/s"] =
       benchmark::Counter(starts * width * height, benchmark::Counter::kIsRate);
 }
@@ -100,7 +100,8 @@ void ReportSteps(benchmark::State& state) {
 void BM_BoardCpuStep(benchmark::State& state) {
   LoadBoard();
   for (auto _ : state) {
-    for (uint32_t i = 0; i < kTurnSteps; ++i) CpuStep();
+    for (uint32_t i = 0; i < kTurnSteps; ++i)
+      CpuStep();
   }
   ReportSteps(state);
 }
@@ -109,7 +110,8 @@ BENCHMARK(BM_BoardCpuStep);
 void BM_FlatCpuStep(benchmark::State& state) {
   LoadFlat();
   for (auto _ : state) {
-    for (uint32_t i = 0; i < kTurnSteps; ++i) FlatCpuStep();
+    for (uint32_t i = 0; i < kTurnSteps; ++i)
+      FlatCpuStep();
   }
   ReportSteps(state);
 }
@@ -117,14 +119,16 @@ BENCHMARK(BM_FlatCpuStep);
 
 void BM_BoardCpuRun(benchmark::State& state) {
   LoadBoard();
-  for (auto _ : state) CpuRun(kTurnSteps);
+  for (auto _ : state)
+    CpuRun(kTurnSteps);
   ReportSteps(state);
 }
 BENCHMARK(BM_BoardCpuRun);
 
 void BM_FlatCpuRun(benchmark::State& state) {
   LoadFlat();
-  for (auto _ : state) FlatCpuRun(kTurnSteps);
+  for (auto _ : state)
+    FlatCpuRun(kTurnSteps);
   ReportSteps(state);
 }
 BENCHMARK(BM_FlatCpuRun);

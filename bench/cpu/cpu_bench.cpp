@@ -29,8 +29,8 @@ void BM_FlatCpuRun(benchmark::State& state) {
     FlatBus.port_log_count = 0;
   }
   state.SetItemsProcessed(state.iterations() * batch);
-  state.counters["instructions/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * batch), benchmark::Counter::kIsRate);
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * batch), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FlatCpuRun)->Arg(1279)->Arg(100000);
 
@@ -38,7 +38,8 @@ BENCHMARK(BM_FlatCpuRun)->Arg(1279)->Arg(100000);
 void BM_FlatCpuStep(benchmark::State& state) {
   LoadMix();
   for (auto _ : state) {
-    for (int i = 0; i < 1279; ++i) FlatCpuStep();
+    for (int i = 0; i < 1279; ++i)
+      FlatCpuStep();
     FlatBus.port_log_count = 0;
   }
   state.counters["instructions/s"] = benchmark::Counter(

@@ -1,17 +1,20 @@
 ; A CP/M program with the instruction mix of a game's main loop: counted loops, 8- and
 ; 16-bit arithmetic, block moves, calls and returns, records reached through IX and IY,
-; bit operations (CB) and extended forms (ED). It runs the workload `rounds` times, prints
-; the checksum in hex through the system (C = 2 and C = 9) and jumps to 0x0000.
+; bit operations (CB) and extended forms (ED). It runs the workload `repeats` x `rounds`
+; times (about 1.1 x 10^9 instructions), prints the checksum in hex through the system
+; (C = 2 and C = 9) and jumps to 0x0000.
 
         .area _CODE
 
 bdos    = 0x0005
 
 start:  ld sp, #stack_top
-        ld hl, (rounds)
-        ld (left), hl
         ld ix, #records
         ld iy, #records + 64
+        ld a, (repeats)
+        ld (repeats_left), a
+repeat: ld hl, (rounds)
+        ld (left), hl
 round:  call sum_table
         call move_blocks
         call multiply
@@ -27,6 +30,9 @@ round:  call sum_table
         ld a, h
         or l
         jp nz, round
+        ld hl, #repeats_left
+        dec (hl)
+        jp nz, repeat
         ; Report the checksum and leave.
         ld de, #message
         ld c, #9
@@ -275,6 +281,8 @@ compare_names:
         jr nz, 1$
         ret
 
+repeats:  .db 20
+repeats_left: .db 0
 rounds:   .dw 50000
 left:     .dw 0
 checksum: .dw 0

@@ -27,7 +27,8 @@ std::array<PaletteEntry, 256> TestPalette() {
 std::vector<uint8_t> TestPicture() {
   std::vector<uint8_t> picture(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) picture[y * kWidth + x] = static_cast<uint8_t>(x ^ y);
+    for (int x = 0; x < kWidth; ++x)
+      picture[y * kWidth + x] = static_cast<uint8_t>(x ^ y);
   }
   return picture;
 }
@@ -44,7 +45,9 @@ void BM_ConvertScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertScreen)->Unit(benchmark::kMicrosecond);
 
-int64_t Ignore(WindowHandle, MessageKind, uint64_t, int64_t) { return 0; }
+int64_t Ignore(WindowHandle, MessageKind, uint64_t, int64_t) {
+  return 0;
+}
 
 // The desktop with a 640 x 480 primary surface showing the test picture.
 struct Desktop {
@@ -60,8 +63,8 @@ struct Desktop {
     windowClass.name = "ZUX-PC-GAME";
     windowClass.procedure = Ignore;
     RegisterWindowClass(windowClass);
-    window = CreateMainWindow(windowClass.name, "kova presentation benchmark", 0, 0,
-                              ScreenWidth(), ScreenHeight());
+    window = CreateMainWindow(windowClass.name, "kova presentation benchmark", 0, 0, ScreenWidth(),
+                              ScreenHeight());
     if (window == nullptr) return false;
     ShowWindow(window);
     display = CreateDisplay();

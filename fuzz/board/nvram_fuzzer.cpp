@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,18 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
 
-  for (size_t i = 0; i < MemoryImage.size(); ++i) MemoryImage[i] = static_cast<uint8_t>(i * 7);
-  const std::vector<uint8_t> before(MemoryImage.begin(), MemoryImage.end());
+  // The image around the battery RAM, set once; every load must leave it as it is.
+  static const std::vector<uint8_t> around = [] {
+    for (size_t i = 0; i < MemoryImage.size(); ++i)
+      MemoryImage[i] = static_cast<uint8_t>(i * 7);
+    return std::vector<uint8_t>(MemoryImage.begin(), MemoryImage.end());
+  }();
   LoadNvram();
   Check(NvramLoaded);
+  const uint8_t* image = MemoryImage.data();
+  Check(std::memcmp(image, around.data(), kNvramOffset) == 0);
+  Check(std::memcmp(image + kNvramOffset + kNvramSize, around.data() + kNvramOffset + kNvramSize,
+                    MemoryImage.size() - kNvramOffset - kNvramSize) == 0);
   const size_t used = std::min<size_t>(size, kNvramSize);
-  for (size_t i = 0; i < MemoryImage.size(); ++i) {
-    if (i < kNvramOffset || i >= kNvramOffset + kNvramSize) {
-      Check(MemoryImage[i] == before[i]);
-    } else {
-      const size_t k = i - kNvramOffset;
-      Check(MemoryImage[i] == (k < used ? NvramSubstitution[data[k]] : 0xFF));
-    }
+  for (size_t k = 0; k < kNvramSize; ++k) {
+    Check(image[kNvramOffset + k] == (k < used ? NvramSubstitution[data[k]] : 0xFF));
   }
   std::remove(path.c_str());
   return 0;

@@ -77,7 +77,6 @@ bool StartUp() {
   MachineStart();
   MachineRunning.store(1, std::memory_order_relaxed);
   if (!CreateMachineThread(MachineThread)) {
-    MachineRunning.store(0, std::memory_order_relaxed);
     ShowWarning("Can Not Create Thread");
     return false;
   }

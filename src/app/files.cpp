@@ -99,8 +99,7 @@ int OpenInProgramDirectory(const std::string& name, FileMode mode) {
   return fd;
 }
 
-uint32_t ReadWholeFile(const std::string& name, uint8_t* buffer, uint32_t size,
-                       uint32_t capacity) {
+uint32_t ReadWholeFile(const std::string& name, uint8_t* buffer, uint32_t size, uint32_t capacity) {
   const int fd = OpenInProgramDirectory(name, FileMode::Read);
   if (fd < 0) return 0;
   struct stat status;

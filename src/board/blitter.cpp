@@ -51,12 +51,28 @@ void CopyRowOpaque(uint8_t* destination, const uint8_t* source, size_t count, ui
     pixels |= bankBytes;
     std::memcpy(destination + i, &pixels, 8);
   }
-  for (; i < count; ++i) destination[i] = source[i] | bank;
+  for (; i < count; ++i)
+    destination[i] = source[i] | bank;
 }
 
-void CopyRowTransparent(uint8_t* destination, const uint8_t* source, size_t count,
-                        uint8_t bank) {
-  for (size_t i = 0; i < count; ++i) {
+// Eight pixels at a time as well: each pixel is tested for pen 0 on its own, and only the
+// pixels that are not pen 0 replace the destination's bytes.
+void CopyRowTransparent(uint8_t* destination, const uint8_t* source, size_t count, uint8_t bank) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t bankBytes = bank * kOnes;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t pixels;
+    uint64_t old;
+    std::memcpy(&pixels, source + i, 8);
+    std::memcpy(&old, destination + i, 8);
+    // Bit 7 of each byte: that pixel is not pen 0; widened to a byte mask.
+    const uint64_t drawn = ((((pixels & kLow7) + kLow7) | pixels) >> 7 & kOnes) * 0xFF;
+    const uint64_t merged = (old & ~drawn) | ((pixels | bankBytes) & drawn);
+    std::memcpy(destination + i, &merged, 8);
+  }
+  for (; i < count; ++i) {
     const uint8_t pixel = source[i];
     if (pixel != 0) destination[i] = pixel | bank;
   }

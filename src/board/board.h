@@ -66,25 +66,29 @@ void BoardWriteRegister(uint16_t address, uint8_t value);
 
 // The processor's interpreter inlines these into every instruction: always_inline keeps the
 // compiler's growth limits for its large loop from turning each access into a call.
+
+// The overlay covers the lower half of page OverlayPage, the 128-byte block 2 x OverlayPage.
 [[gnu::always_inline]] inline bool InOverlay(uint16_t address) {
   return (address >> 7) == 2u * OverlayPage;
 }
 
 // The image offset of a processor address outside the overlay.
 [[gnu::always_inline]] inline uint32_t ImageOffset(uint16_t address) {
-  const bool inWindow = static_cast<uint16_t>(address - 0x8000) < 0x6000;
-  return address + (inWindow ? BankBase : 0);
+  if (static_cast<uint16_t>(address - 0x8000) < 0x6000) return address + BankBase;
+  return address;
 }
 
 // The overlay shows through to data reads only at the address written last.
 [[gnu::always_inline]] inline uint8_t ReadMemory(uint16_t address) {
-  if (address == OverlayLastWrite) [[unlikely]] return OverlayRam[address & 0x7F];
+  if (address == OverlayLastWrite) [[unlikely]]
+    return OverlayRam[address & 0x7F];
   return MemoryImage[ImageOffset(address)];
 }
 
 // Opcode bytes see the overlay across its whole half-page.
 [[gnu::always_inline]] inline uint8_t FetchOpcode(uint16_t address) {
-  if (InOverlay(address)) [[unlikely]] return OverlayRam[address & 0x7F];
+  if (InOverlay(address)) [[unlikely]]
+    return OverlayRam[address & 0x7F];
   return MemoryImage[ImageOffset(address)];
 }
 
@@ -146,13 +150,13 @@ void FlipFrameBuffers();
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 
-constexpr uint16_t kPortPanel = 0x4000;     // In4000
-constexpr uint16_t kPortPanel2 = 0x4080;    // In4080
-constexpr uint16_t kPortKeys = 0x4100;      // key row or mouse value chosen by KeySelect
+constexpr uint16_t kPortPanel = 0x4000;      // In4000
+constexpr uint16_t kPortPanel2 = 0x4080;     // In4080
+constexpr uint16_t kPortKeys = 0x4100;       // key row or mouse value chosen by KeySelect
 constexpr uint16_t kPortDipSelect = 0x4180;  // out: DipSelect
 constexpr uint16_t kPortKeySelect = 0x4200;  // out: KeySelect, voice bank and rate
-constexpr uint16_t kPortSave = 0x4201;      // out, exact: save the battery RAM
-constexpr uint16_t kPortSettings = 0x4280;  // the setting bank chosen by DipSelect
+constexpr uint16_t kPortSave = 0x4201;       // out, exact: save the battery RAM
+constexpr uint16_t kPortSettings = 0x4280;   // the setting bank chosen by DipSelect
 constexpr uint16_t kPortVoiceChip = 0x4300;  // in: status; out: command
 
 extern uint8_t KeySelect;  // bits 0-4 of the last write to port 0x4200, active low

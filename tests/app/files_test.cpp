@@ -45,26 +45,24 @@ TEST_P(ProgramNameTest, ChecksTheFileNameAndRecordsTheDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ProgramNameTest,
-    ::testing::Values(NameCase{"kova.exe", true, ""}, NameCase{"KOVA.EXE -k", true, ""},
-                      NameCase{" \tKova.Exe\t-m", true, ""},
-                      NameCase{"C:\\Games\\Kova\\KOVA.EXE", true, "C:\\Games\\Kova\\"},
-                      NameCase{"C:kova.exe /K", true, "C:"},
-                      NameCase{"\"/home/a b/kova dir/kova.exe\" -m", true, "/home/a b/kova dir/"},
-                      NameCase{"\"C:\\Program Files\\Kova\\KOVA.exe\"", true,
-                               "C:\\Program Files\\Kova\\"},
-                      NameCase{"\"/opt/kova/kova.exe", true, "/opt/kova/"},  // no closing quote
-                      NameCase{"\"kova.exe\"", true, ""},
-                      NameCase{"/usr/games/kova.exe -K", true, "/usr/games/"},
-                      NameCase{"./kova.exe", true, "./"},
-                      NameCase{"../build/release/KOVA.EXE", true, "../build/release/"},
-                      NameCase{"/usr/games/kova", false, ""},
-                      NameCase{"/usr/games/other.exe kova.exe", false, ""},
-                      NameCase{"\"/home/a b/kova.exe.bak\" kova.exe", false, ""},
-                      NameCase{"/home/kova.exe/game", false, ""}, NameCase{"kova.exe/", false, ""},
-                      NameCase{"kova.exe\"", false, ""}, NameCase{"xkova.exe", false, ""},
-                      NameCase{"kova.ex", false, ""}, NameCase{"kova.exe.", false, ""},
-                      NameCase{"", false, ""}, NameCase{"   ", false, ""},
-                      NameCase{"\"\" kova.exe", false, ""}));
+    ::testing::Values(
+        NameCase{"kova.exe", true, ""}, NameCase{"KOVA.EXE -k", true, ""},
+        NameCase{" \tKova.Exe\t-m", true, ""},
+        NameCase{"C:\\Games\\Kova\\KOVA.EXE", true, "C:\\Games\\Kova\\"},
+        NameCase{"C:kova.exe /K", true, "C:"},
+        NameCase{"\"/home/a b/kova dir/kova.exe\" -m", true, "/home/a b/kova dir/"},
+        NameCase{"\"C:\\Program Files\\Kova\\KOVA.exe\"", true, "C:\\Program Files\\Kova\\"},
+        NameCase{"\"/opt/kova/kova.exe", true, "/opt/kova/"},  // no closing quote
+        NameCase{"\"kova.exe\"", true, ""}, NameCase{"/usr/games/kova.exe -K", true, "/usr/games/"},
+        NameCase{"./kova.exe", true, "./"},
+        NameCase{"../build/release/KOVA.EXE", true, "../build/release/"},
+        NameCase{"/usr/games/kova", false, ""},
+        NameCase{"/usr/games/other.exe kova.exe", false, ""},
+        NameCase{"\"/home/a b/kova.exe.bak\" kova.exe", false, ""},
+        NameCase{"/home/kova.exe/game", false, ""}, NameCase{"kova.exe/", false, ""},
+        NameCase{"kova.exe\"", false, ""}, NameCase{"xkova.exe", false, ""},
+        NameCase{"kova.ex", false, ""}, NameCase{"kova.exe.", false, ""}, NameCase{"", false, ""},
+        NameCase{"   ", false, ""}, NameCase{"\"\" kova.exe", false, ""}));
 
 class FileHelperTest : public ::testing::Test {
  protected:
@@ -76,7 +74,8 @@ class FileHelperTest : public ::testing::Test {
 
 std::vector<uint8_t> Bytes(size_t count, uint8_t first = 1) {
   std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(first + i * 5);
+  for (size_t i = 0; i < count; ++i)
+    bytes[i] = static_cast<uint8_t>(first + i * 5);
   return bytes;
 }
 
@@ -118,6 +117,8 @@ TEST_F(FileHelperTest, ReadingWhatIsNoFileGivesNothing) {
   EXPECT_EQ(ReadWholeFile("DIR", buffer.data(), 16, 16), 0u);
   ASSERT_EQ(mkfifo(directory.File("FIFO").c_str(), 0600), 0);
   EXPECT_EQ(ReadWholeFile("FIFO", buffer.data(), 16, 16), 0u);  // returns at once
+  std::filesystem::create_symlink("/dev/zero", directory.File("DEVICE"));
+  EXPECT_EQ(ReadWholeFile("DEVICE", buffer.data(), 16, 16), 0u);
   EXPECT_EQ(buffer, std::vector<uint8_t>(16, kCanary));
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
 }

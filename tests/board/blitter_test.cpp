@@ -78,8 +78,8 @@ class BlitterTest : public BoardTest, public ::testing::WithParamInterface<BlitC
           }
           const uint8_t actual = FrameBuffer(buffer)[row * kFrameWidth + column];
           if (actual != expected && ++wrong <= 5) {
-            ADD_FAILURE() << "buffer " << buffer << " row " << row << " column " << column
-                          << ": " << int{actual} << ", expected " << int{expected};
+            ADD_FAILURE() << "buffer " << buffer << " row " << row << " column " << column << ": "
+                          << int{actual} << ", expected " << int{expected};
           }
         }
       }
@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                  15 + 20 * 768 + 100, 768},
         BlitCase{"Largest", Blit(255, 255, 0x1000, 0x0B, -128, -8), 0, 0, 512, 240,
                  0x3000 + 8 * 768 + 128, 768},
+        BlitCase{"LargestTransparent", Blit(255, 255, 0x1001, 0x06, -127, -8), 0, 0, 512, 240,
+                 0x3003 + 8 * 768 + 127, 768},
         BlitCase{"Y300IsBelowTheBuffer", Blit(0, 0, 0, 0x08, 0, 300), 0, 0, 0, 0, 0, 0},
         BlitCase{"Y240IsBelowTheBuffer", Blit(0, 0, 0, 0x08, 0, 240), 0, 0, 0, 0, 0, 0},
         BlitCase{"Y0x300IsMinus256", Blit(0, 255, 0, 0x08, 0, 0x300), 0, 0, 0, 0, 0, 0},
@@ -131,26 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"X512IsRightOfTheBuffer", Blit(0, 0, 0, 0x08, 512, 0), 0, 0, 0, 0, 0, 0},
         BlitCase{"XMinus1024", Blit(255, 0, 0, 0x08, -1024, 0), 0, 0, 0, 0, 0, 0},
         BlitCase{"XMinus766", Blit(255, 0, 0, 0x08, -766, 0), 0, 0, 2, 1, 766, 768},
-        BlitCase{"ModeBits5To7Ignored", Blit(9, 9, 0x20, 0xE5, 17, 33), 17, 33, 30, 10, 0x60,
-                 30},
-        BlitCase{"SourceBits22And23Ignored", Blit(3, 2, 0xC10000, 0x08, 0, 0), 0, 0, 12, 3,
-                 0x30000, 12},
-        BlitCase{"XYRegisterBits5To7Ignored",
-                 {3, 2, 0, 0, 0, 0x08, 5, 0xE0, 7},
-                 5,
-                 7,
-                 12,
-                 3,
-                 0,
+        BlitCase{"ModeBits5To7Ignored", Blit(9, 9, 0x20, 0xE5, 17, 33), 17, 33, 30, 10, 0x60, 30},
+        BlitCase{"SourceBits22And23Ignored", Blit(3, 2, 0xC10000, 0x08, 0, 0), 0, 0, 12, 3, 0x30000,
                  12},
+        BlitCase{
+            "XYRegisterBits5To7Ignored", {3, 2, 0, 0, 0, 0x08, 5, 0xE0, 7}, 5, 7, 12, 3, 0, 12},
         BlitCase{"SourcePastTheEndOpaque", Blit(0, 1, 0x3FFFFF, 0x0A, 0, 0), 0, 0, 3, 2,
                  0x3FFFFF * 3, 3},
         BlitCase{"SourcePastTheEndTransparent", Blit(0, 1, 0x3FFFFF, 0x02, 0, 0), 0, 0, 3, 2,
                  0x3FFFFF * 3, 3},
         BlitCase{"SourceReachesTheEnd", Blit(1, 1, kLastWordInside, 0x09, 0, 0), 0, 0, 6, 2,
                  kLastWordInside * 3, 6},
-        BlitCase{"SourceReachesTheEndClipped", Blit(255, 3, kLastWordInside - 300, 0x0C, -2, 0),
-                 0, 0, 512, 4, (kLastWordInside - 300) * 3 + 2, 768},
+        BlitCase{"SourceReachesTheEndClipped", Blit(255, 3, kLastWordInside - 300, 0x0C, -2, 0), 0,
+                 0, 512, 4, (kLastWordInside - 300) * 3 + 2, 768},
         BlitCase{"FillLeftEdge", Blit(9, 0, 0, 0x10, -10, 7), 0, 7, 20, 1, 0, 0},
         BlitCase{"FillIgnoresBankAndOpaque", Blit(9, 0, 0x55, 0x1F, -10, 7), 0, 7, 20, 1, 0, 0},
         BlitCase{"FillCorner", Blit(9, 19, 0, 0x10, 500, 230), 500, 230, 12, 10, 0, 0},

@@ -16,7 +16,8 @@ uint8_t Pattern(uint32_t offset) {
 class MemoryMapTest : public BoardTest {
  protected:
   void FillImageWithPattern() {
-    for (uint32_t i = 0; i < MemoryImage.size(); ++i) MemoryImage[i] = Pattern(i);
+    for (uint32_t i = 0; i < MemoryImage.size(); ++i)
+      MemoryImage[i] = Pattern(i);
   }
   void SelectBank(uint8_t value) { WriteMemory(kBankSelect, value); }
 };
@@ -76,7 +77,8 @@ TEST_P(BankWriteTest, LandsOnlyWhereTheMapAllows) {
     EXPECT_NE(ReadMemory(c.address), value);
   }
   size_t changed = 0;
-  for (size_t i = 0; i < before.size(); ++i) changed += MemoryImage[i] != before[i];
+  for (size_t i = 0; i < before.size(); ++i)
+    changed += MemoryImage[i] != before[i];
   EXPECT_EQ(changed, c.offset >= 0 ? 1u : 0u);
 }
 
@@ -170,7 +172,8 @@ TEST_F(MemoryMapTest, OverlayOverTheRegistersStoresAndApplies) {
 }
 
 TEST_F(MemoryMapTest, PowerOnSetsTheBoardState) {
-  for (uint32_t a = 0xFFF0; a <= 0xFFFF; ++a) MemoryImage[a] = 0xA0 | (a & 0x0F);
+  for (uint32_t a = 0xFFF0; a <= 0xFFFF; ++a)
+    MemoryImage[a] = 0xA0 | (a & 0x0F);
   MemoryImage[0xFFEF] = 0x3C;
   BankBase = 0x38000;
   OverlayRam[0x40] = 0x12;
@@ -179,7 +182,8 @@ TEST_F(MemoryMapTest, PowerOnSetsTheBoardState) {
   ShownBuffer = 1;
   DrawBuffer = 0;
   BoardPowerOn();
-  for (uint32_t a = 0xFFF0; a <= 0xFFFE; ++a) EXPECT_EQ(MemoryImage[a], 0) << std::hex << a;
+  for (uint32_t a = 0xFFF0; a <= 0xFFFE; ++a)
+    EXPECT_EQ(MemoryImage[a], 0) << std::hex << a;
   EXPECT_EQ(MemoryImage[0xFFFF], 0xAF);
   EXPECT_EQ(MemoryImage[0xFFEF], 0x3C);
   EXPECT_EQ(BankBase, 0u);

@@ -20,7 +20,8 @@ class NvramTest : public BoardTest {
     BoardTest::SetUp();
     HeadlessReset();
     NvramLoaded = false;
-    for (uint32_t i = 0; i < MemoryImage.size(); ++i) MemoryImage[i] = static_cast<uint8_t>(i ^ i >> 8);
+    for (uint32_t i = 0; i < MemoryImage.size(); ++i)
+      MemoryImage[i] = static_cast<uint8_t>(i ^ i >> 8);
   }
   void TearDown() override { HeadlessReset(); }
 
@@ -30,7 +31,8 @@ class NvramTest : public BoardTest {
   // The file a battery RAM of these bytes is saved as.
   static std::vector<uint8_t> Substituted(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> file(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) file[i] = NvramSubstitution[bytes[i]];
+    for (size_t i = 0; i < bytes.size(); ++i)
+      file[i] = NvramSubstitution[bytes[i]];
     return file;
   }
 
@@ -65,7 +67,8 @@ class NvramLengthTest : public NvramTest, public ::testing::WithParamInterface<s
 TEST_P(NvramLengthTest, FillsWhatTheFileHoldsAndTheRestWithOnes) {
   const size_t length = GetParam();
   std::vector<uint8_t> file(length);
-  for (size_t i = 0; i < length; ++i) file[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (size_t i = 0; i < length; ++i)
+    file[i] = static_cast<uint8_t>(i * 7 + 1);
   directory.Write("KOVA.DAT", file);
   const std::vector<uint8_t> before = Image();
   LoadNvram();
@@ -88,7 +91,8 @@ TEST_F(NvramTest, UnreadableFileGivesANewBatteryRam) {
 }
 
 TEST_F(NvramTest, SaveThenLoadGivesTheSameBatteryRam) {
-  for (uint32_t i = 0; i < kNvramSize; ++i) Nvram()[i] = static_cast<uint8_t>(i * 31 + (i >> 8));
+  for (uint32_t i = 0; i < kNvramSize; ++i)
+    Nvram()[i] = static_cast<uint8_t>(i * 31 + (i >> 8));
   const std::vector<uint8_t> saved = NvramBytes();
   SaveNvram();
   const std::vector<uint8_t> file = directory.Read("KOVA.DAT");
@@ -132,7 +136,8 @@ TEST_F(NvramTest, SaveDoesNotWriteThroughAStaleTemporaryLink) {
   std::filesystem::create_symlink(directory.File("other"), directory.File("KOVA.DAT.tmp"));
   SaveNvram();
   EXPECT_EQ(directory.Read("other"), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(directory.File("KOVA.DAT"))));
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      std::filesystem::symlink_status(directory.File("KOVA.DAT"))));
   EXPECT_EQ(directory.Read("KOVA.DAT"), Substituted(NvramBytes()));
 }
 

@@ -6,7 +6,8 @@
 namespace {
 
 TEST(LevelTableTest, IsFloorOfV255Over31) {
-  for (int v = 0; v < 32; ++v) EXPECT_EQ(LevelTable[v], v * 255 / 31) << v;
+  for (int v = 0; v < 32; ++v)
+    EXPECT_EQ(LevelTable[v], v * 255 / 31) << v;
 }
 
 struct ColourCase {
@@ -24,17 +25,14 @@ TEST_P(PaletteWordTest, GivesTheHostColour) {
   EXPECT_EQ(colour.blue, c.blue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, PaletteWordTest,
-                         ::testing::Values(ColourCase{0x0000, 0, 0, 0},
-                                           ColourCase{0x7FFF, 255, 255, 255},
-                                           ColourCase{0xFFFF, 255, 255, 255},
-                                           ColourCase{0x801F, 255, 0, 0},  // bit 15 ignored
-                                           ColourCase{0x03E0, 0, 255, 0},
-                                           ColourCase{0x7C00, 0, 0, 255},
-                                           ColourCase{0x0421, 8, 8, 8},
-                                           ColourCase{0x4210, 131, 131, 131},
-                                           ColourCase{0x0001, 8, 0, 0},
-                                           ColourCase{0x0C45, 41, 16, 24}));
+INSTANTIATE_TEST_SUITE_P(
+    Words, PaletteWordTest,
+    ::testing::Values(ColourCase{0x0000, 0, 0, 0}, ColourCase{0x7FFF, 255, 255, 255},
+                      ColourCase{0xFFFF, 255, 255, 255},
+                      ColourCase{0x801F, 255, 0, 0},  // bit 15 ignored
+                      ColourCase{0x03E0, 0, 255, 0}, ColourCase{0x7C00, 0, 0, 255},
+                      ColourCase{0x0421, 8, 8, 8}, ColourCase{0x4210, 131, 131, 131},
+                      ColourCase{0x0001, 8, 0, 0}, ColourCase{0x0C45, 41, 16, 24}));
 
 TEST_F(BoardTest, PaletteRamIsWrittenByteByByteThroughBank14) {
   WriteMemory(kBankSelect, 14);

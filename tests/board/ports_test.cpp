@@ -103,8 +103,10 @@ TEST_P(MouseValueTest, SendsSixInvertedBitsAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, MouseValueTest,
-    ::testing::Values(MouseCase{0x1E, 300, 239, false, 0xD3}, MouseCase{0x1D, 300, 239, false, 0xFB},
-                      MouseCase{0x1B, 300, 239, false, 0xD0}, MouseCase{0x17, 300, 239, false, 0xFC},
+    ::testing::Values(MouseCase{0x1E, 300, 239, false, 0xD3},
+                      MouseCase{0x1D, 300, 239, false, 0xFB},
+                      MouseCase{0x1B, 300, 239, false, 0xD0},
+                      MouseCase{0x17, 300, 239, false, 0xFC},
                       MouseCase{0x0F, 300, 239, false, 0xFF}, MouseCase{0x0F, 300, 239, true, 0x00},
                       MouseCase{0x1F, 300, 239, true, 0x00},  // nothing selected reads 0
                       MouseCase{0x1C, 300, 239, false, 0xD3}, MouseCase{0x1D, 511, 0, false, 0xF8},
@@ -149,7 +151,8 @@ class SettingBankTest : public PortTest, public ::testing::WithParamInterface<Se
 
 TEST_P(SettingBankTest, ReadsTheBankAndKeepsTheRomCheckValid) {
   const SettingCase c = GetParam();
-  for (uint32_t i = 0; i < 0x40000; ++i) MemoryImage[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
+  for (uint32_t i = 0; i < 0x40000; ++i)
+    MemoryImage[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
   MemoryImage[kSettingByteOffset] = 0x37;
   const uint16_t sum = RomWordSum();
   MemoryImage[kRomCheckWordOffset] = static_cast<uint8_t>(sum);
@@ -170,10 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
     Banks, SettingBankTest,
     ::testing::Values(SettingCase{0xF0, 0x42A5, 0xA5, 0, false},  // none: the port's low byte
                       SettingCase{0xFF, 0x4280, 0x80, 0, false},
-                      SettingCase{0xD0, 0x4280, 0xFE, 10, true},  // bank 1, bit 4 of 0xFE is 1
-                      SettingCase{0xE0, 0x4280, 0x6F, 0, false},  // bank 0 with bit 5 high
+                      SettingCase{0xD0, 0x4280, 0xFE, 10, true},   // bank 1, bit 4 of 0xFE is 1
+                      SettingCase{0xE0, 0x4280, 0x6F, 0, false},   // bank 0 with bit 5 high
                       SettingCase{0xC0, 0x4280, 0x6F, 20, false},  // bank 0 with bit 5 low
-                      SettingCase{0x00, 0x42FF, 0x6F, 20, false}, SettingCase{0x0F, 0x4280, 0x6F, 20, false},
+                      SettingCase{0x00, 0x42FF, 0x6F, 20, false},
+                      SettingCase{0x0F, 0x4280, 0x6F, 20, false},
                       SettingCase{0x50, 0x4280, 0xFE, 10, true},  // bank 1 wins over bank 3
                       SettingCase{0xB0, 0x4280, 0x33, 0, false},
                       SettingCase{0x70, 0x4280, 0x44, 0, false}));
@@ -229,7 +233,8 @@ TEST_F(PortTest, VoiceChipCommandsStatusBankAndRate) {
 
 TEST_F(PortTest, SavePortWritesTheBatteryRamAndNothingElse) {
   TempDirectory directory;
-  for (uint32_t i = 0; i < kNvramSize; ++i) Nvram()[i] = static_cast<uint8_t>(i * 3);
+  for (uint32_t i = 0; i < kNvramSize; ++i)
+    Nvram()[i] = static_cast<uint8_t>(i * 3);
   PortOut(kPortKeySelect, 0x1D);
   PortOut(kPortSave, 0x80);
   EXPECT_EQ(KeySelect, 0x1D);

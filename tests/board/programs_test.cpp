@@ -48,7 +48,8 @@ class BoardProgramTest : public BoardTest {
 
   static void Run(uint16_t entry) {
     Cpu.pc = entry;
-    for (int step = 0; step < 10000 && Cpu.pc != kStop; ++step) CpuStep();
+    for (int step = 0; step < 10000 && Cpu.pc != kStop; ++step)
+      CpuStep();
     ASSERT_EQ(Cpu.pc, kStop) << "the program did not finish";
   }
   static uint8_t Result(int index) { return MemoryImage[kNvramOffset + index]; }
@@ -70,7 +71,8 @@ TEST_F(BoardProgramTest, SelectsBank14AndWritesThePalette) {
 }
 
 TEST_F(BoardProgramTest, DrawsWithTheBlitter) {
-  for (uint32_t i = 0; i < 64; ++i) GraphicsStore[i] = static_cast<uint8_t>(i & 31);
+  for (uint32_t i = 0; i < 64; ++i)
+    GraphicsStore[i] = static_cast<uint8_t>(i & 31);
   Run(kBlit);
   EXPECT_EQ(Result(0), 0x0D);  // BlitMode reads back
   const uint8_t* frame = FrameBuffer(1);

@@ -57,7 +57,8 @@ constexpr Deviation kDeviations[] = {
      "no flags there: 0 and 0 or 1 by instruction class, or kept (FlagBitsOf)"},
     {Rule::kShared, "every instruction", "wz, ei, p, q",
      "internal latches of the published part; this processor has none"},
-    {Rule::kNoOperation, "CB 30-37; ED outside the implemented set; DD/FD outside the 40; "
+    {Rule::kNoOperation,
+     "CB 30-37; ED outside the implemented set; DD/FD outside the 40; "
      "DD/FD CB d op outside the 31",
      "all", "a no-operation: the initial state with PC advanced by 2 or 4, no write, no port"},
     {Rule::kDaa, "DAA", "H, C", "our DAA: H when the low digit was corrected, C by direction"},
@@ -80,11 +81,11 @@ constexpr Deviation kDeviations[] = {
 // Classification by instruction bytes.
 
 enum class FlagBits {
-  kZeroZero,  // computed afresh: bit 3 = 0, bit 1 = 0
-  kZeroOne,   // computed afresh: bit 3 = 0, bit 1 = 1
-  kKept,      // both as before the instruction
-  kExchanged, // EX AF,AF': whatever the alternate F held
-  kPopped,    // POP AF: F is the byte popped, all eight bits
+  kZeroZero,   // computed afresh: bit 3 = 0, bit 1 = 0
+  kZeroOne,    // computed afresh: bit 3 = 0, bit 1 = 1
+  kKept,       // both as before the instruction
+  kExchanged,  // EX AF,AF': whatever the alternate F held
+  kPopped,     // POP AF: F is the byte popped, all eight bits
 };
 
 struct Expectation {
@@ -125,8 +126,8 @@ Expectation ClassifyEd(int op) {
   if (op == 0x5F) return {Rule::kLoadAFromR, FlagBits::kZeroZero};
   if (IsOneOf(op, {0x42, 0x52, 0x62, 0x72, 0x4A, 0x5A, 0x6A, 0x7A, 0x44, 0xA1, 0xA9}))
     return {Rule::kShared, FlagBits::kZeroOne};
-  if (IsOneOf(op, {0x41, 0x49, 0x51, 0x59, 0x61, 0x69, 0x79, 0x43, 0x53, 0x63, 0x73, 0x4B,
-                   0x5B, 0x6B, 0x7B, 0x45, 0x46, 0x56, 0x5E, 0x47}))
+  if (IsOneOf(op, {0x41, 0x49, 0x51, 0x59, 0x61, 0x69, 0x79, 0x43, 0x53, 0x63,
+                   0x73, 0x4B, 0x5B, 0x6B, 0x7B, 0x45, 0x46, 0x56, 0x5E, 0x47}))
     return {};
   if (op == 0x4F) return {Rule::kLoadRFromA, FlagBits::kKept};
   if (op == 0x4D) return {Rule::kReti, FlagBits::kKept};
@@ -141,9 +142,9 @@ Expectation ClassifyIndexed(int op) {
   if (IsOneOf(op, {0x86, 0x8E, 0x96, 0x9E, 0xA6, 0xAE, 0xB6, 0xBE}))
     return {Rule::kShared, FlagBits::kZeroOne};
   if (op == 0x34 || op == 0x35) return {Rule::kShared, FlagBits::kZeroZero};
-  if (IsOneOf(op, {0x21, 0x22, 0x2A, 0x23, 0x2B, 0x09, 0x19, 0x29, 0x39, 0xF9, 0xE1, 0xE5,
-                   0xE3, 0xE9, 0x36, 0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E, 0x70, 0x71,
-                   0x72, 0x73, 0x74, 0x75, 0x77}))
+  if (IsOneOf(op, {0x21, 0x22, 0x2A, 0x23, 0x2B, 0x09, 0x19, 0x29, 0x39, 0xF9,
+                   0xE1, 0xE5, 0xE3, 0xE9, 0x36, 0x46, 0x4E, 0x56, 0x5E, 0x66,
+                   0x6E, 0x7E, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77}))
     return {};
   return {Rule::kNoOperation, FlagBits::kKept, 2};
 }
@@ -160,7 +161,8 @@ std::vector<int> BytesOfName(const std::string& name) {
   std::vector<int> bytes;
   std::istringstream words(name);
   std::string word;
-  while (words >> word) bytes.push_back(word == "__" ? -1 : std::stoi(word, nullptr, 16));
+  while (words >> word)
+    bytes.push_back(word == "__" ? -1 : std::stoi(word, nullptr, 16));
   return bytes;
 }
 
@@ -181,7 +183,8 @@ std::optional<std::string> ReadGzip(const std::filesystem::path& path) {
   std::string text;
   std::array<char, 65536> chunk;
   int count;
-  while ((count = gzread(file, chunk.data(), chunk.size())) > 0) text.append(chunk.data(), count);
+  while ((count = gzread(file, chunk.data(), chunk.size())) > 0)
+    text.append(chunk.data(), count);
   const bool ok = count == 0;
   gzclose(file);
   if (!ok) return std::nullopt;
@@ -317,7 +320,8 @@ uint8_t DaaHalfAndCarry(uint8_t a, uint8_t f) {
 }
 
 void ApplyPublishedMemory(const json& ram, Memory& memory) {
-  for (const json& cell : ram) memory[cell[0].get<uint16_t>()] = cell[1].get<uint8_t>();
+  for (const json& cell : ram)
+    memory[cell[0].get<uint16_t>()] = cell[1].get<uint8_t>();
 }
 
 std::vector<uint8_t> PortInputs(const json& test) {
@@ -333,7 +337,8 @@ std::vector<uint8_t> PortInputs(const json& test) {
 std::vector<PortOperation> PublishedPorts(const json& test) {
   std::vector<PortOperation> ports;
   if (test.contains("ports")) {
-    for (const json& port : test["ports"]) ports.push_back({port[0], port[1], port[2] == "w"});
+    for (const json& port : test["ports"])
+      ports.push_back({port[0], port[1], port[2] == "w"});
   }
   return ports;
 }
@@ -360,8 +365,8 @@ Outcome Expect(const std::vector<int>& bytes, const Expectation& x, const json& 
   const uint8_t published_f = final_state["f"];
   o.cpu = StateOf(final_state);
   o.cpu.r = initial.r;
-  o.cpu.f = (SwapBits1And5(published_f) & kSixFlags) |
-            FlagBitsOf(x.flag_bits, initial.f, published_f);
+  o.cpu.f =
+      (SwapBits1And5(published_f) & kSixFlags) | FlagBitsOf(x.flag_bits, initial.f, published_f);
   if (x.flag_bits == FlagBits::kPopped) o.cpu.f = published_f;
   ApplyPublishedMemory(final_state["ram"], *o.memory);
   o.ports = PublishedPorts(test);
@@ -378,13 +383,15 @@ Outcome Expect(const std::vector<int>& bytes, const Expectation& x, const json& 
       o.cpu.f = (o.cpu.f & ~(kFlagH | kFlagN)) | (initial.f & (kFlagH | kFlagN));
       break;
     case Rule::kBlockOutput:
-      for (PortOperation& port : o.ports) port.port = initial.BC();
+      for (PortOperation& port : o.ports)
+        port.port = initial.BC();
       [[fallthrough]];
     case Rule::kBlockInput:
       o.cpu.f = (o.cpu.f & ~kAllButZ) | (initial.f & kAllButZ);
       break;
     case Rule::kShortPort:
-      for (PortOperation& port : o.ports) port.port &= 0x00FF;
+      for (PortOperation& port : o.ports)
+        port.port &= 0x00FF;
       break;
     case Rule::kReti:
       o.cpu.iff1 = initial.iff1;
@@ -498,11 +505,12 @@ void CompareFirstIteration(int op, const json& test, const CpuState& initial,
   CompareMemory(*first.memory, published_memory, out);
   std::vector<PortOperation> ports = PublishedPorts(test);
   if ((op & 0x03) == 3) {
-    for (PortOperation& port : ports) port.port = initial.BC();
+    for (PortOperation& port : ports)
+      port.port = initial.BC();
   }
   if (ports.size() != first.ports.size() ||
-      (!ports.empty() && (ports[0].port != first.ports[0].port ||
-                          ports[0].value != first.ports[0].value))) {
+      (!ports.empty() &&
+       (ports[0].port != first.ports[0].port || ports[0].value != first.ports[0].value))) {
     out.push_back("first-iteration port operation differs from the case");
   }
 }
@@ -554,9 +562,10 @@ void RunFile(const std::filesystem::path& path, Totals& totals) {
     if (!problems.empty()) {
       ++totals.failures;
       if (totals.failures <= 20) {
-        std::string message = test["name"].get<std::string>() + " (" +
-                              RuleName(expectation.rule) + "):";
-        for (const std::string& problem : problems) message += "\n  " + problem;
+        std::string message =
+            test["name"].get<std::string>() + " (" + RuleName(expectation.rule) + "):";
+        for (const std::string& problem : problems)
+          message += "\n  " + problem;
         ADD_FAILURE() << message;
       }
     }
@@ -578,14 +587,21 @@ void RunGroup(const std::string& prefix) {
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty()) << "no cases in " << directory;
   Totals totals;
-  for (const auto& file : files) RunFile(file, totals);
+  for (const auto& file : files)
+    RunFile(file, totals);
   EXPECT_EQ(totals.failures, 0) << totals.failures << " of " << totals.cases << " cases in "
                                 << totals.files << " files failed";
 }
 
-TEST(Conformance, Unprefixed) { RunGroup(""); }
-TEST(Conformance, Cb) { RunGroup("cb "); }
-TEST(Conformance, Ed) { RunGroup("ed "); }
+TEST(Conformance, Unprefixed) {
+  RunGroup("");
+}
+TEST(Conformance, Cb) {
+  RunGroup("cb ");
+}
+TEST(Conformance, Ed) {
+  RunGroup("ed ");
+}
 TEST(Conformance, DdFd) {
   RunGroup("dd ");
   RunGroup("fd ");

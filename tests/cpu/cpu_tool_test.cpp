@@ -47,21 +47,24 @@ std::vector<json> Lines(const std::string& text) {
   std::vector<json> lines;
   std::istringstream stream(text);
   std::string line;
-  while (std::getline(stream, line)) lines.push_back(json::parse(line, nullptr, false));
+  while (std::getline(stream, line))
+    lines.push_back(json::parse(line, nullptr, false));
   return lines;
 }
 
-const char* const kRegisters[] = {"pc", "sp", "a", "f", "b", "c", "d", "e", "h", "l", "i",
-                                  "r", "af_", "bc_", "de_", "hl_", "ix", "iy", "iff1", "iff2",
-                                  "im"};
+const char* const kRegisters[] = {"pc",  "sp",  "a",  "f",  "b",    "c",    "d",
+                                  "e",   "h",   "l",  "i",  "r",    "af_",  "bc_",
+                                  "de_", "hl_", "ix", "iy", "iff1", "iff2", "im"};
 
 // Every register 0, the code at 0x0100.
 json CaseWithCode(const std::vector<int>& code) {
   json c;
-  for (const char* name : kRegisters) c[name] = 0;
+  for (const char* name : kRegisters)
+    c[name] = 0;
   c["pc"] = 0x0100;
   c["ram"] = json::array();
-  for (size_t k = 0; k < code.size(); ++k) c["ram"].push_back({0x0100 + k, code[k]});
+  for (size_t k = 0; k < code.size(); ++k)
+    c["ram"].push_back({0x0100 + k, code[k]});
   c["ports"] = json::array();
   return c;
 }
@@ -79,7 +82,8 @@ TEST(CpuStep, AnswersWithEveryFieldInOrder) {
   const Result result = RunDriver("cpu-step", CaseWithCode({0x3E, 0x42}).dump() + "\n");
   const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(result.out, nullptr, false);
   std::vector<std::string> keys;
-  for (const auto& item : ordered.items()) keys.push_back(item.key());
+  for (const auto& item : ordered.items())
+    keys.push_back(item.key());
   std::vector<std::string> expected(std::begin(kRegisters), std::end(kRegisters));
   expected.insert(expected.end(), {"irq_pending", "ram", "ports"});
   EXPECT_EQ(keys, expected);
@@ -145,47 +149,60 @@ TEST(CpuStep, StepsAndSeed) {
   EXPECT_EQ(StepOne(input)["pc"], 0x0100);
 }
 
+json With(json line, const char* key, const json& value) {
+  line[key] = value;
+  return line;
+}
+
+json Without(json line, const char* key) {
+  line.erase(key);
+  return line;
+}
+
 TEST(CpuStep, MalformedLinesAreAnsweredAndTheRestIsProcessed) {
   const json good = CaseWithCode({0x04});  // INC B
-  json missing = good;
-  missing.erase("sp");
-  json wide = good;
-  wide["a"] = 256;
-  json fractional = good;
-  fractional["pc"] = 1.5;
-  json bad_ram = good;
-  bad_ram["ram"] = json::parse("[[1]]");
-  json bad_port = good;
-  bad_port["ports"] = json::parse(R"([[1, 2, "x"]])");
-  json negative_steps = good;
-  negative_steps["steps"] = -1;
-  json bad_im = good;
-  bad_im["im"] = 3;
   json twice = good;
   twice["ram"].push_back({0x0100, 0});
-  const std::vector<std::string> lines = {
-      good.dump(),       "{\"pc\": ",           "[1, 2]",         missing.dump(),
-      wide.dump(),       fractional.dump(),     bad_ram.dump(),   bad_port.dump(),
-      negative_steps.dump(), bad_im.dump(),     twice.dump(),     "",
-      good.dump()};
-  std::string input;
-  for (const std::string& line : lines) input += line + "\n";
+  struct Malformed {
+    std::string line;
+    const char* says;
+  };
+  const std::vector<Malformed> malformed = {
+      {"{\"pc\": ", "not valid JSON"},
+      {"[1, 2]", "object"},
+      {Without(good, "sp").dump(), "missing \"sp\""},
+      {Without(good, "ports").dump(), "missing \"ports\""},
+      {With(good, "a", 256).dump(), "\"a\" must be an integer from 0 to 255"},
+      {With(good, "pc", 1.5).dump(), "\"pc\""},
+      {With(good, "iff1", true).dump(), "\"iff1\""},
+      {With(good, "im", 3).dump(), "\"im\" must be an integer from 0 to 2"},
+      {With(good, "ram", json::parse("[[1]]")).dump(), "[address, byte]"},
+      {With(good, "ram", json::parse("[[65536, 1]]")).dump(), "ram address"},
+      {With(good, "ports", json::parse(R"([[1, 2, "x"]])")).dump(), "\"ports\""},
+      {With(good, "ports", json::parse(R"([[1, 256, "r"]])")).dump(), "port byte"},
+      {With(good, "steps", -1).dump(), "\"steps\""},
+      {With(good, "irq", 256).dump(), "\"irq\""},
+      {With(good, "seed", 65536).dump(), "\"seed\""},
+      {twice.dump(), "given twice"},
+  };
+  std::string input = good.dump() + "\n";
+  for (const Malformed& m : malformed)
+    input += m.line + "\n";
+  input += "\n" + good.dump() + "\n";  // a blank line has no answer
+
   const Result result = RunDriver("cpu-step", input);
   EXPECT_EQ(result.status, 1);
   const std::vector<json> answers = Lines(result.out);
-  ASSERT_EQ(answers.size(), lines.size() - 1);  // the blank line has no answer
+  ASSERT_EQ(answers.size(), malformed.size() + 2) << result.out;
   EXPECT_EQ(answers.front()["b"], 1);
   EXPECT_EQ(answers.back()["b"], 1);
-  for (size_t k = 1; k + 1 < answers.size(); ++k) {
-    ASSERT_TRUE(answers[k].is_object()) << result.out;
-    ASSERT_EQ(answers[k].size(), 1u) << answers[k];
-    ASSERT_TRUE(answers[k]["error"].is_string()) << answers[k];
-    EXPECT_NE(answers[k]["error"].get<std::string>().find("line " + std::to_string(k + 1)),
-              std::string::npos)
-        << answers[k];
+  for (size_t k = 0; k < malformed.size(); ++k) {
+    const json& answer = answers[k + 1];
+    ASSERT_TRUE(answer.is_object() && answer.size() == 1 && answer["error"].is_string()) << answer;
+    const std::string error = answer["error"];
+    EXPECT_EQ(error.rfind("line " + std::to_string(k + 2) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(malformed[k].says), std::string::npos) << error;
   }
-  EXPECT_NE(answers[3]["error"].get<std::string>().find("\"sp\""), std::string::npos);
-  EXPECT_NE(answers[4]["error"].get<std::string>().find("\"a\""), std::string::npos);
 }
 
 TEST(CpuStep, AllGoodLinesExitZero) {

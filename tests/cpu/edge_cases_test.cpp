@@ -117,9 +117,7 @@ const Case kCases[] = {
      .code = {0x3C},
      .before = {{"pc", 0xFFFF}},
      .after = {{"pc", 0x0000}, {"a", 0x01}}},
-    {.name = "CB 30 is a no-operation",
-     .code = {0xCB, 0x30},
-     .before = {{"b", 0x01}, {"f", 0xD7}}},
+    {.name = "CB 30 is a no-operation", .code = {0xCB, 0x30}, .before = {{"b", 0x01}, {"f", 0xD7}}},
     {.name = "CB 36 does not touch (HL)",
      .code = {0xCB, 0x36},
      .before = {{"hl", 0x2000}},
@@ -127,9 +125,7 @@ const Case kCases[] = {
     {.name = "ED 4C (a NEG duplicate) is a no-operation",
      .code = {0xED, 0x4C},
      .before = {{"a", 0x01}}},
-    {.name = "ED 70 reads no port",
-     .code = {0xED, 0x70},
-     .before = {{"bc", 0x4000}, {"f", 0x00}}},
+    {.name = "ED 70 reads no port", .code = {0xED, 0x70}, .before = {{"bc", 0x4000}, {"f", 0x00}}},
     {.name = "ED 71 writes no port", .code = {0xED, 0x71}, .before = {{"bc", 0x4000}}},
     {.name = "ED 77 is a no-operation", .code = {0xED, 0x77}},
     {.name = "ED B4 is a no-operation",
@@ -140,10 +136,7 @@ const Case kCases[] = {
      .code = {0xED, 0x55, 0xED, 0x4E},
      .before = {{"sp", 0x8000}, {"im", 2}},
      .steps = 2},
-    {.name = "DD 78 is not LD A,B",
-     .code = {0xDD, 0x78},
-     .before = {{"b", 0x12}},
-     .index = true},
+    {.name = "DD 78 is not LD A,B", .code = {0xDD, 0x78}, .before = {{"b", 0x12}}, .index = true},
     {.name = "DD DD is a no-operation and 21 34 12 then loads HL",
      .code = {0xDD, 0xDD, 0x21, 0x34, 0x12},
      .before = {{"ix", 0x5555}},
@@ -172,7 +165,10 @@ const Case kCases[] = {
      .code = {0x88},
      .before = {{"a", 0x0F}, {"f", C}},
      .after = {{"a", 0x10}, {"f", H | B1}}},
-    {.name = "SUB A", .code = {0x97}, .before = {{"a", 0x42}}, .after = {{"a", 0}, {"f", Z | N | B1}}},
+    {.name = "SUB A",
+     .code = {0x97},
+     .before = {{"a", 0x42}},
+     .after = {{"a", 0}, {"f", Z | N | B1}}},
     {.name = "SBC A,B with borrow in: 0x80 - 0x00 - 1 overflows",
      .code = {0x98},
      .before = {{"a", 0x80}, {"f", C}},
@@ -244,12 +240,8 @@ const Case kCases[] = {
      .code = {0x17},
      .before = {{"a", 0x80}, {"f", N | H | B3}},
      .after = {{"a", 0x00}, {"f", C | B3}}},
-    {.name = "JP NZ,nn with Z set skips nn",
-     .code = {0xC2, 0x00, 0x20},
-     .before = {{"f", Z}}},
-    {.name = "JR Z,d with Z reset",
-     .code = {0x28, 0x10},
-     .after = {{"pc", 0x1002}}},
+    {.name = "JP NZ,nn with Z set skips nn", .code = {0xC2, 0x00, 0x20}, .before = {{"f", Z}}},
+    {.name = "JR Z,d with Z reset", .code = {0x28, 0x10}, .after = {{"pc", 0x1002}}},
     {.name = "JR -2 jumps to itself", .code = {0x18, 0xFE}, .after = {{"pc", 0x1000}}},
     {.name = "DJNZ with B = 1 falls through",
      .code = {0x10, 0xFE},
@@ -265,7 +257,9 @@ const Case kCases[] = {
     {.name = "CALL NZ,nn with Z set pushes nothing",
      .code = {0xC4, 0x34, 0x12},
      .before = {{"f", Z}, {"sp", 0x8000}}},
-    {.name = "RST 38", .code = {0xFF}, .before = {{"sp", 0x8000}},
+    {.name = "RST 38",
+     .code = {0xFF},
+     .before = {{"sp", 0x8000}},
      .after = {{"pc", 0x0038}, {"sp", 0x7FFE}},
      .written = {{0x7FFE, 0x01}, {0x7FFF, 0x10}}},
     {.name = "RET PE with P/V reset does not pop",
@@ -304,10 +298,22 @@ const Case kCases[] = {
      .written = {{0x8000, 0x34}, {0x8001, 0x12}}},
     {.name = "EX AF,AF' and EXX",
      .code = {0x08, 0xD9},
-     .before = {{"af", 0x1234}, {"bc", 0x1111}, {"de", 0x2222}, {"hl", 0x3333},
-                {"af_", 0xAAAA}, {"bc_", 0xBBBB}, {"de_", 0xCCCC}, {"hl_", 0xDDDD}},
-     .after = {{"af", 0xAAAA}, {"bc", 0xBBBB}, {"de", 0xCCCC}, {"hl", 0xDDDD},
-               {"af_", 0x1234}, {"bc_", 0x1111}, {"de_", 0x2222}, {"hl_", 0x3333}},
+     .before = {{"af", 0x1234},
+                {"bc", 0x1111},
+                {"de", 0x2222},
+                {"hl", 0x3333},
+                {"af_", 0xAAAA},
+                {"bc_", 0xBBBB},
+                {"de_", 0xCCCC},
+                {"hl_", 0xDDDD}},
+     .after = {{"af", 0xAAAA},
+               {"bc", 0xBBBB},
+               {"de", 0xCCCC},
+               {"hl", 0xDDDD},
+               {"af_", 0x1234},
+               {"bc_", 0x1111},
+               {"de_", 0x2222},
+               {"hl_", 0x3333}},
      .steps = 2},
     {.name = "LD (nn),HL at 0xFFFF wraps to 0x0000",
      .code = {0x22, 0xFF, 0xFF},
@@ -505,11 +511,11 @@ const Case kCases[] = {
      .before = {{"i", 0x01}, {"iff2", 1}, {"f", C | H | N | B3 | B1}},
      .after = {{"a", 0x01}, {"f", PV | C}}},
     {.name = "LD A,R draws 0x00, 0xA3, 0xCD from seed 0, whatever LD R,A stored",
-     .code = {0xED, 0x5F,               // LD A,R
-              0x47,                     // LD B,A
-              0x3E, 0x77, 0xED, 0x4F,   // LD A,0x77; LD R,A
-              0xED, 0x5F, 0x4F,         // LD A,R; LD C,A
-              0xED, 0x5F},              // LD A,R
+     .code = {0xED, 0x5F,              // LD A,R
+              0x47,                    // LD B,A
+              0x3E, 0x77, 0xED, 0x4F,  // LD A,0x77; LD R,A
+              0xED, 0x5F, 0x4F,        // LD A,R; LD C,A
+              0xED, 0x5F},             // LD A,R
      .before = {{"a", 0x55}, {"r", 0x66}},
      .after = {{"a", 0xCD}, {"r", 0xCD}, {"b", 0x00}, {"c", 0xA3}, {"f", S}},
      .steps = 7},
@@ -645,13 +651,15 @@ void RunCase(const Case& test, bool batched, bool as_iy) {
 
   CpuState initial{};
   initial.pc = kOrigin;
-  for (const auto& [name, value] : before) ASSERT_TRUE(SetRegister(initial, name, value)) << name;
+  for (const auto& [name, value] : before)
+    ASSERT_TRUE(SetRegister(initial, name, value)) << name;
 
   ClearFlatBus();
   for (size_t k = 0; k < code.size(); ++k) {
     FlatBus.memory[static_cast<uint16_t>(initial.pc + k)] = code[k];
   }
-  for (const Poke& poke : test.memory) FlatBus.memory[poke.address] = poke.value;
+  for (const Poke& poke : test.memory)
+    FlatBus.memory[poke.address] = poke.value;
   FlatBus.port_input = test.port_input;
   const std::array<uint8_t, 0x10000> initial_memory = FlatBus.memory;
 
@@ -662,18 +670,21 @@ void RunCase(const Case& test, bool batched, bool as_iy) {
   if (batched) {
     EXPECT_EQ(FlatCpuRun(test.steps), static_cast<uint32_t>(test.steps));
   } else {
-    for (int k = 0; k < test.steps; ++k) FlatCpuStep();
+    for (int k = 0; k < test.steps; ++k)
+      FlatCpuStep();
   }
 
   CpuState expected = initial;
   expected.pc = static_cast<uint16_t>(initial.pc + code.size());
-  for (const auto& [name, value] : after) ASSERT_TRUE(SetRegister(expected, name, value)) << name;
+  for (const auto& [name, value] : after)
+    ASSERT_TRUE(SetRegister(expected, name, value)) << name;
   for (const std::string& difference : RegisterDifferences(Cpu, expected)) {
     ADD_FAILURE() << difference;
   }
 
   std::array<uint8_t, 0x10000> expected_memory = initial_memory;
-  for (const Poke& poke : test.written) expected_memory[poke.address] = poke.value;
+  for (const Poke& poke : test.written)
+    expected_memory[poke.address] = poke.value;
   for (size_t address = 0; address < expected_memory.size(); ++address) {
     EXPECT_EQ(FlatBus.memory[address], expected_memory[address]) << "memory at " << address;
   }
@@ -875,7 +886,8 @@ TEST(Batch, SameAsSingleSteps) {
     RandomSeed = 7;
   };
   load();
-  for (int k = 0; k < 100000; ++k) FlatCpuStep();
+  for (int k = 0; k < 100000; ++k)
+    FlatCpuStep();
   const CpuState stepped = Cpu;
   const auto stepped_memory = FlatBus.memory;
   const uint16_t stepped_seed = RandomSeed;

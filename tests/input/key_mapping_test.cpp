@@ -110,6 +110,17 @@ TEST_F(KeyMappingTest, EscapeStopsOnTheFourthSampleInARow) {
   EXPECT_EQ(Sample({key::kEscape}), SampleResult::Stop);
 }
 
+TEST_F(KeyMappingTest, HoldCountsStopAtTheirLargestValue) {
+  // A key held for 2^32 samples stays held: its count does not wrap round to 0.
+  MHoldCount = UINT32_MAX;
+  Sample({key::kM, key::kC});
+  EXPECT_EQ(MHoldCount, UINT32_MAX);
+  EXPECT_EQ(InputLatches.In4000, 0xF7);
+  EscapeHoldCount = UINT32_MAX;
+  EXPECT_EQ(Sample({key::kEscape}), SampleResult::Stop);
+  EXPECT_EQ(EscapeHoldCount, UINT32_MAX);
+}
+
 TEST_F(KeyMappingTest, In4080IsAlwaysHigh) {
   InputLatches.In4080 = 0;
   Sample({key::kM, key::kC, key::kB, key::kEscape, 0x02, 0x10});

@@ -116,6 +116,12 @@ TEST_F(MouseTest, NoCursorSurfaceDrawsNothing) {
 // The images as the hand is described: a finger pointing up, the fist, wrist and cuff.
 TEST(CursorImagesTest, HandShape) {
   auto at = [](int image, int x, int y) { return CursorImages[image][y * kCursorWidth + x]; };
+  auto anyIn = [&](int image, int y, int fromX, int toX) {
+    for (int x = fromX; x <= toX; ++x) {
+      if (at(image, x, y) != 0) return true;
+    }
+    return false;
+  };
   for (int image = 0; image < 2; ++image) {
     for (uint8_t pixel : CursorImages[image]) {
       EXPECT_TRUE(pixel == 0 || pixel == kCursorOutline || pixel == kCursorFill);
@@ -127,35 +133,49 @@ TEST(CursorImagesTest, HandShape) {
   }
   // The finger is columns 4-11 with its outline, down to row 12.
   for (int y = 2; y <= 12; ++y) {
+    if (y <= 10) EXPECT_EQ(at(0, 4, y), kCursorOutline) << y;
     EXPECT_EQ(at(0, 11, y), kCursorOutline) << y;
     for (int x = 6; x <= 10; ++x)
       EXPECT_EQ(at(0, x, y), kCursorFill) << x << "," << y;
   }
-  for (int y = 0; y < 6; ++y) {
-    for (int x = 12; x < kCursorWidth; ++x)
-      EXPECT_EQ(at(0, x, y), 0);  // no fingers yet
-    for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(at(0, x, y), 0);
-  }
-  for (int y = 13; y <= 17; ++y) {  // 24 columns wide
+  // The folded fingers to its right from row 6, the thumb to its left from row 10.
+  for (int y = 0; y < 6; ++y)
+    EXPECT_FALSE(anyIn(0, y, 12, kCursorWidth - 1)) << y;
+  EXPECT_TRUE(anyIn(0, 6, 12, kCursorWidth - 1));
+  for (int y = 0; y < 10; ++y)
+    EXPECT_FALSE(anyIn(0, y, 0, 3)) << y;
+  EXPECT_TRUE(anyIn(0, 10, 0, 3));
+  // 24 columns wide in rows 13-17, narrower below down to the cuff's edge in row 29.
+  for (int y = 13; y <= 17; ++y) {
     EXPECT_EQ(at(0, 0, y), kCursorOutline);
     EXPECT_EQ(at(0, 23, y), kCursorOutline);
+    for (int x = 1; x < 23; ++x)
+      EXPECT_EQ(at(0, x, y), kCursorFill) << x << "," << y;
   }
-  for (int x = 4; x < 20; ++x)
-    EXPECT_EQ(at(0, x, 29), kCursorOutline);  // the cuff's edge
+  for (int y = 18; y < kCursorHeight; ++y) {
+    EXPECT_EQ(at(0, 0, y), 0) << y;
+    EXPECT_EQ(at(0, 23, y), 0) << y;
+  }
+  for (int x = 0; x < kCursorWidth; ++x) {
+    EXPECT_EQ(at(0, x, 29), x >= 4 && x < 20 ? kCursorOutline : 0) << x;
+  }
 
-  // Image 1: the finger 3 pixels lower, rows 6-29 as image 0 but for one pixel in rows 11
-  // and 12 each.
-  for (int y = 0; y < 3; ++y) {
+  // Image 1: the finger pushed 3 pixels down, rows 0-2 empty; rows 6-29 as image 0 but for
+  // one outline pixel each in rows 11 and 12, where the shorter finger meets the fist.
+  for (int y = 0; y < 3; ++y)
+    EXPECT_FALSE(anyIn(1, y, 0, kCursorWidth - 1)) << y;
+  for (int y = 3; y < 6; ++y) {
     for (int x = 0; x < kCursorWidth; ++x)
-      EXPECT_EQ(at(1, x, y), 0);
+      EXPECT_EQ(at(1, x, y), at(0, x, y - 3)) << x << "," << y;
   }
-  for (int x = 0; x < kCursorWidth; ++x)
-    EXPECT_EQ(at(1, x, 3), at(0, x, 0));
   for (int y = 6; y < kCursorHeight; ++y) {
     int differing = 0;
-    for (int x = 0; x < kCursorWidth; ++x)
-      differing += at(0, x, y) != at(1, x, y);
+    for (int x = 0; x < kCursorWidth; ++x) {
+      if (at(0, x, y) == at(1, x, y)) continue;
+      ++differing;
+      EXPECT_TRUE(at(0, x, y) == kCursorOutline || at(1, x, y) == kCursorOutline)
+          << x << "," << y;
+    }
     EXPECT_EQ(differing, y == 11 || y == 12 ? 1 : 0) << "row " << y;
   }
 }

@@ -229,6 +229,39 @@ TEST_F(RunLoopTest, MouseModeDrawsTheCursorIntoTheShownBuffer) {
   EXPECT_EQ(FrameBuffer(0)[180 * kFrameWidth + 256], 0);
 }
 
+TEST_F(RunLoopTest, TheFrameTurnFlipsRefreshesDrawsTheCursorPresentsThenRequests) {
+  MouseMode = 1;
+  BeginRun();
+  ASSERT_TRUE(RunTurns(16));
+  DisplayControl() = 0x05;  // show buffer 1; the present's interrupt enabled
+  IrqPending = false;
+  struct AtPresent {
+    int shownBuffer = -1;
+    int paletteUpdates = -1;
+    uint8_t cursorInBuffer = 0;
+    uint8_t cursorOnScreen = 0;
+    bool irqPending = true;
+  } seen;
+  HeadlessSetPresentHook([&seen](uint64_t) {
+    seen.shownBuffer = ShownBuffer;
+    seen.paletteUpdates = HeadlessPaletteUpdates();
+    seen.cursorInBuffer = FrameBuffer(1)[180 * kFrameWidth + 256];
+    // Pointer (256, 180) on the screen: GameRect's (64, 90) plus 256 columns and 180 rows
+    // stretched from 240 to 384.
+    seen.cursorOnScreen = HeadlessPrimaryIndices().pixels[(90 + 288) * 640 + 64 + 256];
+    seen.irqPending = IrqPending;
+  });
+  ASSERT_TRUE(RunTurn());
+  HeadlessSetPresentHook(nullptr);
+  EXPECT_EQ(seen.shownBuffer, 1);
+  EXPECT_EQ(seen.paletteUpdates, 1);
+  EXPECT_EQ(seen.cursorInBuffer, kCursorOutline);
+  EXPECT_EQ(seen.cursorOnScreen, kCursorOutline);
+  EXPECT_FALSE(seen.irqPending);
+  EXPECT_TRUE(IrqPending);
+  EXPECT_EQ(IrqVector, 0x46);
+}
+
 TEST_F(RunLoopTest, ALostScreenIsRestoredAtTheNextFrameTurn) {
   BeginRun();
   HeadlessLosePrimarySurface();

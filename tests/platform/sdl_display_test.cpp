@@ -71,7 +71,8 @@ class SdlDisplay : public testing::Test {
     int pitch = 0;
     std::vector<uint8_t> copy;
     if (!LockSurface(surface, &pixels, &pitch)) return copy;
-    for (int y = 0; y < height; ++y) copy.insert(copy.end(), pixels + y * pitch, pixels + y * pitch + width);
+    for (int y = 0; y < height; ++y)
+      copy.insert(copy.end(), pixels + y * pitch, pixels + y * pitch + width);
     UnlockSurface(surface);
     return copy;
   }
@@ -115,16 +116,19 @@ TEST_F(SdlDisplay, PatternAppearsAtItsScreenPixelsThroughThePalette) {
   constexpr int kHeight = 48;
   std::vector<uint8_t> source(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) source[y * kWidth + x] = 200 + (x / 4 + y / 3 + x % 2) % 6;
+    for (int x = 0; x < kWidth; ++x)
+      source[y * kWidth + x] = 200 + (x / 4 + y / 3 + x % 2) % 6;
   }
-  SurfaceHandle pattern = CreateClientSurface(display, kWidth, kHeight, kWidth, source.data(), false);
+  SurfaceHandle pattern =
+      CreateClientSurface(display, kWidth, kHeight, kWidth, source.data(), false);
   ASSERT_NE(pattern, nullptr);
   ASSERT_TRUE(StretchBlit(primary, Rect{100, 90, 228, 186}, pattern, Rect{0, 0, kWidth, kHeight}));
   ReleaseSurface(pattern);
 
   std::vector<uint8_t> expected(kModeWidth * kModeHeight, 0);
   for (int y = 90; y < 186; ++y) {
-    for (int x = 100; x < 228; ++x) expected[y * kModeWidth + x] = source[(y - 90) / 2 * kWidth + (x - 100) / 2];
+    for (int x = 100; x < 228; ++x)
+      expected[y * kModeWidth + x] = source[(y - 90) / 2 * kWidth + (x - 100) / 2];
   }
   int mismatches = -1;
   bool shown = WaitUntil([&] {
@@ -185,9 +189,11 @@ TEST_F(SdlDisplay, StretchBlitIsNearestNeighbourAndClipsWithoutChangingTheMappin
   constexpr int kSourceHeight = 240;
   std::vector<uint8_t> source(kSourceWidth * kSourceHeight);
   for (int y = 0; y < kSourceHeight; ++y) {
-    for (int x = 0; x < kSourceWidth; ++x) source[y * kSourceWidth + x] = static_cast<uint8_t>(x * 7 + y * 13 + 1);
+    for (int x = 0; x < kSourceWidth; ++x)
+      source[y * kSourceWidth + x] = static_cast<uint8_t>(x * 7 + y * 13 + 1);
   }
-  SurfaceHandle from = CreateClientSurface(display, kSourceWidth, kSourceHeight, kSourceWidth, source.data(), false);
+  SurfaceHandle from =
+      CreateClientSurface(display, kSourceWidth, kSourceHeight, kSourceWidth, source.data(), false);
   SurfaceHandle into = CreateSurface(display, 640, 480, false);
   ASSERT_NE(from, nullptr);
   ASSERT_NE(into, nullptr);
@@ -219,7 +225,8 @@ TEST_F(SdlDisplay, StretchBlitIsNearestNeighbourAndClipsWithoutChangingTheMappin
 
 TEST_F(SdlDisplay, StretchBlitRepeatsRowsZeroZeroOneOneTwoThreeThreeFour) {
   std::vector<uint8_t> source(240);
-  for (int y = 0; y < 240; ++y) source[y] = static_cast<uint8_t>(y);
+  for (int y = 0; y < 240; ++y)
+    source[y] = static_cast<uint8_t>(y);
   SurfaceHandle column = CreateClientSurface(display, 1, 240, 1, source.data(), false);
   SurfaceHandle into = CreateSurface(display, 1, 384, false);
   ASSERT_TRUE(StretchBlit(into, Rect{0, 0, 1, 384}, column, Rect{0, 0, 1, 240}));
@@ -327,8 +334,9 @@ TEST_F(SdlDisplay, ModesUpToTheDesktopSizeAtEightBitsAreAccepted) {
     EXPECT_EQ(SetDisplayMode(other, mode.width, mode.height, mode.bits), mode.accepted)
         << mode.width << " x " << mode.height << " x " << mode.bits;
   }
+  ASSERT_TRUE(SetDisplayMode(other, 800, 600, 8));
+  EXPECT_EQ(CreatePrimarySurface(other), nullptr) << "one primary surface at a time";
   EXPECT_TRUE(RestoreDisplayMode(other));
-  EXPECT_EQ(CreatePrimarySurface(other), nullptr) << "no mode set after the restore";
   ReleaseDisplay(other);
   EXPECT_FALSE(SetDisplayMode(display, 800, 600, 8)) << "the primary surface exists";
 }
@@ -365,7 +373,8 @@ TextDrawing DrawOnFreshSurface(DisplayHandle display, const std::string& text, u
 }
 
 TEST_F(SdlDisplay, TextLandsInTheRequestedIndexInsideItsExtentWithoutAntiAliasing) {
-  const std::string texts[] = {"青松白雲", "Key In", "M + C", "滑鼠 (Mouse)", "Funny Game For Amusement Only"};
+  const std::string texts[] = {"青松白雲", "Key In", "M + C", "滑鼠 (Mouse)",
+                               "Funny Game For Amusement Only"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     TextDrawing drawing = DrawOnFreshSurface(display, text, 192, 5);
@@ -382,7 +391,8 @@ TEST_F(SdlDisplay, TextLandsInTheRequestedIndexInsideItsExtentWithoutAntiAliasin
         if (value != 192) continue;
         ++lit;
         rightmost = std::max(rightmost, x);
-        if (x < kTextX || x >= kTextX + drawing.width || y < kTextY || y >= kTextY + drawing.height) ++outside;
+        if (x < kTextX || x >= kTextX + drawing.width || y < kTextY || y >= kTextY + drawing.height)
+          ++outside;
       }
     }
     EXPECT_EQ(values, (std::set<uint8_t>{5, 192})) << "only the background and the text index";

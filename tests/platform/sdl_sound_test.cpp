@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -33,7 +33,8 @@ bool WaitFor(const std::function<bool()>& condition,
   return true;
 }
 
-void Fill(SoundBufferHandle buffer, uint32_t bytes, const std::function<int16_t(uint32_t)>& sample) {
+void Fill(SoundBufferHandle buffer, uint32_t bytes,
+          const std::function<int16_t(uint32_t)>& sample) {
   void* first = nullptr;
   void* second = nullptr;
   uint32_t firstBytes = 0;
@@ -41,7 +42,8 @@ void Fill(SoundBufferHandle buffer, uint32_t bytes, const std::function<int16_t(
   ASSERT_TRUE(LockBuffer(buffer, 0, bytes, &first, &firstBytes, &second, &secondBytes));
   ASSERT_EQ(firstBytes, bytes);
   auto* samples = static_cast<int16_t*>(first);
-  for (uint32_t i = 0; i < bytes / 2; ++i) samples[i] = sample(i);
+  for (uint32_t i = 0; i < bytes / 2; ++i)
+    samples[i] = sample(i);
   ASSERT_TRUE(UnlockBuffer(buffer, first, firstBytes, second, secondBytes));
 }
 
@@ -70,7 +72,8 @@ class SdlSound : public testing::Test {
   }
 
   void Close() {
-    for (SoundBufferHandle buffer : buffers) ReleaseSoundBuffer(buffer);
+    for (SoundBufferHandle buffer : buffers)
+      ReleaseSoundBuffer(buffer);
     buffers.clear();
     if (primary != nullptr) ReleaseSoundBuffer(primary);
     primary = nullptr;
@@ -88,7 +91,8 @@ class SdlSound : public testing::Test {
   std::vector<int16_t> Played() {
     Close();
     std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
@@ -129,13 +133,17 @@ TEST_F(SdlSound, LoopingStreamPlaysInOrderAndItsCursorWraps) {
 
   std::vector<int16_t> played = Played();
   size_t start = 0;
-  while (start < played.size() && played[start] == 0) ++start;
+  while (start < played.size() && played[start] == 0)
+    ++start;
   ASSERT_LT(start, played.size());
   EXPECT_EQ(played[start], 1) << "played from position 0";
   size_t run = 1;
-  while (start + run < played.size() && played[start + run] == played[start + run - 1] % kSamples + 1) ++run;
+  while (start + run < played.size() &&
+         played[start + run] == played[start + run - 1] % kSamples + 1)
+    ++run;
   EXPECT_GE(run, 2u * kSamples) << "at least two whole loops, sample after sample";
-  for (size_t i = start + run; i < played.size(); ++i) ASSERT_EQ(played[i], 0) << "silence after the stop";
+  for (size_t i = start + run; i < played.size(); ++i)
+    ASSERT_EQ(played[i], 0) << "silence after the stop";
 }
 
 TEST_F(SdlSound, BytesWrittenAheadOfThePlayCursorAreHeard) {
@@ -151,11 +159,13 @@ TEST_F(SdlSound, BytesWrittenAheadOfThePlayCursorAreHeard) {
     void* second = nullptr;
     uint32_t firstBytes = 0;
     uint32_t secondBytes = 0;
-    ASSERT_TRUE(LockBuffer(stream, slot * kSlotBytes, kSlotBytes, &first, &firstBytes, &second, &secondBytes));
+    ASSERT_TRUE(LockBuffer(stream, slot * kSlotBytes, kSlotBytes, &first, &firstBytes, &second,
+                           &secondBytes));
     ASSERT_EQ(firstBytes, kSlotBytes);
     EXPECT_EQ(second, nullptr);
     auto* samples = static_cast<int16_t*>(first);
-    for (uint32_t i = 0; i < kSlotBytes / 2; ++i) samples[i] = value;
+    for (uint32_t i = 0; i < kSlotBytes / 2; ++i)
+      samples[i] = value;
     ASSERT_TRUE(UnlockBuffer(stream, first, firstBytes, second, secondBytes));
     // Wait for the cursor to pass the written slot, then silence it again.
     ASSERT_TRUE(WaitFor([&] {
@@ -227,8 +237,12 @@ TEST_F(SdlSound, LockGivesASecondRegionWhereTheRangeWraps) {
     uint32_t firstBytes, secondBytes;
   };
   const LockCase cases[] = {
-      {0, kStreamBytes, true, kStreamBytes, 0}, {7000, 882, true, 56, 826}, {6174, 882, true, 882, 0},
-      {7056, 2, false, 0, 0},                   {0, 0, false, 0, 0},        {0, 7058, false, 0, 0},
+      {0, kStreamBytes, true, kStreamBytes, 0},
+      {7000, 882, true, 56, 826},
+      {6174, 882, true, 882, 0},
+      {7056, 2, false, 0, 0},
+      {0, 0, false, 0, 0},
+      {0, 7058, false, 0, 0},
   };
   for (const LockCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.offset) + " + " + std::to_string(c.bytes));
@@ -236,7 +250,8 @@ TEST_F(SdlSound, LockGivesASecondRegionWhereTheRangeWraps) {
     void* second = nullptr;
     uint32_t firstBytes = 0;
     uint32_t secondBytes = 0;
-    ASSERT_EQ(LockBuffer(stream, c.offset, c.bytes, &first, &firstBytes, &second, &secondBytes), c.locks);
+    ASSERT_EQ(LockBuffer(stream, c.offset, c.bytes, &first, &firstBytes, &second, &secondBytes),
+              c.locks);
     if (!c.locks) continue;
     EXPECT_EQ(firstBytes, c.firstBytes);
     EXPECT_EQ(secondBytes, c.secondBytes);
@@ -257,8 +272,10 @@ TEST_F(SdlSound, LockGivesASecondRegionWhereTheRangeWraps) {
 
 TEST_F(SdlSound, BuffersMustBeInTheDevicesFormat) {
   const WaveFormat refused[] = {
-      {1, 1, 22050, 44100, 2, 16, 0}, {1, 2, 44100, 176400, 4, 16, 0},
-      {1, 1, 44100, 44100, 1, 8, 0},  {3, 1, 44100, 88200, 2, 16, 0},
+      {1, 1, 22050, 44100, 2, 16, 0},
+      {1, 2, 44100, 176400, 4, 16, 0},
+      {1, 1, 44100, 44100, 1, 8, 0},
+      {3, 1, 44100, 88200, 2, 16, 0},
   };
   for (const WaveFormat& format : refused) {
     EXPECT_EQ(CreateSecondaryBuffer(sound, 4410, format), nullptr);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -88,8 +87,8 @@ inline Screenshot TakeScreenshot() {
   Window root = DefaultRootWindow(display);
   XWindowAttributes attributes{};
   XGetWindowAttributes(display, root, &attributes);
-  XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (image != nullptr) {
     shot.width = attributes.width;
     shot.height = attributes.height;
@@ -109,55 +108,6 @@ inline Screenshot TakeScreenshot() {
 inline uint32_t Rgb(const PaletteEntry& entry) {
   return static_cast<uint32_t>(entry.red) << 16 | static_cast<uint32_t>(entry.green) << 8 |
          entry.blue;
-}
-
-// Waits for a top-level window titled `title` and sends it a press and release of Return;
-// false if no such window appeared in time. For another thread than the one it answers.
-inline bool PressReturnInWindowNamed(const std::string& title,
-                                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  Window target = 0;
-  while (target == 0 && std::chrono::steady_clock::now() < deadline) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-    for (unsigned int i = 0; i < count && target == 0; ++i) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0;
-      unsigned long remaining = 0;
-      unsigned char* name = nullptr;
-      if (XGetWindowProperty(display, children[i], netWmName, 0, 256, False, AnyPropertyType,
-                             &type, &format, &items, &remaining, &name) == Success &&
-          name != nullptr) {
-        if (title == std::string(reinterpret_cast<char*>(name), items)) target = children[i];
-      }
-      if (name != nullptr) XFree(name);
-    }
-    if (children != nullptr) XFree(children);
-    if (target == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (target != 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // mapped and listening
-    XEvent event{};
-    event.xkey.display = display;
-    event.xkey.window = target;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.same_screen = True;
-    event.xkey.keycode = XKeysymToKeycode(display, XK_Return);
-    event.type = KeyPress;
-    XSendEvent(display, target, True, KeyPressMask, &event);
-    event.type = KeyRelease;
-    XSendEvent(display, target, True, KeyReleaseMask, &event);
-    XSync(display, False);
-  }
-  XCloseDisplay(display);
-  return target != 0;
 }
 
 // Another client's top-level window with a class and a title, kept mapped while it lives.

@@ -70,7 +70,8 @@ TEST_F(SdlWindows, WindowListFindsTheMainWindowByClassAndTitleAndOtherClientsWin
       << "listed with its class before it is shown";
   ShowWindow(window);
   ASSERT_TRUE(SetWindowText(window, "_青松白雲_"));
-  EXPECT_TRUE(WaitUntil([] { return Listed(ListTopLevelWindows(), sdltest::kClassName, "_青松白雲_"); }));
+  EXPECT_TRUE(
+      WaitUntil([] { return Listed(ListTopLevelWindows(), sdltest::kClassName, "_青松白雲_"); }));
   ASSERT_TRUE(DestroyWindow(window));
   EXPECT_TRUE(ReceivedMessage(MessageKind::Destroy, 0));
   window = nullptr;
@@ -113,24 +114,30 @@ struct KeyCase {
 };
 
 constexpr KeyCase kKeys[] = {
-    {"Escape", 0x01}, {"1", 0x02},         {"2", 0x03},          {"3", 0x04},
-    {"4", 0x05},      {"5", 0x06},         {"6", 0x07},          {"7", 0x08},
-    {"8", 0x09},      {"9", 0x0A},         {"0", 0x0B},          {"minus", 0x0C},
-    {"equal", 0x0D},  {"BackSpace", 0x0E}, {"Tab", 0x0F},        {"q", 0x10},
-    {"w", 0x11},      {"e", 0x12},         {"r", 0x13},          {"t", 0x14},
-    {"y", 0x15},      {"u", 0x16},         {"i", 0x17},          {"o", 0x18},
-    {"p", 0x19},      {"bracketleft", 0x1A}, {"bracketright", 0x1B}, {"Return", 0x1C},
-    {"Control_L", 0x1D}, {"a", 0x1E},      {"s", 0x1F},          {"d", 0x20},
-    {"f", 0x21},      {"g", 0x22},         {"h", 0x23},          {"j", 0x24},
-    {"k", 0x25},      {"l", 0x26},         {"semicolon", 0x27},  {"apostrophe", 0x28},
-    {"grave", 0x29},  {"Shift_L", 0x2A},   {"backslash", 0x2B},  {"z", 0x2C},
-    {"x", 0x2D},      {"c", 0x2E},         {"v", 0x2F},          {"b", 0x30},
-    {"n", 0x31},      {"m", 0x32},         {"comma", 0x33},      {"period", 0x34},
-    {"slash", 0x35},  {"Shift_R", 0x36, 0x2A},   {"space", 0x39},      {"F1", 0x3B},
-    {"F10", 0x44},    {"F12", 0x58},       {"KP_Enter", 0x9C},   {"Control_R", 0x9D, 0x1D},
-    {"Home", 0xC7},   {"Up", 0xC8},        {"Prior", 0xC9},      {"Left", 0xCB},
-    {"Right", 0xCD},  {"End", 0xCF},       {"Down", 0xD0},       {"Next", 0xD1},
-    {"Insert", 0xD2}, {"Delete", 0xD3},
+    {"Escape", 0x01},     {"1", 0x02},           {"2", 0x03},
+    {"3", 0x04},          {"4", 0x05},           {"5", 0x06},
+    {"6", 0x07},          {"7", 0x08},           {"8", 0x09},
+    {"9", 0x0A},          {"0", 0x0B},           {"minus", 0x0C},
+    {"equal", 0x0D},      {"BackSpace", 0x0E},   {"Tab", 0x0F},
+    {"q", 0x10},          {"w", 0x11},           {"e", 0x12},
+    {"r", 0x13},          {"t", 0x14},           {"y", 0x15},
+    {"u", 0x16},          {"i", 0x17},           {"o", 0x18},
+    {"p", 0x19},          {"bracketleft", 0x1A}, {"bracketright", 0x1B},
+    {"Return", 0x1C},     {"Control_L", 0x1D},   {"a", 0x1E},
+    {"s", 0x1F},          {"d", 0x20},           {"f", 0x21},
+    {"g", 0x22},          {"h", 0x23},           {"j", 0x24},
+    {"k", 0x25},          {"l", 0x26},           {"semicolon", 0x27},
+    {"apostrophe", 0x28}, {"grave", 0x29},       {"Shift_L", 0x2A},
+    {"backslash", 0x2B},  {"z", 0x2C},           {"x", 0x2D},
+    {"c", 0x2E},          {"v", 0x2F},           {"b", 0x30},
+    {"n", 0x31},          {"m", 0x32},           {"comma", 0x33},
+    {"period", 0x34},     {"slash", 0x35},       {"Shift_R", 0x36, 0x2A},
+    {"space", 0x39},      {"F1", 0x3B},          {"F10", 0x44},
+    {"F12", 0x58},        {"KP_Enter", 0x9C},    {"Control_R", 0x9D, 0x1D},
+    {"Home", 0xC7},       {"Up", 0xC8},          {"Prior", 0xC9},
+    {"Left", 0xCB},       {"Right", 0xCD},       {"End", 0xCF},
+    {"Down", 0xD0},       {"Next", 0xD1},        {"Insert", 0xD2},
+    {"Delete", 0xD3},
 };
 
 TEST_F(SdlWindows, KeysSentWithXdotoolReachTheKeyStateAsDirectInputCodes) {
@@ -171,8 +178,8 @@ TEST_F(SdlWindows, KeysAlsoArriveAsKeyMessagesWithVirtualKeyCodes) {
   OpenActiveWindow();
   ASSERT_TRUE(Xdotool("key a Escape"));
   EXPECT_TRUE(WaitUntil([] {
-    return ReceivedMessage(MessageKind::KeyUp, 0x1B) && ReceivedMessage(MessageKind::KeyDown, 'A') &&
-           ReceivedMessage(MessageKind::Char, 'a');
+    return ReceivedMessage(MessageKind::KeyUp, 0x1B) &&
+           ReceivedMessage(MessageKind::KeyDown, 'A') && ReceivedMessage(MessageKind::Char, 'a');
   }));
   for (const Message& message : Received) {
     if (message.kind == MessageKind::KeyDown && message.wParam == 0x1B) {
@@ -202,17 +209,20 @@ TEST_F(SdlWindows, MouseMotionAccumulatesUntilReadAndButtonsAreState) {
   int32_t x = 0;
   int32_t y = 0;
   // Small steps stay below the X server's acceleration threshold.
-  for (int step = 0; step < 4; ++step) ASSERT_TRUE(Xdotool("mousemove_relative -- 3 -2"));
+  for (int step = 0; step < 4; ++step)
+    ASSERT_TRUE(Xdotool("mousemove_relative -- 3 -2"));
   EXPECT_TRUE(WaitUntil([&] {
     if (!GetDeviceState(mouse, state.data(), 16)) return false;
     x += motion(0);
     y += motion(4);
     return x == 12 && y == -8;
-  })) << x << ", " << y;
+  })) << x
+      << ", " << y;
   ASSERT_TRUE(GetDeviceState(mouse, state.data(), 16));
   EXPECT_EQ(motion(0), 0) << "a read takes the motion";
   ASSERT_TRUE(Xdotool("mousedown 1"));
-  EXPECT_TRUE(WaitUntil([&] { return GetDeviceState(mouse, state.data(), 16) && state[12] == kDown; }));
+  EXPECT_TRUE(
+      WaitUntil([&] { return GetDeviceState(mouse, state.data(), 16) && state[12] == kDown; }));
   EXPECT_EQ(state[13], 0);
   ASSERT_TRUE(Xdotool("mouseup 1"));
   EXPECT_TRUE(WaitUntil([&] { return GetDeviceState(mouse, state.data(), 16) && state[12] == 0; }));
@@ -314,7 +324,8 @@ TEST_F(SdlWindows, MessagesForADestroyedWindowGoNowhere) {
 
 std::vector<Message> DialogMessages;
 
-bool RecordingDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam, int64_t lParam) {
+bool RecordingDialogProcedure(WindowHandle dialog, MessageKind kind, uint64_t wParam,
+                              int64_t lParam) {
   DialogMessages.push_back(Message{dialog, kind, wParam, lParam});
   return kind == MessageKind::InitDialog;
 }
@@ -345,7 +356,8 @@ DialogTemplate PlayModeTemplate() {
 // Screen coordinates of a point of the dialog's client area given in dialog units: the
 // window has a 3-pixel frame and an 18-pixel caption bar, and a unit is 2 pixels.
 std::string ClientPoint(const Rect& rect, int unitsX, int unitsY) {
-  return std::to_string(rect.left + 3 + 2 * unitsX) + " " + std::to_string(rect.top + 21 + 2 * unitsY);
+  return std::to_string(rect.left + 3 + 2 * unitsX) + " " +
+         std::to_string(rect.top + 21 + 2 * unitsY);
 }
 
 TEST_F(SdlWindows, DialogButtonsAnswerClicksAndTheDialogKeys) {
@@ -366,13 +378,16 @@ TEST_F(SdlWindows, DialogButtonsAnswerClicksAndTheDialogKeys) {
   ASSERT_TRUE(SetWindowText(dialog, "PELMORASTINE - Test Version"));
   ShowWindow(dialog);
   UpdateWindow(dialog);
-  ASSERT_TRUE(WaitUntil([&] { return GetWindowRect(dialog, &rect) && rect.left == x && rect.top == y; }, dialog));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return GetWindowRect(dialog, &rect) && rect.left == x && rect.top == y; }, dialog));
   // The caption bar and the edit field's white inside are drawn at their places.
-  EXPECT_TRUE(WaitUntil([&] {
-    sdltest::Screenshot shot = sdltest::TakeScreenshot();
-    return shot.At(rect.right - 12, rect.top + 10) == 0x0A246A &&
-           shot.At(rect.left + 3 + 2 * 108, rect.top + 21 + 2 * 50) == 0xFFFFFF;
-  }, dialog));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        sdltest::Screenshot shot = sdltest::TakeScreenshot();
+        return shot.At(rect.right - 12, rect.top + 10) == 0x0A246A &&
+               shot.At(rect.left + 3 + 2 * 108, rect.top + 21 + 2 * 50) == 0xFFFFFF;
+      },
+      dialog));
 
   ASSERT_TRUE(SetDialogItemText(dialog, 1052, "Keyboard"));
   EXPECT_FALSE(SetDialogItemText(dialog, 4242, "x"));
@@ -422,8 +437,9 @@ TEST_F(SdlWindows, DialogClosedByItsProcedureFromASentCommand) {
   wait.resourceId = 148;
   wait.width = 187;
   wait.height = 96;
-  wait.controls = {{1000, ControlKind::StaticCentred, 7, 5, 173, 15, "PELMORASTINE - Test Version"},
-                   {0, ControlKind::StaticCentred, 7, 65, 173, 11, "Setup System, Please Wait......"}};
+  wait.controls = {
+      {1000, ControlKind::StaticCentred, 7, 5, 173, 15, "PELMORASTINE - Test Version"},
+      {0, ControlKind::StaticCentred, 7, 65, 173, 11, "Setup System, Please Wait......"}};
   WindowHandle dialog = CreateDialog(wait, window, closesOnOk);
   ASSERT_NE(dialog, nullptr);
   ShowWindow(dialog);
@@ -436,14 +452,24 @@ TEST_F(SdlWindows, DialogClosedByItsProcedureFromASentCommand) {
 }
 
 TEST_F(SdlWindows, ErrorMessageBoxIsShownAndWrittenToStandardError) {
-  // Another thread presses Enter in the box once it is up; the box returns then.
-  std::atomic<bool> answered{false};
-  std::thread answer([&] { answered = sdltest::PressReturnInWindowNamed("KOVA-TEST-CAPTION"); });
+  // SDL shows the box in a forked child, which must not find an Xlib lock held by another
+  // thread of ours: so the box is answered by another process, which presses Enter in it
+  // until it is gone.
+  const char* answer =
+      "for i in $(seq 200); do"
+      "  id=$(xwininfo -root -children 2>/dev/null |"
+      "       awk '/\"KOVA-TEST-CAPTION\"/ {print $1; exit}');"
+      "  if [ -n \"$id\" ]; then found=1; xdotool key --window \"$id\" Return 2>/dev/null;"
+      "  elif [ -n \"$found\" ]; then exit 0; fi;"
+      "  sleep 0.1;"
+      "done; exit 1";
+  std::atomic<int> answered{-1};
+  std::thread answering([&] { answered = std::system(answer); });
   testing::internal::CaptureStderr();
   ShowErrorMessageBox("Can Not Create Thread", "KOVA-TEST-CAPTION");
   std::string written = testing::internal::GetCapturedStderr();
-  answer.join();
-  EXPECT_TRUE(answered);
+  answering.join();
+  EXPECT_EQ(answered, 0) << "the box appeared and was closed by Enter";
   EXPECT_EQ(written, "KOVA-TEST-CAPTION: Can Not Create Thread\n");
 }
 

@@ -23,6 +23,9 @@ class DialogsTest : public ::testing::Test {
   int RunWith(const std::string& switches, uint16_t language = 1033) {
     ResetWholeSystem();
     HeadlessSetDefaultLanguage(language);
+    return RunWithoutReset(switches);
+  }
+  int RunWithoutReset(const std::string& switches) {
     const std::string path = (directory_ / "kova.exe").string();
     HeadlessSetCommandLine(switches.empty() ? path : path + " " + switches);
     HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
@@ -80,6 +83,80 @@ TEST_F(DialogsTest, TheCommandLineDecidesWhetherThePlayModeDialogIsShown) {
     ASSERT_EQ(ram.size(), kNvramSize);
     EXPECT_EQ(ram[showcase::kDipBanks + 2], c.mouseMode == 1 ? 0xFE : 0xFF);
   }
+}
+
+TEST_F(DialogsTest, APlayModeDialogThatCannotBeMadeLeavesItsPreselection) {
+  ResetWholeSystem();
+  HeadlessFailCall(HeadlessCall::CreateDialog, 1);
+  EXPECT_EQ(RunWithoutReset(""), 0);
+  EXPECT_TRUE(HeadlessMessageBoxes().empty());
+  EXPECT_EQ(DialogIds(), std::vector<uint32_t>{kWaitDialogId});
+  EXPECT_EQ(MouseMode, 1u);
+  const std::vector<uint8_t> ram = ReadBatteryRam(directory_ / "KOVA.DAT");
+  ASSERT_EQ(ram.size(), kNvramSize);
+  EXPECT_EQ(ram[showcase::kDipBanks + 2], 0xFE);
+}
+
+TEST_F(DialogsTest, AClosedDialogsHandleIsForgotten) {
+  ResetWholeSystem();
+  ASSERT_NE(OpenTestWindow(), nullptr);
+  HeadlessScriptDialog(kPlayModeDialogId, {kIdOk});
+  RunPlayModeDialog();
+  EXPECT_TRUE(ModeChosen);
+  EXPECT_EQ(DialogHandle, nullptr);
+  OpenWaitDialog();
+  ASSERT_NE(DialogHandle, nullptr);
+  CloseStartUpDialog();
+  EXPECT_EQ(DialogHandle, nullptr);
+  for (const HeadlessDialogRecord& dialog : HeadlessDialogs())
+    EXPECT_FALSE(dialog.alive) << dialog.resourceId;
+}
+
+struct ControlLayout {
+  uint32_t id;
+  ControlKind kind;
+  int x, y, width, height;
+  const char* text;  // the template's own text
+};
+
+void ExpectTemplate(const DialogTemplate& dialog, uint32_t resourceId, int width, int height,
+                    const std::vector<ControlLayout>& controls) {
+  SCOPED_TRACE(resourceId);
+  EXPECT_EQ(dialog.resourceId, resourceId);
+  EXPECT_EQ(dialog.width, width);
+  EXPECT_EQ(dialog.height, height);
+  EXPECT_EQ(dialog.fontName, "System");
+  EXPECT_EQ(dialog.fontPoints, 10);
+  ASSERT_EQ(dialog.controls.size(), controls.size());
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const DialogControl& control = dialog.controls[i];
+    const ControlLayout& expected = controls[i];
+    SCOPED_TRACE(expected.id);
+    EXPECT_EQ(control.id, expected.id);
+    EXPECT_EQ(control.kind, expected.kind);
+    EXPECT_EQ(control.x, expected.x);
+    EXPECT_EQ(control.y, expected.y);
+    EXPECT_EQ(control.width, expected.width);
+    EXPECT_EQ(control.height, expected.height);
+    EXPECT_EQ(control.text, expected.text);
+  }
+}
+
+TEST(DialogTemplatesTest, EveryControlAtItsPlace) {
+  constexpr ControlKind kStatic = ControlKind::StaticCentred;
+  constexpr ControlKind kButton = ControlKind::PushButtonMultiline;
+  ExpectTemplate(PlayModeDialogTemplate(), 146, 187, 159,
+                 {{1004, ControlKind::StaticCentredFramed, 7, 7, 173, 34, ""},
+                  {1002, kStatic, 7, 49, 94, 12, ""},
+                  {1052, ControlKind::EditCentredReadOnly, 105, 49, 75, 12, ""},
+                  {1033, kButton, 7, 68, 82, 50, ""},
+                  {1050, kButton, 98, 68, 82, 50, ""},
+                  {1, kButton, 7, 122, 173, 30, ""}});
+  ExpectTemplate(WaitDialogTemplate(), 148, 187, 96,
+                 {{1000, kStatic, 7, 5, 173, 15, ""},
+                  {1001, kStatic, 7, 17, 173, 15, ""},
+                  {1003, kStatic, 7, 46, 173, 15, ""},
+                  {0, kStatic, 7, 65, 173, 11, "Setup System, Please Wait......"}});
 }
 
 TEST_F(DialogsTest, ThePlayerChoosesKeyboardThenOk) {

@@ -64,6 +64,8 @@ inline void ResetWholeSystem() {
   FrameBuffers.fill(0);
   PaletteDirty = 0;
   NvramLoaded = false;
+  KeySelect = 0;
+  DipSelect = 0;
   EffectEnable = false;
   CpuReset();
 }

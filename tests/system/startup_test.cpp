@@ -59,12 +59,45 @@ class StartUpTest : public ::testing::Test {
 
 enum class Battery { Untouched, Saved };
 
+// The steps of StartUp that leave a trace on the host, in their order.
+enum Step { kWindow, kInput, kSound, kDialogs, kPointerHidden, kDisplay, kThread, kStepCount };
+
+bool Reached(Step step) {
+  switch (step) {
+    case kWindow:
+      return HeadlessCallCount(HeadlessCall::CreateMainWindow) != 0;
+    case kInput:
+      return HeadlessCallCount(HeadlessCall::CreateInput) != 0;
+    case kSound:
+      return HeadlessCallCount(HeadlessCall::CreateSound) != 0;
+    case kDialogs:
+      return HeadlessCallCount(HeadlessCall::CreateDialog) != 0;
+    case kPointerHidden:
+      return !HeadlessCursorCalls().empty();
+    case kDisplay:
+      return HeadlessCallCount(HeadlessCall::CreateDisplay) != 0;
+    case kThread:
+      return HeadlessCallCount(HeadlessCall::CreateMachineThread) != 0;
+    case kStepCount:
+      break;
+  }
+  return false;
+}
+
+// Start-up ran every step up to and including `last`, and none after it.
+void ExpectStepsUpTo(Step last) {
+  for (int step = 0; step < kStepCount; ++step) {
+    EXPECT_EQ(Reached(static_cast<Step>(step)), step <= last) << "step " << step;
+  }
+}
+
 struct StartUpFailure {
   const char* name;
   HeadlessCall call;
   uint32_t occurrence;
   std::vector<std::string> messages;
   Battery battery;
+  Step failedStep;
 };
 
 TEST_F(StartUpTest, EachFailureShowsItsMessagesInOrderAndReleasesEverything) {
@@ -73,63 +106,63 @@ TEST_F(StartUpTest, EachFailureShowsItsMessagesInOrderAndReleasesEverything) {
        HeadlessCall::CreateInput,
        1,
        {"Direct Input Create Error"},
-       Battery::Untouched},
+       Battery::Untouched, kInput},
       {"keyboard",
        HeadlessCall::CreateInputDevice,
        1,
        {"Can Not Create Keyboard Device"},
-       Battery::Untouched},
+       Battery::Untouched, kInput},
       {"mouse, in keyboard mode too",
        HeadlessCall::CreateInputDevice,
        2,
        {"Can Not Create Mouse Device"},
-       Battery::Untouched},
+       Battery::Untouched, kInput},
       {"mouse property",
        HeadlessCall::SetInputBufferSize,
        2,
        {"Can Not Set Mouse Property"},
-       Battery::Untouched},
-      {"sound level", HeadlessCall::SetPriorityLevel, 1, {"Sound Level Error"}, Battery::Untouched},
+       Battery::Untouched, kInput},
+      {"sound level", HeadlessCall::SetPriorityLevel, 1, {"Sound Level Error"}, Battery::Untouched, kSound},
       {"primary buffer",
        HeadlessCall::CreatePrimaryBuffer,
        1,
        {"Primary Sound Buffer Error"},
-       Battery::Untouched},
+       Battery::Untouched, kSound},
       {"primary format",
        HeadlessCall::SetBufferFormat,
        1,
        {"Set Primary Format Error"},
-       Battery::Untouched},
+       Battery::Untouched, kSound},
       {"effect buffer",
        HeadlessCall::CreateSecondaryBuffer,
        1,
        {"Secondary Sound Buffer Error"},
-       Battery::Untouched},
+       Battery::Untouched, kSound},
       {"stream buffer",
        HeadlessCall::CreateSecondaryBuffer,
        2,
        {"Secondary Sound Buffer Error"},
-       Battery::Untouched},
+       Battery::Untouched, kSound},
       {"display object",
        HeadlessCall::CreateDisplay,
        1,
        {"Can Not Create Direct Draw Object"},
-       Battery::Saved},
+       Battery::Saved, kDisplay},
       {"display mode",
        HeadlessCall::SetDisplayMode,
        kHeadlessEveryCall,
        {"Can Not Setup Display Mode"},
-       Battery::Saved},
+       Battery::Saved, kDisplay},
       {"frame surface",
        HeadlessCall::CreateClientSurface,
        3,
        {"Can Not Create TFrame Surface"},
-       Battery::Saved},
+       Battery::Saved, kDisplay},
       {"machine thread",
        HeadlessCall::CreateMachineThread,
        1,
        {"Can Not Create Thread"},
-       Battery::Saved},
+       Battery::Saved, kThread},
   };
   for (const StartUpFailure& failure : failures) {
     SCOPED_TRACE(failure.name);
@@ -152,6 +185,9 @@ TEST_F(StartUpTest, EachFailureShowsItsMessagesInOrderAndReleasesEverything) {
       EXPECT_EQ(std::count(ram.begin(), ram.end() - 16, 0xFF), kNvramSize - 16);
     }
     EXPECT_EQ(HeadlessThreadsStarted(), 0);
+    ExpectStepsUpTo(failure.failedStep);
+    // Start-up sets the run flag just before it tries to create the thread.
+    EXPECT_EQ(MachineRunning.load(), failure.failedStep == kThread ? 1u : 0u);
   }
 }
 
@@ -192,7 +228,23 @@ TEST_F(StartUpTest, MachineDataFailuresCloseTheWaitDialogAndLeaveTheBatteryFileA
     EXPECT_FALSE(dialogs[0].alive);
     // The pointer was never hidden: it is hidden only once the data has loaded.
     EXPECT_TRUE(HeadlessCursorCalls().empty());
+    ExpectStepsUpTo(kDialogs);
   }
+}
+
+TEST_F(StartUpTest, AFailedStartClosesTheOpenDialogBeforeTheWindowGoes) {
+  std::filesystem::remove(directory_ / "KOVA.CCE");
+  // The first destroy is the wait dialog's, on the entry point's OK; the second, the main
+  // window's, fails: the dialog is closed all the same.
+  HeadlessFailCall(HeadlessCall::DestroyWindow, 2);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Can Not Open KOVA.CCE\n", "I/O Card Error",
+                                                      "Can Not Destroy Window"}));
+  const std::vector<HeadlessDialogRecord> dialogs = HeadlessDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(dialogs[0].alive);
+  EXPECT_TRUE(HeadlessGetWindowInfo(MainWindow).alive);
+  EXPECT_EQ(DialogHandle, nullptr);
 }
 
 TEST_F(StartUpTest, AnotherInstanceBlocksTheStartWithoutAWindow) {
@@ -211,7 +263,7 @@ TEST_F(StartUpTest, AWindowThatCannotBeCreatedEndsSilently) {
   HeadlessFailCall(HeadlessCall::CreateMainWindow, 1);
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
-  EXPECT_EQ(HeadlessCallCount(HeadlessCall::CreateInput), 0u);
+  ExpectStepsUpTo(kWindow);
 }
 
 TEST_F(StartUpTest, AWindowThatCannotBeDestroyedAfterAFailureIsReported) {
@@ -227,7 +279,7 @@ TEST_F(StartUpTest, AnExecutableUnderAnotherNameIsRefused) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad Executable File Name"});
   ExpectEverythingReleased();
-  EXPECT_TRUE(HeadlessDialogs().empty());
+  ExpectStepsUpTo(kSound);  // checked after the sound is opened, before any dialog
 }
 
 TEST_F(StartUpTest, ANormalRunEndsWithExitCodeZeroAndTheBatteryRamSaved) {

@@ -12,12 +12,13 @@ namespace {
 
 // The System font's dialog base units are 8 x 16 pixels per 4 x 8 units: 2 pixels a unit.
 constexpr int kPixelsPerUnit = 2;
-constexpr int kFrame = 3;      // DS_MODALFRAME: raised edge and a line of face colour
-constexpr int kCaption = 18;   // the caption bar under the top frame
+constexpr int kFrame = 3;     // DS_MODALFRAME: raised edge and a line of face colour
+constexpr int kCaption = 18;  // the caption bar under the top frame
 constexpr int kCaptionTextLeft = 5;
 constexpr int kFocusInset = 4;
 constexpr const char* kDialogClass = "#32770";  // the window class of Win32's dialogs
 
+constexpr uint32_t kIdCancel = 2;  // IDCANCEL
 constexpr uint8_t kVkTab = 0x09;
 constexpr uint8_t kVkReturn = 0x0D;
 constexpr uint8_t kVkEscape = 0x1B;
@@ -67,7 +68,8 @@ class Painter {
   explicit Painter(SDL_Surface* canvas) : canvas_(canvas) {}
 
   void Fill(const SDL_Rect& rect, Rgb colour) {
-    SDL_FillRect(canvas_, &rect, SDL_MapRGB(canvas_->format, colour.red, colour.green, colour.blue));
+    SDL_FillRect(canvas_, &rect,
+                 SDL_MapRGB(canvas_->format, colour.red, colour.green, colour.blue));
   }
 
   // A one-pixel frame: `topLeft` on the top and left lines, `bottomRight` on the others.
@@ -128,7 +130,8 @@ int TextWidth(TTF_Font* font, const std::string& text) {
 }
 
 std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
   return text;
 }
 
@@ -146,11 +149,14 @@ std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int w
       size_t j = i + 1;
       auto byte = [&](size_t k) { return static_cast<uint8_t>(paragraph[k]); };
       if (paragraph[i] == ' ') {
-        while (j < paragraph.size() && paragraph[j] == ' ') ++j;
+        while (j < paragraph.size() && paragraph[j] == ' ')
+          ++j;
       } else if (byte(i) < 0x80) {
-        while (j < paragraph.size() && paragraph[j] != ' ' && byte(j) < 0x80) ++j;
+        while (j < paragraph.size() && paragraph[j] != ' ' && byte(j) < 0x80)
+          ++j;
       } else {
-        while (j < paragraph.size() && (byte(j) & 0xC0) == 0x80) ++j;
+        while (j < paragraph.size() && (byte(j) & 0xC0) == 0x80)
+          ++j;
       }
       std::string token = paragraph.substr(i, j - i);
       if (!line.empty() && token[0] != ' ' && TextWidth(font, line + token) > width) {
@@ -380,9 +386,4 @@ void HandleDialogMouseMotion(WindowHandle dialog, const SDL_MouseMotionEvent& ev
   if (inside == state.pressedInside) return;
   state.pressedInside = inside;
   PaintDialog(dialog);
-}
-
-void ReleaseDialog(WindowHandle dialog) {
-  dialog->dialog->pressed = -1;
-  dialog->dialog->focused = -1;
 }

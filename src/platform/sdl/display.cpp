@@ -58,7 +58,7 @@ void PrepareScreens(int width, int height) {
 }  // namespace
 
 void PublishScreen(const PlatformSurface* primary) {
-  if (!Screens.ready) return;
+  if (!Screens.ready || primary != CurrentPrimary) return;
   ScreenSlot& slot = Screens.slots[Screens.back];
   for (int row = 0; row < primary->height; ++row) {
     std::memcpy(slot.pixels.get() + static_cast<size_t>(row) * slot.width,
@@ -117,8 +117,9 @@ void ReleaseDisplay(DisplayHandle display) {
   delete display;
 }
 
+// One primary surface at a time: it is the screen the main window shows.
 SurfaceHandle CreatePrimarySurface(DisplayHandle display) {
-  if (display == nullptr || !display->modeSet || display->primary != nullptr) return nullptr;
+  if (display == nullptr || !display->modeSet || CurrentPrimary != nullptr) return nullptr;
   PlatformSurface* surface =
       NewSurface(display->modeWidth, display->modeHeight, display->modeWidth, nullptr, false);
   surface->primary = true;
@@ -214,8 +215,8 @@ bool StretchBlit(SurfaceHandle destination, const Rect& destinationRect, Surface
   return true;
 }
 
-bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source,
-              const Rect& sourceRect, bool sourceColourKey) {
+bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, const Rect& sourceRect,
+              bool sourceColourKey) {
   if (destination == nullptr || source == nullptr) return false;
   if (Busy(*destination) || Busy(*source) || !InsideSurface(sourceRect, *source)) return false;
   if (sourceColourKey && !source->colourKeyZero) return false;  // no key to blit with
@@ -226,11 +227,10 @@ bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source,
   const int firstRow = std::max(0, -y);
   const int lastRow = std::min(height, destination->height - y);
   for (int row = firstRow; row < lastRow; ++row) {
-    const uint8_t* from =
-        source->pixels + static_cast<int64_t>(sourceRect.top + row) * source->pitch +
-        sourceRect.left;
-    uint8_t* into =
-        destination->pixels + static_cast<int64_t>(y + row) * destination->pitch + x;
+    const uint8_t* from = source->pixels +
+                          static_cast<int64_t>(sourceRect.top + row) * source->pitch +
+                          sourceRect.left;
+    uint8_t* into = destination->pixels + static_cast<int64_t>(y + row) * destination->pitch + x;
     if (!sourceColourKey) {
       if (firstColumn < lastColumn) {
         std::memmove(into + firstColumn, from + firstColumn, lastColumn - firstColumn);

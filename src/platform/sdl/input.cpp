@@ -192,7 +192,8 @@ int ButtonIndex(uint8_t sdlButton) {
 
 void StoreLittleEndian(uint8_t* into, int32_t value) {
   auto bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) into[i] = static_cast<uint8_t>(bits >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    into[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
 }  // namespace
@@ -240,8 +241,10 @@ void HandleMouseWheel(const SDL_MouseWheelEvent& event) {
 }
 
 void ClearInputState() {
-  for (auto& key : Input.keys) key.store(0, std::memory_order_relaxed);
-  for (auto& button : Input.buttons) button.store(0, std::memory_order_relaxed);
+  for (auto& key : Input.keys)
+    key.store(0, std::memory_order_relaxed);
+  for (auto& button : Input.buttons)
+    button.store(0, std::memory_order_relaxed);
 }
 
 void UpdateRelativeMouse() {
@@ -253,7 +256,9 @@ void UpdateRelativeMouse() {
   }
 }
 
-InputHandle CreateInput() { return new PlatformInput; }
+InputHandle CreateInput() {
+  return new PlatformInput;
+}
 
 InputDeviceHandle CreateInputDevice(InputHandle input, InputDeviceKind kind) {
   if (input == nullptr) return nullptr;
@@ -280,7 +285,9 @@ bool SetInputBufferSize(InputDeviceHandle device, uint32_t entries) {
   return true;
 }
 
-bool DisableEventNotification(InputDeviceHandle device) { return device != nullptr; }
+bool DisableEventNotification(InputDeviceHandle device) {
+  return device != nullptr;
+}
 
 // Foreground devices can be acquired only while the application is active.
 bool AcquireDevice(InputDeviceHandle device) {
@@ -340,4 +347,6 @@ void ReleaseInputDevice(InputDeviceHandle device) {
   delete device;
 }
 
-void ReleaseInput(InputHandle input) { delete input; }
+void ReleaseInput(InputHandle input) {
+  delete input;
+}

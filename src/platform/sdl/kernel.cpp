@@ -22,7 +22,9 @@ constexpr int kHighClassNice = -10;
 constexpr int kTimeCriticalNice = -20;
 std::atomic<int> ClassNice{0};
 
-void SetThreadNice(int nice) { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice); }
+void SetThreadNice(int nice) {
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+}
 
 std::string JoinArguments(const std::vector<std::string>& arguments) {
   std::string line;
@@ -71,8 +73,8 @@ void* RunMachineThread(void* argument) {
 uint32_t TickCount() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  uint64_t milliseconds = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                          static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  uint64_t milliseconds =
+      static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(milliseconds);
 }
 
@@ -89,7 +91,8 @@ void SetCurrentThreadPriority(ThreadPriority priority) {
 
 void SetCommandLineArguments(int argc, const char* const* argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  for (int i = 0; i < argc; ++i)
+    arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
   ProcessCommandLine = JoinArguments(arguments);
   CommandLineSet = true;
 }

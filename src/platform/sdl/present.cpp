@@ -7,8 +7,7 @@
 namespace {
 
 bool EnsureTexture(PlatformWindow& window, int width, int height) {
-  if (window.texture != nullptr && window.textureWidth == width &&
-      window.textureHeight == height) {
+  if (window.texture != nullptr && window.textureWidth == width && window.textureHeight == height) {
     return true;
   }
   if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
@@ -56,7 +55,8 @@ void ConvertScreen(const uint8_t* pixels, int width, int height, int pitch,
     const uint8_t* from = pixels + static_cast<int64_t>(y) * pitch;
     auto* into = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) +
                                              static_cast<int64_t>(y) * outputPitch);
-    for (int x = 0; x < width; ++x) into[x] = colours[from[x]];
+    for (int x = 0; x < width; ++x)
+      into[x] = colours[from[x]];
   }
 }
 

@@ -23,10 +23,6 @@
 // when there is no display to open.
 bool EnsureVideo();
 
-// Win32 codes the system may see in messages.
-constexpr uint64_t kSysCommandClose = 0xF060;  // SC_CLOSE
-constexpr uint32_t kIdCancel = 2;              // IDCANCEL
-
 struct DialogControlState {
   DialogControl control;  // id, kind and current text
   SDL_Rect rect{};        // pixels, in the client area
@@ -36,8 +32,8 @@ struct DialogState {
   DialogProcedure procedure = nullptr;
   WindowHandle parent = nullptr;
   std::vector<DialogControlState> controls;
-  int focused = -1;  // the control with the keyboard focus (edit field or button), or -1
-  int pressed = -1;  // the button held down by the left mouse button, or -1
+  int focused = -1;            // the edit field or button with the keyboard focus, or -1
+  int pressed = -1;            // the button held down by the left mouse button, or -1
   bool pressedInside = false;  // the pointer is over the pressed button
 };
 
@@ -66,7 +62,6 @@ struct DesktopWindows {
   WindowHandle mainWindow = nullptr;
   std::deque<Message> inputMessages;  // made from SDL events, not yet returned
   bool appActive = false;             // one of our windows has the keyboard focus
-  bool focusLost = false;             // a window lost the focus since the last check
   int cursorCount = 0;                // ShowCursor's display counter
 };
 extern DesktopWindows Windows;
@@ -82,14 +77,12 @@ struct PostedMessageQueue {
 extern PostedMessageQueue PostedMessages;
 
 bool IsLiveWindow(WindowHandle window);  // locks PostedMessages.mutex
-WindowHandle FindWindowBySdlId(uint32_t sdlId);
 void SetX11WindowClass(SDL_Window* window, const std::string& className);
 
 // Dialogs (dialogs.cpp).
 void PaintDialog(WindowHandle dialog);
 void HandleDialogMouseButton(WindowHandle dialog, const SDL_MouseButtonEvent& event);
 void HandleDialogMouseMotion(WindowHandle dialog, const SDL_MouseMotionEvent& event);
-void ReleaseDialog(WindowHandle dialog);
 
 // ---------------------------------------------------------------------------------------
 // Display and presentation.
@@ -162,9 +155,7 @@ void PresentMainWindow(bool onlyIfFresh);
 // Finds and opens the faces; CreateDisplay calls it on the main thread, so that no drawing
 // thread ever loads them.
 void LoadSurfaceFont();
-// The CJK-capable face for surfaces, drawn without anti-aliasing; null if none exists.
-TTF_Font* SurfaceFont();
-// The same face for the dialogs, drawn with anti-aliasing.
+// The same CJK-capable face for the dialogs, drawn with anti-aliasing; null if none exists.
 TTF_Font* DialogFont();
 
 // ---------------------------------------------------------------------------------------

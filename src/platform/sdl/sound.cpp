@@ -21,10 +21,10 @@ namespace {
 
 constexpr int kDeviceRate = 44100;
 constexpr uint16_t kDeviceSamplesPerCallback = 512;
-constexpr int32_t kUnityGain = 1 << 15;  // Q15: a 16-bit sample times the gain fits in 31 bits
+constexpr int32_t kUnityGain = 1 << 15;    // Q15: a 16-bit sample times the gain fits in 31 bits
 constexpr int32_t kSilentVolume = -10000;  // DSBVOLUME_MIN, hundredths of a decibel
-constexpr uint32_t kSmallestBuffer = 4;           // DSBSIZE_MIN
-constexpr uint32_t kLargestBuffer = 0x0FFFFFFF;   // DSBSIZE_MAX
+constexpr uint32_t kSmallestBuffer = 4;    // DSBSIZE_MIN
+constexpr uint32_t kLargestBuffer = 0x0FFFFFFF;  // DSBSIZE_MAX
 constexpr int kMixChunk = 1024;
 
 bool IsDeviceFormat(const WaveFormat& format) {
@@ -272,7 +272,8 @@ void ReleaseSoundBuffer(SoundBufferHandle buffer) {
 void ReleaseSound(SoundHandle sound) {
   if (sound == nullptr) return;
   SDL_CloseAudioDevice(sound->device);
-  for (PlatformSoundBuffer* buffer : sound->secondaryBuffers) buffer->sound = nullptr;
+  for (PlatformSoundBuffer* buffer : sound->secondaryBuffers)
+    buffer->sound = nullptr;
   if (sound->primaryBuffer != nullptr) sound->primaryBuffer->sound = nullptr;
   delete sound;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

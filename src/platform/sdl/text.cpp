@@ -34,7 +34,7 @@ struct FontFile {
 };
 
 bool FileExists(const std::string& path) {
-  struct stat status{};
+  struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -112,11 +112,6 @@ bool Usable(TextContext context) {
 
 }  // namespace
 
-TTF_Font* SurfaceFont() {
-  LoadFonts();
-  return LoadedFonts.surface;
-}
-
 TTF_Font* DialogFont() {
   LoadFonts();
   return LoadedFonts.dialog;
@@ -145,8 +140,8 @@ bool GetTextExtent(TextContext context, const std::string& text, int* width, int
   if (!Usable(context) || width == nullptr || height == nullptr) return false;
   int measuredWidth = 0;
   int measuredHeight = 0;
-  if (!text.empty() && TTF_SizeUTF8(LoadedFonts.surface, text.c_str(), &measuredWidth,
-                                    &measuredHeight) != 0) {
+  if (!text.empty() &&
+      TTF_SizeUTF8(LoadedFonts.surface, text.c_str(), &measuredWidth, &measuredHeight) != 0) {
     return false;
   }
   *width = measuredWidth;
@@ -158,8 +153,8 @@ bool DrawText(TextContext context, int x, int y, const std::string& text) {
   if (!Usable(context)) return false;
   if (text.empty()) return true;
   // Solid rendering: an 8-bit picture, 0 for the background and 1 for the glyphs' pixels.
-  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(LoadedFonts.surface, text.c_str(),
-                                             SDL_Color{255, 255, 255, 255});
+  SDL_Surface* glyphs =
+      TTF_RenderUTF8_Solid(LoadedFonts.surface, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (glyphs == nullptr) return false;
   PlatformSurface& surface = *context->surface;
   int firstRow = std::max(0, -y);
@@ -178,4 +173,6 @@ bool DrawText(TextContext context, int x, int y, const std::string& text) {
 }
 
 // CreateDisplay loads the font on the main thread, before any drawing thread runs.
-void LoadSurfaceFont() { LoadFonts(); }
+void LoadSurfaceFont() {
+  LoadFonts();
+}

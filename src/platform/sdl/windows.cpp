@@ -16,6 +16,8 @@ namespace {
 // thread hands screens over without waking anybody, so the main thread polls.
 constexpr uint32_t kPresentPollMilliseconds = 2;
 
+constexpr uint64_t kSysCommandClose = 0xF060;  // SC_CLOSE
+
 constexpr int kWindowedWidth = 1280;
 constexpr int kWindowedHeight = 960;
 
@@ -34,17 +36,25 @@ const WindowClass* FindClass(const std::string& name) {
 }
 
 void SetIcon(SDL_Window* window, const WindowClass& windowClass) {
-  const IconImage& icon = windowClass.icon.pixels.empty() ? windowClass.smallIcon : windowClass.icon;
+  const IconImage& icon =
+      windowClass.icon.pixels.empty() ? windowClass.smallIcon : windowClass.icon;
   if (icon.width <= 0 || icon.height <= 0 ||
       icon.pixels.size() < static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height)) {
     return;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
-      SDL_PIXELFORMAT_RGBA8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA8888);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
+}
+
+WindowHandle FindWindowBySdlId(uint32_t sdlId) {
+  for (const auto& window : Windows.windows) {
+    if (window->alive && window->sdlId == sdlId) return window.get();
+  }
+  return nullptr;
 }
 
 WindowHandle AddWindow(std::unique_ptr<PlatformWindow> window) {
@@ -85,8 +95,9 @@ void QueueKeyMessage(const SDL_KeyboardEvent& event) {
   constexpr uint8_t kVkMenu = 0x12;
   constexpr uint8_t kVkF10 = 0x79;
   bool system = (event.keysym.mod & KMOD_ALT) != 0 || virtualKey == kVkMenu || virtualKey == kVkF10;
-  MessageKind kind = event.type == SDL_KEYDOWN ? (system ? MessageKind::SysKeyDown : MessageKind::KeyDown)
-                                               : (system ? MessageKind::SysKeyUp : MessageKind::KeyUp);
+  MessageKind kind = event.type == SDL_KEYDOWN
+                         ? (system ? MessageKind::SysKeyDown : MessageKind::KeyDown)
+                         : (system ? MessageKind::SysKeyUp : MessageKind::KeyUp);
   uint8_t directInputCode = DirectInputCodeFromScancode(event.keysym.scancode);
   QueueInputMessage(window, kind, virtualKey, KeyMessageParameter(event, directInputCode));
 }
@@ -97,9 +108,6 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
       QueueInputMessage(window, MessageKind::SysCommand, kSysCommandClose, 0);
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      Windows.focusLost = true;
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       if (window == Windows.mainWindow) LosePrimarySurface();
@@ -178,7 +186,6 @@ void UpdateActivation() {
       active = true;
     }
   }
-  Windows.focusLost = false;
   if (active == Windows.appActive) return;
   Windows.appActive = active;
   AppActiveForInput.store(active, std::memory_order_relaxed);
@@ -192,7 +199,8 @@ void PumpEvents() {
   if (!VideoStarted) return;
   UpdateRelativeMouse();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  while (SDL_PollEvent(&event))
+    HandleEvent(event);
   UpdateActivation();
   PresentMainWindow(true);
 }
@@ -218,9 +226,8 @@ bool TakeMessage(Message* message) {
       std::lock_guard lock(PostedMessages.mutex);
       if (!PostedMessages.quitPosted) return false;
       PostedMessages.quitPosted = false;
-      taken = Message{nullptr, MessageKind::Quit, static_cast<uint64_t>(static_cast<int64_t>(
-                                                      PostedMessages.exitCode)),
-                      0};
+      taken = Message{nullptr, MessageKind::Quit,
+                      static_cast<uint64_t>(static_cast<int64_t>(PostedMessages.exitCode)), 0};
       found = true;
     }
     // Messages for a window destroyed since they were queued are dropped, as Win32 does.
@@ -239,7 +246,8 @@ void MarkDead(WindowHandle window) {
 
 bool EnsureVideo() {
   if (VideoStarted) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the process as usual
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // Ctrl+C ends the process as usual
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request arrives once
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -264,13 +272,6 @@ bool IsLiveWindow(WindowHandle window) {
   return false;
 }
 
-WindowHandle FindWindowBySdlId(uint32_t sdlId) {
-  for (const auto& window : Windows.windows) {
-    if (window->alive && window->sdlId == sdlId) return window.get();
-  }
-  return nullptr;
-}
-
 void RegisterWindowClass(const WindowClass& windowClass) {
   for (WindowClass& existing : Windows.classes) {
     if (existing.name == windowClass.name) {
@@ -281,8 +282,8 @@ void RegisterWindowClass(const WindowClass& windowClass) {
   Windows.classes.push_back(windowClass);
 }
 
-WindowHandle CreateMainWindow(const std::string& className, const std::string& title, int x,
-                              int y, int width, int height) {
+WindowHandle CreateMainWindow(const std::string& className, const std::string& title, int x, int y,
+                              int width, int height) {
   const WindowClass* windowClass = FindClass(className);
   if (windowClass == nullptr || windowClass->procedure == nullptr) return nullptr;
   if (Windows.mainWindow != nullptr) return nullptr;  // one main window at a time
@@ -358,7 +359,6 @@ bool DestroyWindow(WindowHandle window) {
     window->dialog->procedure(window, MessageKind::Destroy, 0, 0);
     MarkDead(window);
     WindowHandle parent = window->dialog->parent;
-    ReleaseDialog(window);
     SDL_DestroyWindow(window->sdlWindow);
     window->sdlWindow = nullptr;
     // Destroying a dialog activates its owner, so the game window gets the keyboard back.
@@ -514,7 +514,8 @@ void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
   // Transient for the game window when there is one, so that the box is not hidden behind
-  // a full-screen window while the program waits for its OK.
+  // a full-screen window while the program waits for its OK. SDL shows the box from a
+  // forked child on X11, which is safe because no other thread of ours ever calls Xlib.
   SDL_Window* parent = Windows.mainWindow != nullptr ? Windows.mainWindow->sdlWindow : nullptr;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent);
 }

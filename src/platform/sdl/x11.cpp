@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kClientSearchDepth = 3;  // window-manager frames nest the client a level or two
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
 
 bool HasProperty(Display* display, Window window, Atom property) {
   Atom type = None;

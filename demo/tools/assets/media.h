@@ -1,0 +1,12 @@
+// Writing the generated art and sound: indexed PNG sheets (index = pen, shown in the colours
+// of one palette bank) and 16-bit mono WAV files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "palette.h"
+
+bool WriteSheet(const std::string& path, const Canvas& sheet, const std::array<Colour, 32>& bank);
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int rate);

@@ -1,0 +1,15 @@
+// The demo's phrases: name, sample rate (the voice chip's 6060 or 7575 Hz), sample bank and
+// samples (-1 to 1).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Sound {
+  std::string name;
+  int rate;
+  int bank;
+  std::vector<float> samples;
+};
+
+std::vector<Sound> DemoSounds();

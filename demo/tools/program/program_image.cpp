@@ -1,0 +1,204 @@
+#include "program_image.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "z80_decode.h"
+
+namespace {
+
+// The memory plan of demo/src/crt0.s.
+constexpr uint32_t kOverlayPage = 0x7F00;
+constexpr uint32_t kOverlayPageEnd = 0x7F80;
+constexpr uint32_t kVariablesStart = 0xE100;  // below: the battery RAM blocks
+constexpr uint32_t kStackReserveStart = 0xFC00;
+constexpr uint32_t kChecksumWord = 0x3DFFE;  // the packer's; must stay free
+constexpr uint32_t kImageLimit = 0x40000;
+
+std::string Hex(uint32_t value) {
+  std::ostringstream text;
+  text << "0x" << std::hex << std::uppercase << value;
+  return text.str();
+}
+
+bool ParseHexByte(const std::string& line, size_t at, uint8_t& value) {
+  if (at + 2 > line.size()) return false;
+  try {
+    value = static_cast<uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16));
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void Put(ProgramImage& image, uint32_t offset, uint8_t value) {
+  if (image.bytes.size() <= offset) {
+    image.bytes.resize(offset + 1, 0xFF);
+    image.used.resize(offset + 1, false);
+  }
+  image.bytes[offset] = value;
+  image.used[offset] = true;
+}
+
+}  // namespace
+
+bool AddHexFile(ProgramImage& image, const std::string& path, int bank, std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::string line;
+  uint32_t upper = 0;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    uint8_t count = 0, high = 0, low = 0, type = 0;
+    if (line[0] != ':' || !ParseHexByte(line, 1, count) || !ParseHexByte(line, 3, high) ||
+        !ParseHexByte(line, 5, low) || !ParseHexByte(line, 7, type) ||
+        line.size() != 11 + 2u * count) {
+      error = where + "not an Intel HEX record";
+      return false;
+    }
+    uint8_t sum = static_cast<uint8_t>(count + high + low + type);
+    std::vector<uint8_t> data(count);
+    for (size_t i = 0; i < count; ++i) {
+      ParseHexByte(line, 9 + 2 * i, data[i]);
+      sum = static_cast<uint8_t>(sum + data[i]);
+    }
+    uint8_t check = 0;
+    ParseHexByte(line, 9 + 2u * count, check);
+    if (static_cast<uint8_t>(sum + check) != 0) {
+      error = where + "wrong record checksum";
+      return false;
+    }
+    if (type == 1) break;
+    if (type == 4 && count == 2) {
+      upper = static_cast<uint32_t>(data[0] << 8 | data[1]) << 16;
+      continue;
+    }
+    if (type != 0) continue;
+    const uint32_t start = upper | static_cast<uint32_t>(high << 8 | low);
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t address = start + static_cast<uint32_t>(i);
+      if (address >= kBankWindowEnd || (bank != 0 && address < kBankWindow)) {
+        error = where + "a byte at " + Hex(address) + ", outside the program ROM" +
+                (bank ? " bank window" : "");
+        return false;
+      }
+      const uint32_t offset = OffsetOf(bank, address);
+      if (offset < image.used.size() && image.used[offset]) {
+        error = where + "two areas put bytes at " + Hex(address);
+        return false;
+      }
+      Put(image, offset, data[i]);
+    }
+  }
+  return true;
+}
+
+bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  const std::regex area(R"(^(_\w+)\s+([0-9A-F]{8})\s+([0-9A-F]{8})\s+=)");
+  std::string line;
+  while (std::getline(file, line)) {
+    std::smatch match;
+    if (!std::regex_search(line, match, area)) continue;
+    areas.push_back({match[1], static_cast<uint32_t>(std::stoul(match[2], nullptr, 16)),
+                     static_cast<uint32_t>(std::stoul(match[3], nullptr, 16))});
+  }
+  if (areas.empty()) {
+    error = path + ": no areas found";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> CheckLayout(const ProgramImage& image,
+                                     const std::vector<MapArea>& areas) {
+  std::vector<std::string> problems;
+  for (const MapArea& area : areas) {
+    if (area.size == 0) continue;
+    const uint32_t end = area.address + area.size;
+    const std::string name = area.name + " (" + Hex(area.address) + "-" + Hex(end - 1) + ")";
+    if (area.name == "_HOME" || area.name == "_CODE" || area.name == "_INITIALIZER" ||
+        area.name == "_GSINIT" || area.name == "_GSFINAL") {
+      if (end > kOverlayPage) problems.push_back(name + " runs into the overlay page at 0x7F00");
+    } else if (area.name == "_BANK0") {
+      if (area.address < kBankWindow || end > kBankWindowEnd) {
+        problems.push_back(name + " does not fit the bank window 0x8000-0xDFFF");
+      }
+    } else if (area.name == "_DATA" || area.name == "_INITIALIZED" || area.name == "_BSS" ||
+               area.name == "_HEAP") {
+      if (area.address < kVariablesStart) {
+        problems.push_back(name + " overlaps the battery RAM blocks below 0xE100");
+      }
+      if (end > kStackReserveStart) {
+        problems.push_back(name + " leaves the stack less than its reserve from 0xFC00");
+      }
+    }
+  }
+  for (uint32_t address = kOverlayPage; address < kOverlayPageEnd; ++address) {
+    if (address >= image.bytes.size() || image.bytes[address] != 0xFF) {
+      problems.push_back("the overlay page's ROM byte at " + Hex(address) + " is not 0xFF");
+      break;
+    }
+  }
+  if (image.bytes.size() > kChecksumWord) {
+    problems.push_back("the image reaches the check word at 0x3DFFE");
+  }
+  if (image.bytes.size() > kImageLimit) problems.push_back("the image is larger than 256 KiB");
+  return problems;
+}
+
+size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
+                    std::vector<std::string>& problems) {
+  std::ifstream file(path);
+  if (!file) {
+    problems.push_back(path + ": cannot be read");
+    return 0;
+  }
+  // "      001BF9 38 0D            [12]  224 	jr	C, 00101$": address, bytes, cycles (an
+  // instruction; data lines have none), line number, source.
+  const std::regex instruction(
+      R"(^\s+([0-9A-F]{6})((?: [0-9A-F]{2})+)\s+\[[\s\d/]+\]\s+\d+\s+(.*)$)");
+  std::string line;
+  size_t checked = 0;
+  for (int number = 1; std::getline(file, line); ++number) {
+    std::smatch match;
+    if (!std::regex_match(line, match, instruction)) continue;
+    const uint32_t address = static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+    std::vector<uint8_t> bytes;
+    std::istringstream words(match[2]);
+    for (std::string word; words >> word;)
+      bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+    const std::string where = path + ":" + std::to_string(number) + ": " + std::string(match[3]);
+    ++checked;
+    const Z80Decoded decoded = DecodeZ80(bytes.data(), bytes.size());
+    if (!decoded.documented) {
+      problems.push_back(where + ": " + decoded.reason);
+      continue;
+    }
+    if (static_cast<size_t>(decoded.length) != bytes.size()) {
+      problems.push_back(where + ": " + std::to_string(bytes.size()) +
+                         " bytes listed for an instruction of " +
+                         std::to_string(decoded.length));
+      continue;
+    }
+    const uint32_t offset = OffsetOf(bank, address);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (offset + i >= image.bytes.size() || !image.used[offset + i] ||
+          image.bytes[offset + i] != bytes[i]) {
+        problems.push_back(where + ": not in the image as listed at " + Hex(address));
+        break;
+      }
+    }
+  }
+  return checked;
+}

@@ -1,0 +1,44 @@
+// The demo program's image at program ROM offsets, made from the linker's Intel HEX output,
+// and the checks the build runs on it: where the areas lie (linker map), and that every
+// instruction the assembler listed is a documented one and is in the image as listed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Program ROM offsets: the fixed ROM and bank 0 at their processor addresses, bank n (1-6)
+// at (n + 1) x 0x8000 for processor addresses 0x8000-0xDFFF.
+constexpr uint32_t kBankWindow = 0x8000;
+constexpr uint32_t kBankWindowEnd = 0xE000;
+constexpr uint32_t OffsetOf(int bank, uint32_t address) {
+  return address < kBankWindow || bank == 0 ? address
+                                            : (bank + 1) * 0x8000u + (address - kBankWindow);
+}
+
+struct ProgramImage {
+  std::vector<uint8_t> bytes;  // unused bytes 0xFF
+  std::vector<bool> used;
+};
+
+// Adds an Intel HEX file linked for processor addresses, seen through `bank`.
+bool AddHexFile(ProgramImage& image, const std::string& path, int bank, std::string& error);
+
+struct MapArea {
+  std::string name;
+  uint32_t address = 0;
+  uint32_t size = 0;
+};
+bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::string& error);
+
+// The memory plan: fixed ROM areas below the overlay page, bank 0's code inside the bank
+// window, the variables between the battery RAM blocks and the stack's reserve. Returns the
+// problems found.
+std::vector<std::string> CheckLayout(const ProgramImage& image,
+                                     const std::vector<MapArea>& areas);
+
+// Every instruction line of an assembler listing (relocated by the linker, .rst): the
+// bytes must form one documented instruction and must be in the image at that address.
+// Adds the problems found and returns the number of instructions checked.
+size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
+                    std::vector<std::string>& problems);

@@ -1,0 +1,215 @@
+// The demo build's check of its board program: the documented Z80 instruction set with its
+// lengths, the listing check that fails the build on an undocumented instruction or on one
+// the image does not hold, and the memory plan.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "program_image.h"
+#include "z80_decode.h"
+
+namespace {
+
+struct DecodeCase {
+  std::vector<uint8_t> bytes;
+  bool documented;
+  int length;
+  const char* what;
+};
+
+TEST(DemoZ80Decode, DocumentedFormsAndTheirLengths) {
+  const DecodeCase cases[] = {
+      {{0x00}, true, 1, "NOP"},
+      {{0x3E, 0x05}, true, 2, "LD A,n"},
+      {{0x21, 0x34, 0x12}, true, 3, "LD HL,nn"},
+      {{0x18, 0xFE}, true, 2, "JR d"},
+      {{0xCD, 0x00, 0x10}, true, 3, "CALL nn"},
+      {{0xC8}, true, 1, "RET Z"},
+      {{0xCB, 0x7E}, true, 2, "BIT 7,(HL)"},
+      {{0xCB, 0x3F}, true, 2, "SRL A"},
+      {{0xED, 0x78}, true, 2, "IN A,(C)"},
+      {{0xED, 0x79}, true, 2, "OUT (C),A"},
+      {{0xED, 0xB0}, true, 2, "LDIR"},
+      {{0xED, 0x43, 0x00, 0xE0}, true, 4, "LD (nn),BC"},
+      {{0xED, 0x6B, 0x00, 0xE0}, true, 4, "LD HL,(nn) (ED form)"},
+      {{0xED, 0x5E}, true, 2, "IM 2"},
+      {{0xED, 0x4D}, true, 2, "RETI"},
+      {{0xED, 0x5F}, true, 2, "LD A,R"},
+      {{0xDD, 0x21, 0x00, 0x7F}, true, 4, "LD IX,nn"},
+      {{0xDD, 0xE9}, true, 2, "JP (IX)"},
+      {{0xFD, 0xE5}, true, 2, "PUSH IY"},
+      {{0xDD, 0x7E, 0x05}, true, 3, "LD A,(IX+d)"},
+      {{0xDD, 0x36, 0x05, 0x10}, true, 4, "LD (IX+d),n"},
+      {{0xFD, 0xCB, 0x04, 0xDE}, true, 4, "SET 3,(IY+d)"},
+      {{0xDD, 0xCB, 0x04, 0x46}, true, 4, "BIT 0,(IX+d)"},
+      {{0xDD, 0x7C}, false, 0, "LD A,IXH"},
+      {{0xDD, 0x26, 0x05}, false, 0, "LD IXH,n"},
+      {{0xFD, 0x6F}, false, 0, "LD IYL,A"},
+      {{0xDD, 0x78}, false, 0, "DD before LD A,B"},
+      {{0xFD, 0x3E, 0x05}, false, 0, "FD before LD A,n"},
+      {{0xDD, 0xDD, 0x21}, false, 0, "DD DD"},
+      {{0xDD, 0xCB, 0x04, 0x07}, false, 0, "RLC (IX+d),A"},
+      {{0xDD, 0xCB, 0x04, 0x36}, false, 0, "SLL (IX+d)"},
+      {{0xCB, 0x30}, false, 0, "SLL B"},
+      {{0xCB, 0x37}, false, 0, "SLL A"},
+      {{0xED, 0x70}, false, 0, "IN F,(C)"},
+      {{0xED, 0x71}, false, 0, "OUT (C),0"},
+      {{0xED, 0x4C}, false, 0, "NEG, duplicate"},
+      {{0xED, 0x55}, false, 0, "RETN, duplicate"},
+      {{0xED, 0x4E}, false, 0, "IM, duplicate"},
+      {{0xED, 0x00}, false, 0, "ED 00"},
+      {{0xED, 0xBC}, false, 0, "ED BC"},
+      {{0x76}, false, 0, "HALT: does not wait here"},
+      {{0xDB, 0x40}, false, 0, "IN A,(n): high byte 0"},
+      {{0xD3, 0x43}, false, 0, "OUT (n),A: high byte 0"},
+      {{0xC3, 0x00}, false, 0, "JP nn cut off"},
+      {{0xDD}, false, 0, "a prefix alone"},
+  };
+  for (const DecodeCase& c : cases) {
+    const Z80Decoded decoded = DecodeZ80(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(decoded.documented, c.documented) << c.what << ": " << decoded.reason;
+    if (c.documented) {
+      EXPECT_EQ(decoded.length, c.length) << c.what;
+    } else {
+      EXPECT_FALSE(decoded.reason.empty()) << c.what;
+    }
+  }
+}
+
+TEST(DemoZ80Decode, EveryFirstByteDecodesOrIsRefused) {
+  // Whatever follows, a decode never claims more bytes than it was given.
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const uint8_t bytes[4] = {static_cast<uint8_t>(first), static_cast<uint8_t>(second), 0x01,
+                                0x46};
+      for (size_t available = 1; available <= 4; ++available) {
+        const Z80Decoded decoded = DecodeZ80(bytes, available);
+        if (decoded.documented) {
+          ASSERT_GE(decoded.length, 1);
+          ASSERT_LE(static_cast<size_t>(decoded.length), available);
+        }
+      }
+    }
+  }
+}
+
+class DemoProgramCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("kova-demo-check-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = directory_ / name;
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  std::filesystem::path directory_;
+};
+
+// An image with these bytes at 0x0100: LD A,5; OUT (C),0; RET.
+ProgramImage SmallImage() {
+  ProgramImage image;
+  const uint8_t code[] = {0x3E, 0x05, 0xED, 0x71, 0xC9};
+  image.bytes.assign(0x7F80, 0xFF);
+  image.used.assign(0x7F80, false);
+  for (size_t i = 0; i < sizeof code; ++i) {
+    image.bytes[0x100 + i] = code[i];
+    image.used[0x100 + i] = true;
+  }
+  return image;
+}
+
+TEST_F(DemoProgramCheck, AListingWithAnUndocumentedInstructionFails) {
+  const ProgramImage image = SmallImage();
+  const std::string listing = Write(
+      "code.rst",
+      "                                      1 \t.area _CODE\n"
+      "      000100 3E 05            [ 7]    2 \tld\ta, #5\n"
+      "      000102 ED 71            [12]    3 \tout\t(c), 0\n"
+      "      000104 C9               [10]    4 \tret\n"
+      "      000105 ED 70 DD 7C              5 \t.db 0xED, 0x70, 0xDD, 0x7C\n");
+  std::vector<std::string> problems;
+  EXPECT_EQ(CheckListing(image, listing, 0, problems), 3u);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("code.rst:3: out\t(c), 0: the undocumented ED 71"), std::string::npos)
+      << problems[0];
+}
+
+TEST_F(DemoProgramCheck, AListedInstructionMustBeInTheImage) {
+  ProgramImage image = SmallImage();
+  image.bytes[0x101] = 0x06;
+  const std::string listing =
+      Write("code.rst",
+            "      000100 3E 05            [ 7]    2 \tld\ta, #5\n"
+            "      000104 C9               [10]    4 \tret\n"
+            "      009000 C9               [10]    5 \tret\n");
+  std::vector<std::string> problems;
+  EXPECT_EQ(CheckListing(image, listing, 0, problems), 3u);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("not in the image as listed at 0x100"), std::string::npos);
+  EXPECT_NE(problems[1].find("not in the image as listed at 0x9000"), std::string::npos);
+}
+
+TEST_F(DemoProgramCheck, HexFilesAreLaidOutAtRomOffsets) {
+  // Two bytes at 0x0100 in the fixed ROM, two at 0x8000 of bank 1 (image offset 0x10000).
+  const std::string fixed = Write("fixed.ihx", ":020100003E05BA\n:00000001FF\n");
+  const std::string bank = Write("bank.ihx", ":02800000C9C9EC\n:00000001FF\n");
+  ProgramImage image;
+  std::string error;
+  ASSERT_TRUE(AddHexFile(image, fixed, 0, error)) << error;
+  ASSERT_TRUE(AddHexFile(image, bank, 1, error)) << error;
+  ASSERT_EQ(image.bytes.size(), 0x10002u);
+  EXPECT_EQ(image.bytes[0x100], 0x3E);
+  EXPECT_EQ(image.bytes[0x101], 0x05);
+  EXPECT_EQ(image.bytes[0x102], 0xFF);  // unused bytes read as erased ROM
+  EXPECT_EQ(image.bytes[0x10000], 0xC9);
+  // The same bytes again overlap; a byte in the battery RAM is no ROM.
+  EXPECT_FALSE(AddHexFile(image, fixed, 0, error));
+  EXPECT_NE(error.find("two areas put bytes at 0x100"), std::string::npos) << error;
+  EXPECT_FALSE(AddHexFile(image, Write("ram.ihx", ":01E00000001F\n"), 0, error));
+  EXPECT_NE(error.find("outside the program ROM"), std::string::npos) << error;
+  EXPECT_FALSE(AddHexFile(image, Write("bad.ihx", ":020100003E05BB\n"), 0, error));
+  EXPECT_NE(error.find("wrong record checksum"), std::string::npos) << error;
+}
+
+TEST_F(DemoProgramCheck, TheMemoryPlanIsKept) {
+  ProgramImage image;
+  image.bytes.assign(0x8000, 0xFF);
+  image.used.assign(0x8000, false);
+  struct Case {
+    MapArea area;
+    const char* problem;  // nullptr: none
+  } const cases[] = {
+      {{"_CODE", 0x0100, 0x7000}, nullptr},
+      {{"_CODE", 0x0100, 0x7E01}, "runs into the overlay page"},
+      {{"_BANK0", 0x8000, 0x6000}, nullptr},
+      {{"_BANK0", 0x8000, 0x6001}, "does not fit the bank window"},
+      {{"_DATA", 0xE100, 0x1000}, nullptr},
+      {{"_DATA", 0xE000, 0x10}, "overlaps the battery RAM blocks"},
+      {{"_INITIALIZED", 0xF000, 0x0C01}, "leaves the stack less than its reserve"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> problems = CheckLayout(image, {c.area});
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(problems.empty()) << c.area.name;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.area.name;
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+  }
+  // The overlay page's ROM must stay 0xFF, the trap under the overlay RAM.
+  image.bytes[0x7F10] = 0x00;
+  const std::vector<std::string> problems = CheckLayout(image, {});
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("overlay page's ROM byte at 0x7F10"), std::string::npos);
+}
+
+}  // namespace
