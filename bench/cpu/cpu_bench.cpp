@@ -38,8 +38,9 @@ BENCHMARK(BM_FlatCpuRun)->Arg(1279)->Arg(100000);
 void BM_FlatCpuStep(benchmark::State& state) {
   LoadMix();
   for (auto _ : state) {
-    for (int i = 0; i < 1279; ++i)
+    for (int i = 0; i < 1279; ++i) {
       FlatCpuStep();
+    }
     FlatBus.port_log_count = 0;
   }
   state.counters["instructions/s"] = benchmark::Counter(

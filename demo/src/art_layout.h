@@ -23,7 +23,7 @@
 #define KIND_DOTS 0
 #define KIND_BAMBOO 9
 #define KIND_CHARACTERS 18
-#define KIND_WINDS 27 /* east, south, west, north */
+#define KIND_WINDS 27   /* east, south, west, north */
 #define KIND_DRAGONS 31 /* red, green, white */
 
 /* Fonts: glyphs for the characters 32-127 stacked vertically, one cell each. */
@@ -90,7 +90,9 @@
 #define PEN_WHITE 18
 #define PEN_ORANGE 19
 
-/* UI pens (bank 5): the board program animates the cursor, path and hint pens. */
+/* UI pens (bank 5): the board program animates the cursor, path and hint pens through the
+ * colour cycles of the palette source, one step a frame. */
+#define COLOUR_CYCLE_STEPS 16
 #define PEN_CURSOR 1
 #define PEN_CURSOR_EDGE 2
 #define PEN_PATH 3

@@ -30,7 +30,7 @@ static uint8_t refusedFrames;
 
 /* A line of a text page from bank 1, copied out while the bank is selected. */
 static void CopyLine(char* out, const char* line) {
-  BankSelect = BANK_FIXED_TEXT;
+  BankSelect = BANK_TEXTS;
   CopyBytes((uint8_t*)out, (const uint8_t*)line, TEXT_LINE_LENGTH);
   BankSelect = 0;
   out[TEXT_LINE_LENGTH - 1] = 0;
@@ -76,10 +76,18 @@ static void DrawPage(void) {
           (SCREEN_W - GFX_TITLE_WIDTH) / 2, 24);
   AddSmallCentred(&DrawNow, 62, "MAHJONG SOLITAIRE FOR THE KOVA BOARD", TEXT_GOLD);
   switch (page) {
-    case 0: BuildTextPage(PAGE_RULES); break;
-    case 1: BuildTextPage(MouseMode ? PAGE_MOUSE : PAGE_KEYS); break;
-    case 2: BuildTextPage(PAGE_SCORING); break;
-    default: BuildBestScores(); break;
+    case 0:
+      BuildTextPage(PAGE_RULES);
+      break;
+    case 1:
+      BuildTextPage(MouseMode ? PAGE_MOUSE : PAGE_KEYS);
+      break;
+    case 2:
+      BuildTextPage(PAGE_SCORING);
+      break;
+    default:
+      BuildBestScores();
+      break;
   }
 }
 
@@ -135,13 +143,14 @@ static void MoveParade(uint8_t frames) {
 uint8_t RunAttract(void) {
   uint8_t frames = 1;
   Diagnostic.screen = SCREEN_ATTRACT;
+  ForgetPresses();
   ClearAllLists();
   /* Every frame the parade's and the prompt's bands of the table are put back, and the
    * tiles and texts drawn over them. */
-  AddCopy(&BackList, GFX_BACKGROUND + (uint32_t)PARADE_BAND_Y * BACKGROUND_ROW_WORDS,
-          BACKGROUND_W, PARADE_BAND_H, BANK_SCENERY | BLIT_OPAQUE, 0, PARADE_BAND_Y);
-  AddCopy(&BackList, GFX_BACKGROUND + (uint32_t)PROMPT_BAND_Y * BACKGROUND_ROW_WORDS,
-          BACKGROUND_W, SCREEN_H - PROMPT_BAND_Y, BANK_SCENERY | BLIT_OPAQUE, 0, PROMPT_BAND_Y);
+  AddCopy(&BackList, GFX_BACKGROUND + (uint32_t)PARADE_BAND_Y * BACKGROUND_ROW_WORDS, BACKGROUND_W,
+          PARADE_BAND_H, BANK_SCENERY | BLIT_OPAQUE, 0, PARADE_BAND_Y);
+  AddCopy(&BackList, GFX_BACKGROUND + (uint32_t)PROMPT_BAND_Y * BACKGROUND_ROW_WORDS, BACKGROUND_W,
+          SCREEN_H - PROMPT_BAND_Y, BANK_SCENERY | BLIT_OPAQUE, 0, PROMPT_BAND_Y);
   page = 0;
   pageFrames = 0;
   refusedFrames = 0;

@@ -9,21 +9,18 @@
 #include "tables.h"
 #include "video.h"
 
-extern const uint16_t CursorCycle[16];
-extern const uint16_t HintCycle[16];
-extern const uint16_t PathCycle[16];
-
 #define GAME_SECONDS 300
-#define HINT_PENALTY 10       /* seconds */
+#define HINT_PENALTY 10            /* seconds */
 #define TIMER_TICKS_PER_SECOND 235 /* four 0x42 interrupts a frame, 58.8 frames a second */
 #define MATCH_POINTS 10
 #define CHAIN_POINTS 5
-#define CHAIN_FRAMES 300      /* a match within 5 s of the last one adds to the chain */
+#define CHAIN_FRAMES 300 /* a match within 5 s of the last one adds to the chain */
 #define PATH_FRAMES 20
 #define HINT_FRAMES 240
 #define DEAL_STEPS 30
 #define MESSAGE_FRAMES 90
 #define SHUFFLE_FRAMES 60
+#define PENALTY_FRAMES 120
 
 #define HINT_BUTTON_X 452
 #define HINT_BUTTON_Y 1
@@ -45,6 +42,7 @@ static uint8_t pathFrames;
 static uint8_t vanishA;
 static uint8_t vanishB;
 static uint8_t vanishKind;
+static uint8_t lastPoints;
 static uint8_t chain;
 static uint16_t chainFrames;
 static uint16_t timerAccumulator;
@@ -55,7 +53,7 @@ static uint8_t messageFrames;
 static uint8_t animation;
 static uint8_t pairsFound;
 static uint8_t shuffles;
-static uint8_t statusDirty;
+static uint8_t penaltyFrames;
 
 /* What the status line shows, to redraw it only when something changed. */
 static uint8_t shownCredits = 0xFF;
@@ -87,6 +85,15 @@ uint8_t CellAt(int16_t x, int16_t y) {
   }
   if (row >= BOARD_ROWS || column >= BOARD_COLS) return NO_CELL;
   return BOARD_CELL(row, column);
+}
+
+/* The board as it stands, for the tests (the diagnostic block). */
+static void RecordBoard(void) {
+  uint8_t cell;
+  for (cell = GRID_W; cell < GRID_CELLS - GRID_W; cell++) {
+    const uint8_t record = CellRecord[cell];
+    if (record != NO_CELL) Diagnostic.board[record] = Grid[cell];
+  }
 }
 
 /* The centre of a grid cell as the path is drawn; the border cells sit in the margins. */
@@ -187,6 +194,13 @@ static void BuildEffects(void) {
       AddPathSegment(PathX(path.column[i]), PathY(path.row[i]), PathX(path.column[i + 1]),
                      PathY(path.row[i + 1]));
     }
+    /* The points won, rising from the second tile. */
+    {
+      char text[5] = "+";
+      FormatNumber(text + 1, lastPoints, 0);
+      AddBigText(&EffectList, CellX(vanishB) - 4,
+                 (int16_t)(CellY(vanishB) - 6 - (PATH_FRAMES - pathFrames) / 2), text, TEXT_YELLOW);
+    }
   }
   if (MouseMode) {
     const uint8_t cell = CellAt(Input.mouseX, Input.mouseY);
@@ -204,8 +218,8 @@ static void BuildLabels(void) {
   AddSmallText(&LabelList, 6, 5, "CREDIT", TEXT_PALE);
   AddSmallText(&LabelList, 80, 5, "SCORE", TEXT_PALE);
   AddSmallText(&LabelList, 180, 5, "TIME", TEXT_PALE);
-  AddSmallText(&LabelList, 262, 5, "TILES", TEXT_PALE);
-  AddSmallText(&LabelList, 340, 5, "BEST", TEXT_PALE);
+  AddSmallText(&LabelList, 274, 5, "TILES", TEXT_PALE);
+  AddSmallText(&LabelList, 354, 5, "BEST", TEXT_PALE);
   AddCopy(&LabelList, GFX_BUTTON, BUTTON_W, BUTTON_H, BANK_UI, HINT_BUTTON_X, HINT_BUTTON_Y);
   if (MouseMode) {
     AddBigText(&LabelList, HINT_BUTTON_X + 5, HINT_BUTTON_Y, "HINT", TEXT_WHITE);
@@ -237,12 +251,15 @@ static void BuildStatus(void) {
     *end++ = ':';
     FormatNumber(end, seconds, 2);
   }
-  if (GameTimeLeft <= 30) timeColour = (GameTimeLeft & 1) ? TEXT_RED : TEXT_YELLOW;
+  if (GameTimeLeft <= 30 || penaltyFrames) {
+    timeColour = (GameTimeLeft & 1) ? TEXT_RED : TEXT_YELLOW;
+  }
   AddBigText(&TextList, 206, 0, text, timeColour);
+  if (penaltyFrames) AddSmallText(&TextList, 250, 5, "-10", TEXT_RED);
   FormatNumber(text, TilesLeft, 3);
-  AddBigText(&TextList, 294, 0, text, TEXT_WHITE);
+  AddBigText(&TextList, 306, 0, text, TEXT_WHITE);
   FormatNumber(text, Persistent.best[0], 5);
-  AddBigText(&TextList, 366, 0, text, TEXT_GOLD);
+  AddBigText(&TextList, 380, 0, text, TEXT_GOLD);
 }
 
 static void ShowMessage(const char* line1, const char* line2) {
@@ -279,6 +296,7 @@ static void Match(uint8_t a, uint8_t b) {
   picked = NO_CELL;
   if (hintA == a || hintA == b || hintB == a || hintB == b) ClearHint();
   RemovePair(a, b);
+  RecordBoard();
   DrawCell(a);
   DrawCell(b);
   pairsFound++;
@@ -288,7 +306,8 @@ static void Match(uint8_t a, uint8_t b) {
     chain = 0;
   }
   chainFrames = CHAIN_FRAMES;
-  GameScore += MATCH_POINTS + CHAIN_POINTS * chain;
+  lastPoints = (uint8_t)(MATCH_POINTS + CHAIN_POINTS * chain);
+  GameScore += lastPoints;
   PLAY(VOICE_EFFECT, MATCH, 0);
   SearchStart();
 }
@@ -324,8 +343,9 @@ static void Hint(void) {
   DrawCell(hintB);
   GameTimeLeft = GameTimeLeft > HINT_PENALTY ? GameTimeLeft - HINT_PENALTY : 1;
   PLAY(VOICE_PICK, HINT, 0);
-  ShowMessage("HINT", "TEN SECONDS OFF THE CLOCK");
-  messageFrames = 50;
+  /* The status line shows the ten seconds taken off the clock. */
+  penaltyFrames = PENALTY_FRAMES;
+  shownTime = 0xFFFF;
 }
 
 static void MoveCursor(void) {
@@ -361,7 +381,7 @@ static void UseMouse(void) {
 }
 
 static void AnimatePalette(void) {
-  const uint8_t step = animation & 15;
+  const uint8_t step = animation & (COLOUR_CYCLE_STEPS - 1);
   SetColour(PALETTE_ENTRY(BANK_UI, PEN_CURSOR), CursorCycle[step]);
   SetColour(PALETTE_ENTRY(BANK_UI, PEN_PATH), PathCycle[step]);
   if (hintFrames) SetColour(PALETTE_ENTRY(BANK_HINT, PEN_FACE), HintCycle[step]);
@@ -385,6 +405,7 @@ static void RunClock(void) {
 static void Countdowns(uint8_t frames) {
   while (frames--) {
     if (chainFrames) chainFrames--;
+    if (penaltyFrames && --penaltyFrames == 0) shownTime = 0xFFFF;
     if (messageFrames && --messageFrames == 0) ListClear(&PopupList);
     if (hintFrames && --hintFrames == 0) ClearHint();
     if (pathFrames && --pathFrames == 0) {
@@ -404,6 +425,7 @@ static void StartShuffleIfStuck(void) {
   if (shuffleFrames) {
     if (--shuffleFrames == 0) {
       ShuffleBoard();
+      RecordBoard();
       shuffles++;
       picked = NO_CELL;
       ClearHint();
@@ -440,6 +462,7 @@ static void StartGame(void) {
   Diagnostic.seed = seed;
   SeedRandom(seed);
   DealBoard();
+  RecordBoard();
   SearchStart();
 
   cursorRow = 0;
@@ -458,6 +481,7 @@ static void StartGame(void) {
   dealStep = 0;
   shuffleFrames = 0;
   messageFrames = 0;
+  penaltyFrames = 0;
   pairsFound = 0;
   shuffles = 0;
   GameScore = 0;
@@ -482,6 +506,7 @@ static void StartGame(void) {
 uint8_t RunGame(void) {
   uint8_t frames = 1;
   Diagnostic.screen = SCREEN_GAME;
+  ForgetPresses();
   StartGame();
   for (;;) {
     animation++;

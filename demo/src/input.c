@@ -92,7 +92,8 @@ void ReadInputs(void) {
     Input.pointerChanged = 0;
   }
   Input.pressed = held & (uint8_t)~Input.held;
-  if ((held & BUTTON_DIRECTIONS) && (held & BUTTON_DIRECTIONS) == (Input.held & BUTTON_DIRECTIONS)) {
+  if ((held & BUTTON_DIRECTIONS) &&
+      (held & BUTTON_DIRECTIONS) == (Input.held & BUTTON_DIRECTIONS)) {
     if (++repeatCount >= REPEAT_DELAY) {
       repeatCount = REPEAT_DELAY - REPEAT_INTERVAL;
       Input.pressed |= held & BUTTON_DIRECTIONS;
@@ -102,4 +103,11 @@ void ReadInputs(void) {
   }
   Input.held = held;
   if (Input.pointerChanged) RefreshStaticLayer();
+}
+
+void ForgetPresses(void) {
+  Input.pressed = 0;
+  Input.clicked = 0;
+  Input.keyIn = 0;
+  Input.keyOut = 0;
 }

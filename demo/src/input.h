@@ -24,10 +24,10 @@ typedef struct {
   int16_t mouseX;  /* 0-511 */
   int16_t mouseY;  /* 0-239 */
   uint8_t mouseDown;
-  uint8_t clicked; /* the button went down this frame */
+  uint8_t clicked;        /* the button went down this frame */
   uint8_t pointerChanged; /* the pointer moved or its button changed this frame */
-  uint8_t keyIn;   /* Key In went low this frame */
-  uint8_t keyOut;  /* Key Out went low this frame */
+  uint8_t keyIn;          /* Key In went low this frame */
+  uint8_t keyOut;         /* Key Out went low this frame */
 } InputState;
 
 extern InputState Input;
@@ -35,6 +35,9 @@ extern uint8_t MouseMode; /* set when setting bank 2 bit 0 is low */
 
 void InputInit(void);
 void ReadInputs(void);
+/* Forgets the presses and clicks read last, so a new screen does not act on the press that
+ * ended the one before. */
+void ForgetPresses(void);
 uint8_t ReadSettingBank(uint8_t bank);
 
 #endif

@@ -108,10 +108,18 @@ void main(void) {
 
   for (;;) {
     switch (screen) {
-      case SCREEN_GAME: screen = RunGame() ? SCREEN_WIN : SCREEN_LOSE; break;
-      case SCREEN_WIN: screen = RunResult(1); break;
-      case SCREEN_LOSE: screen = RunResult(0); break;
-      default: screen = RunAttract(); break;
+      case SCREEN_GAME:
+        screen = RunGame() ? SCREEN_WIN : SCREEN_LOSE;
+        break;
+      case SCREEN_WIN:
+        screen = RunResult(1);
+        break;
+      case SCREEN_LOSE:
+        screen = RunResult(0);
+        break;
+      default:
+        screen = RunAttract();
+        break;
     }
   }
 }

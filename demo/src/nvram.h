@@ -47,8 +47,10 @@ typedef struct {
   uint8_t shuffles;   /* automatic shuffles in this game */
   uint8_t hintA;      /* the hinted pair's cells, row * 17 + column, 0xFF for none */
   uint8_t hintB;
-  uint16_t seed;      /* the deal's random seed */
+  uint16_t seed;        /* the deal's random seed */
   uint8_t slowestFrame; /* the most frames one pass of a screen's loop took */
+  uint8_t reserved[13];
+  uint8_t board[136]; /* E060: the board row by row, kind + 1 or 0 for an empty cell */
 } DiagnosticBlock;
 
 static volatile __at(0xE000) PersistentBlock Persistent;

@@ -14,9 +14,8 @@
 #define PANEL_W 260
 #define PANEL_H 116
 
-static const char* const rankTexts[BEST_SCORES] = {"NEW BEST SCORE!", "2ND BEST SCORE",
-                                                   "3RD BEST SCORE", "4TH BEST SCORE",
-                                                   "5TH BEST SCORE"};
+static const char* const rankTexts[BEST_SCORES] = {
+    "NEW BEST SCORE!", "2ND BEST SCORE", "3RD BEST SCORE", "4TH BEST SCORE", "5TH BEST SCORE"};
 
 static void AddValueLine(int16_t y, const char* label, uint16_t value, uint8_t digits,
                          uint8_t colour) {
@@ -38,6 +37,7 @@ uint8_t RunResult(uint8_t won) {
   uint8_t rank;
   const uint16_t total = GameScore + GameTimeBonus;
   Diagnostic.screen = won ? SCREEN_WIN : SCREEN_LOSE;
+  ForgetPresses();
   Diagnostic.score = total;
 
   rank = NvramRecordScore(total);

@@ -11,9 +11,6 @@
 uint8_t FrameCommon(void);
 /* Draws the frame (see PresentFrame) with the background pair search as idle work. */
 uint8_t ShowFrame(void);
-/* The status line's credits and best score, redrawn when they change. */
-void AddCredits(uint8_t credits);
-
 uint8_t RunAttract(void);
 uint8_t RunGame(void);
 uint8_t RunResult(uint8_t won);

@@ -156,8 +156,8 @@ static void DrawStatic(void) {
   AddSmallText(&DrawNow, BARS_X - 12, 124, "CLIPPING: SPRITES AND FILLS", TEXT_GOLD);
   AddSmallText(&DrawNow, BARS_X - 12, 134, "PARTLY OFF EVERY EDGE", TEXT_GOLD);
   AddSmallText(&DrawNow, 34, 170, "VOICES 3210", TEXT_GOLD);
-  AddSmallText(&DrawNow, 196, 170,
-               MouseMode ? "CLICK: SOUND TEST" : "KEYS 1-9, 0: SOUND TEST", TEXT_PALE);
+  AddSmallText(&DrawNow, 196, 170, MouseMode ? "CLICK: SOUND TEST" : "KEYS 1-9, 0: SOUND TEST",
+               TEXT_PALE);
   AddSmallText(&DrawNow, 34, 186, "BATTERY RAM", TEXT_GOLD);
   DrawBattery();
   AddSmallText(&DrawNow, 34, 226, "HOLD C + B TO LEAVE", TEXT_PALE);

@@ -13,12 +13,13 @@ const uint8_t CellColumn[GRID_CELLS] = {COLUMNS19, COLUMNS19, COLUMNS19, COLUMNS
                                         COLUMNS19, COLUMNS19, COLUMNS19, COLUMNS19, COLUMNS19};
 
 /* Board row r's cells are tile records r * 17 to r * 17 + 16; the border has none. */
-#define BORDER_ROW 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, \
-                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
+#define BORDER_ROW                                                                                \
+  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, \
+      0xFF, 0xFF, 0xFF
 #define RECORD(r, c) (uint8_t)((r)*17 + (c))
 #define BOARD_ROW(r)                                                                        \
-  0xFF, RECORD(r, 0), RECORD(r, 1), RECORD(r, 2), RECORD(r, 3), RECORD(r, 4), RECORD(r, 5),  \
-      RECORD(r, 6), RECORD(r, 7), RECORD(r, 8), RECORD(r, 9), RECORD(r, 10), RECORD(r, 11),  \
+  0xFF, RECORD(r, 0), RECORD(r, 1), RECORD(r, 2), RECORD(r, 3), RECORD(r, 4), RECORD(r, 5), \
+      RECORD(r, 6), RECORD(r, 7), RECORD(r, 8), RECORD(r, 9), RECORD(r, 10), RECORD(r, 11), \
       RECORD(r, 12), RECORD(r, 13), RECORD(r, 14), RECORD(r, 15), RECORD(r, 16), 0xFF
 const uint8_t CellRecord[GRID_CELLS] = {BORDER_ROW,   BOARD_ROW(0), BOARD_ROW(1), BOARD_ROW(2),
                                         BOARD_ROW(3), BOARD_ROW(4), BOARD_ROW(5), BOARD_ROW(6),
@@ -27,9 +28,8 @@ const uint8_t CellRecord[GRID_CELLS] = {BORDER_ROW,   BOARD_ROW(0), BOARD_ROW(1)
 /* The tiles' top-left corners; the border columns and rows hold where a path runs outside
  * the board (see PathX, PathY in game.c). */
 #define X(c) (BOARD_X + (c)*TILE_PITCH_X)
-const int16_t ColumnX[GRID_W] = {X(-1), X(0),  X(1),  X(2),  X(3),  X(4),  X(5),
-                                 X(6),  X(7),  X(8),  X(9),  X(10), X(11), X(12),
-                                 X(13), X(14), X(15), X(16), X(17)};
+const int16_t ColumnX[GRID_W] = {X(-1), X(0),  X(1),  X(2),  X(3),  X(4),  X(5),  X(6),  X(7), X(8),
+                                 X(9),  X(10), X(11), X(12), X(13), X(14), X(15), X(16), X(17)};
 #define Y(r) (BOARD_Y + (r)*TILE_PITCH_Y)
 const int16_t RowY[GRID_H] = {Y(-1), Y(0), Y(1), Y(2), Y(3), Y(4), Y(5), Y(6), Y(7), Y(8)};
 

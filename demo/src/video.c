@@ -2,8 +2,6 @@
 
 #include "board.h"
 
-extern const uint16_t PaletteTable[256];
-
 void RunBlitList(const Blit* list);
 
 #define BACK_CAPACITY 8
@@ -63,10 +61,6 @@ void ClearAllLists(void) {
   staticFrames = 0;
 }
 
-void RunList(const BlitList* list) {
-  RunBlitList(list->items);
-}
-
 void FlushNow(void) {
   RunBlitList(DrawNow.items);
   ListClear(&DrawNow);
@@ -98,12 +92,6 @@ Blit* ListAdd(BlitList* list) {
   return blit;
 }
 
-void ListTruncate(BlitList* list, uint8_t count) {
-  if (count >= list->count) return;
-  list->count = count;
-  list->items[count].width = 0xFF;
-}
-
 void SetCopy(Blit* blit, uint32_t word, uint16_t width, uint16_t height, uint8_t mode) {
   /* A width of 0 would read as the end mark 0xFF. */
   if (width == 0) width = 1;
@@ -124,10 +112,6 @@ void SetPosition(Blit* blit, int16_t x, int16_t y) {
   blit->xLow = (uint8_t)x;
   blit->yLow = (uint8_t)y;
   blit->high = (uint8_t)(((x >> 8) & 0x07) | ((y >> 5) & 0x18));
-}
-
-void Hide(Blit* blit) {
-  SetPosition(blit, 0, 300);
 }
 
 Blit* AddCopy(BlitList* list, uint32_t word, uint16_t width, uint16_t height, uint8_t mode,
@@ -274,10 +258,4 @@ uint8_t PresentFrame(IdleWork idle) {
   passed = (uint8_t)(FrameTicks - lastFrame);
   lastFrame = FrameTicks;
   return passed ? passed : 1;
-}
-
-void WaitFrame(void) {
-  const uint8_t start = FrameTicks;
-  while (FrameTicks == start) {
-  }
 }

@@ -27,17 +27,16 @@ typedef struct {
 } BlitList;
 
 /* The lists every screen draws with, run in this order. */
-extern BlitList BackList;  /* background */
-extern BlitList TileList;  /* tiles */
+extern BlitList BackList;   /* background */
+extern BlitList TileList;   /* tiles */
 extern BlitList EffectList; /* cursor, path, highlights */
-extern BlitList LabelList; /* fixed texts */
-extern BlitList TextList;  /* texts that change */
-extern BlitList PopupList; /* panels and messages over everything */
+extern BlitList LabelList;  /* fixed texts */
+extern BlitList TextList;   /* texts that change */
+extern BlitList PopupList;  /* panels and messages over everything */
 /* A list that is drawn the moment it is full, and by FlushNow: for pictures drawn once
  * rather than every frame, however many blits they take. */
 extern BlitList DrawNow;
 void FlushNow(void);
-void RunList(const BlitList* list);
 
 /* What stays on a screen, drawn once into each of the two frame buffers (the next two
  * frames) rather than every frame; the lists then draw only what changes over it. */
@@ -53,12 +52,10 @@ void ListClear(BlitList* list);
 /* The next record; when the list is full, a spare that is never run (DrawNow: the list is
  * drawn and starts again). */
 Blit* ListAdd(BlitList* list);
-void ListTruncate(BlitList* list, uint8_t count);
 
 void SetCopy(Blit* blit, uint32_t word, uint16_t width, uint16_t height, uint8_t mode);
 void SetFill(Blit* blit, uint16_t width, uint16_t height);
 void SetPosition(Blit* blit, int16_t x, int16_t y);
-void Hide(Blit* blit); /* moves it below the screen, where it draws nothing */
 /* Bit 8 of y in Blit.high: set, a blit of the board's rows lies below the screen. */
 #define BLIT_BELOW_SCREEN 0x08
 
@@ -84,17 +81,19 @@ void AddSmallCentred(BlitList* list, int16_t y, const char* text, uint8_t colour
 /* Number to text: `digits` places with leading zeros, or none when digits is 0. */
 char* FormatNumber(char* out, uint16_t value, uint8_t digits);
 
-/* Palette. */
+/* Palette: the 256 colours and the colour cycles (palette_data.c, made by demo_assets). */
+extern const uint16_t PaletteTable[256];
+extern const uint16_t CursorCycle[COLOUR_CYCLE_STEPS];
+extern const uint16_t HintCycle[COLOUR_CYCLE_STEPS];
+extern const uint16_t PathCycle[COLOUR_CYCLE_STEPS];
 void LoadPalette(void);
 void SetColour(uint8_t entry, uint16_t colour);
-#define PALETTE_ENTRY(bank, pen) ((uint8_t)((bank) * 32 + (pen)))
+#define PALETTE_ENTRY(bank, pen) ((uint8_t)((bank)*32 + (pen)))
 
 /* Frames: draw all lists into the hidden buffer, ask for it to be shown and wait until it
  * is, running `idle` meanwhile (it may be 0). Returns the frames that passed since the last
  * call, at least 1. */
 typedef void (*IdleWork)(void);
 uint8_t PresentFrame(IdleWork idle);
-/* Waits for the next frame interrupt. */
-void WaitFrame(void);
 
 #endif

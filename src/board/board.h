@@ -26,7 +26,7 @@ constexpr uint32_t kBankSize = 0x8000;  // BankBase step per bank value
 
 // The 512 KiB image behind the 64 KiB address space (and the bank-15 overhang after it).
 extern std::array<uint8_t, kMemoryImageSize + kBankOverhang> MemoryImage;
-extern uint32_t BankBase;  // (bank value AND 15) x 0x8000
+extern uint32_t BankBase;  // (bank value AND 15) x 0x8000; see MapMemory
 extern std::array<uint8_t, 128> OverlayRam;
 extern uint8_t OverlayPage;        // the overlay covers OverlayPage x 256 + 0x00..0x7F
 extern uint16_t OverlayLastWrite;  // the one data address that reads the overlay
@@ -64,6 +64,17 @@ void BlitterStart();
 // applies the register's effect.
 void BoardWriteRegister(uint16_t address, uint8_t value);
 
+// Where the processor's reads land, so that a read or a fetch is one table look-up and one
+// byte load: per 8 KiB region of the address space, its bytes for data reads; per 128-byte
+// block, its bytes for opcode fetches (the overlay's block points at OverlayRam). The
+// register writes and the power-on keep them in step with BankBase and OverlayPage; code
+// that sets those two directly calls MapMemory afterwards.
+constexpr int kReadRegionShift = 13;
+constexpr int kFetchBlockShift = 7;
+extern std::array<const uint8_t*, (0x10000 >> kReadRegionShift)> ReadRegions;
+extern std::array<const uint8_t*, (0x10000 >> kFetchBlockShift)> FetchBlocks;
+void MapMemory();
+
 // The processor's interpreter inlines these into every instruction: always_inline keeps the
 // compiler's growth limits for its large loop from turning each access into a call.
 
@@ -72,24 +83,16 @@ void BoardWriteRegister(uint16_t address, uint8_t value);
   return (address >> 7) == 2u * OverlayPage;
 }
 
-// The image offset of a processor address outside the overlay.
-[[gnu::always_inline]] inline uint32_t ImageOffset(uint16_t address) {
-  if (static_cast<uint16_t>(address - 0x8000) < 0x6000) return address + BankBase;
-  return address;
-}
-
 // The overlay shows through to data reads only at the address written last.
 [[gnu::always_inline]] inline uint8_t ReadMemory(uint16_t address) {
   if (address == OverlayLastWrite) [[unlikely]]
     return OverlayRam[address & 0x7F];
-  return MemoryImage[ImageOffset(address)];
+  return ReadRegions[address >> kReadRegionShift][address & 0x1FFF];
 }
 
 // Opcode bytes see the overlay across its whole half-page.
 [[gnu::always_inline]] inline uint8_t FetchOpcode(uint16_t address) {
-  if (InOverlay(address)) [[unlikely]]
-    return OverlayRam[address & 0x7F];
-  return MemoryImage[ImageOffset(address)];
+  return FetchBlocks[address >> kFetchBlockShift][address & 0x7F];
 }
 
 // The overlay takes the write and so does the memory beneath it.

@@ -9,8 +9,6 @@
 #include <bit>
 #include <cstdint>
 
-static_assert(std::endian::native == std::endian::little);
-
 // F register layout. N is bit 5 (not bit 1 as on the published part); bits 3 and 1 hold no
 // flag: instructions that compute F afresh write bit 3 as 0 and bit 1 as 0 or 1 by
 // instruction class, the others leave both as they were.

@@ -825,8 +825,8 @@ template <class Bus>
   } while (false)
 
   Z80_NEXT_STEP;
-  {
   // clang-format off
+  {
     op_00: Z80_NEXT_STEP;                                                   // NOP
     op_01: s.SetBC(NextWord<Bus>(s)); Z80_NEXT_STEP;                        // LD BC,nn
     op_02: Bus::WriteMemory(s.BC(), s.a); Z80_NEXT_STEP;                    // LD (BC),A
@@ -1386,8 +1386,8 @@ template <class Bus>
     cb_FE: Bus::WriteMemory(s.HL(), Bus::ReadMemory(s.HL()) | 0x80); Z80_NEXT_STEP; // SET 7,(HL)
     cb_FF: s.a |= 0x80; Z80_NEXT_STEP;                                              // SET 7,A
     cb_nothing: Z80_NEXT_STEP;                                                      // CB 30-37
-    // clang-format on
   }
+  // clang-format on
 #undef Z80_BRANCH
 #undef Z80_NEXT_STEP
 

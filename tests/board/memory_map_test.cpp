@@ -161,6 +161,30 @@ TEST_F(MemoryMapTest, OverlayOverTheBankWindowTakesWritesWithIt) {
   EXPECT_NE(PaletteDirty, 0);
 }
 
+TEST_F(MemoryMapTest, BankSwitchesKeepTheOverlayOverTheWindow) {
+  FillImageWithPattern();
+  BoardPowerOn();
+  WriteMemory(kOverlayPageSelect, 0x90);
+  OverlayRam[0x10] = 0x3C;
+  for (uint8_t bank : {3, 14, 15, 0}) {
+    SelectBank(bank);
+    EXPECT_EQ(FetchOpcode(0x9010), 0x3C) << int{bank};
+    EXPECT_EQ(FetchOpcode(0x9080), Pattern(0x9080 + bank * 0x8000u)) << int{bank};
+    EXPECT_EQ(ReadMemory(0x9010), Pattern(0x9010 + bank * 0x8000u)) << int{bank};
+  }
+}
+
+TEST_F(MemoryMapTest, MapMemoryFollowsStateSetDirectly) {
+  FillImageWithPattern();
+  BankBase = 2 * 0x8000;
+  OverlayPage = 0x30;
+  MapMemory();
+  EXPECT_EQ(ReadMemory(0x8C54), Pattern(0x18C54));
+  EXPECT_EQ(FetchOpcode(0xDFFF), Pattern(0x1DFFF));
+  EXPECT_EQ(FetchOpcode(0x3005), OverlayRam[5]);
+  EXPECT_EQ(FetchOpcode(0x7005), Pattern(0x7005));
+}
+
 TEST_F(MemoryMapTest, OverlayOverTheRegistersStoresAndApplies) {
   WriteMemory(kOverlayPageSelect, 0xFF);
   // 0xFF00-0xFF7F is covered; the registers lie in the upper half and are not.

@@ -4,9 +4,12 @@
 // written once, and that the no-operations of the index groups do not touch memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 

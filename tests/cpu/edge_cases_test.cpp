@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -713,9 +715,19 @@ TEST_P(EdgeCase, OneBatch) {
   RunCase(GetParam(), true, false);
 }
 
-TEST_P(EdgeCase, WithIy) {
-  if (!GetParam().index) GTEST_SKIP() << "no index register involved";
+// The cases marked `index` again, with FD and IY.
+class IndexEdgeCase : public testing::TestWithParam<Case> {};
+
+TEST_P(IndexEdgeCase, WithIy) {
   RunCase(GetParam(), false, true);
+}
+
+std::vector<Case> IndexCases() {
+  std::vector<Case> cases;
+  for (const Case& test : kCases) {
+    if (test.index) cases.push_back(test);
+  }
+  return cases;
 }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -727,6 +739,7 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Processor, EdgeCase, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Processor, IndexEdgeCase, testing::ValuesIn(IndexCases()), CaseName);
 
 // INIR with B = 0 makes 256 transfers before the step returns.
 TEST(Repeats, InirWithBZeroReads256Times) {

@@ -4,6 +4,7 @@
 // battery RAM's checks at power-on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "demo_support.h"
@@ -30,9 +31,8 @@ TEST(DemoAttract, BootsToTheAttractScreen) {
   Screen screen;
   ASSERT_TRUE(screen.Read(run.Shot(50)));
   // The title's gold lettering, the parade of tiles, and the felt around them.
-  const int gold = screen.Count(133, 24, 246, 33, [](Rgb c) {
-    return c.red > 200 && c.green > 80 && c.blue < 120;
-  });
+  const int gold = screen.Count(133, 24, 246, 33,
+                                [](Rgb c) { return c.red > 200 && c.green > 80 && c.blue < 120; });
   EXPECT_GT(gold, 700);
   EXPECT_GT(screen.Count(0, 78, 512, 24, IsIvory), 4000);
   EXPECT_GT(screen.Count(34, 120, 20, 60, IsFelt), 1000);
@@ -208,15 +208,140 @@ TEST_F(DemoGame, AMousePlayerClicksTheHintButtonAndThePair) {
   for (int cell : pair) {
     const int x = kBoardX + (cell % kColumns) * kPitchX + 11;
     const int y = kBoardY + (cell / kColumns) * kPitchY + 12;
-    keys += std::to_string(frame) + " move -1000 -1000\n" + std::to_string(frame + 1) +
-            " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-            std::to_string(frame + 4) + " press\n" + std::to_string(frame + 7) + " release\n";
+    keys += std::to_string(frame) + " move -1000 -1000\n" + std::to_string(frame + 1) + " move " +
+            std::to_string(x) + " " + std::to_string(y) + "\n" + std::to_string(frame + 4) +
+            " press\n" + std::to_string(frame + 7) + " release\n";
     frame += 12;
   }
+  // The pointer out of the way: the host draws it into the picture.
+  keys += std::to_string(frame) + " move -1000 1000\n";
   const int shot = frame + 40;
   result = run.Run("-m", shot + 5, keys, {shot});
   ASSERT_EQ(result.status, 0) << result.output;
   ExpectPairRemoved(run, shot, pair);
+}
+
+// The board as the test's own model of the rules sees it: a breadth-first search for a path
+// of at most three straight segments through empty cells of the board with a free border.
+class BoardModel {
+ public:
+  explicit BoardModel(const std::vector<uint8_t>& ram) {
+    for (int i = 0; i < kColumns * kRows; ++i)
+      cells_[(i / kColumns + 1) * kWidth + i % kColumns + 1] = ram[kBoard + i];
+  }
+  int TilesLeft() const {
+    int count = 0;
+    for (uint8_t kind : cells_)
+      count += kind != 0;
+    return count;
+  }
+  // A pair that can be taken, as board record numbers; false when there is none.
+  bool FindPair(int* first, int* second) const {
+    for (int a = 0; a < kCells; ++a) {
+      for (int b = a + 1; b < kCells; ++b) {
+        if (cells_[a] != 0 && cells_[a] == cells_[b] && Joined(a, b)) {
+          *first = Record(a);
+          *second = Record(b);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  void Remove(int record) { cells_[(record / kColumns + 1) * kWidth + record % kColumns + 1] = 0; }
+
+ private:
+  static constexpr int kWidth = kColumns + 2;
+  static constexpr int kHeight = kRows + 2;
+  static constexpr int kCells = kWidth * kHeight;
+  static int Record(int cell) { return (cell / kWidth - 1) * kColumns + cell % kWidth - 1; }
+
+  bool Joined(int a, int b) const {
+    // State: cell and direction of the last segment; value: segments used to get there.
+    constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::vector<int> segments(kCells * 4, 99);
+    std::vector<int> queue;
+    for (int d = 0; d < 4; ++d) {
+      segments[a * 4 + d] = 1;
+      queue.push_back(a * 4 + d);
+    }
+    for (size_t next = 0; next < queue.size(); ++next) {
+      const int cell = queue[next] / 4;
+      const int direction = queue[next] % 4;
+      const int used = segments[queue[next]];
+      for (int d = 0; d < 4; ++d) {
+        const int cost = used + (d == direction ? 0 : 1);
+        if (cost > 3) continue;
+        const int x = cell % kWidth + kSteps[d][0];
+        const int y = cell / kWidth + kSteps[d][1];
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+        const int to = y * kWidth + x;
+        if (to == b) return true;
+        if (cells_[to] != 0 || segments[to * 4 + d] <= cost) continue;
+        segments[to * 4 + d] = cost;
+        // Same segment count first: a breadth-first search over turns.
+        if (d == direction) {
+          queue.insert(queue.begin() + static_cast<long>(next) + 1, to * 4 + d);
+        } else {
+          queue.push_back(to * 4 + d);
+        }
+      }
+    }
+    return false;
+  }
+
+  std::array<uint8_t, kCells> cells_{};
+};
+
+TEST(DemoFullGame, AMousePlayerClearsTheBoardAndWins) {
+  DemoRun run(TestName());
+  std::string keys = Shifted(30, "C") + "60 press\n63 release\n";
+  int frame = 130;  // the tiles are dealt
+  int taken = 0;
+  for (int round = 0; round < 6; ++round) {
+    ASSERT_EQ(run.Run("-m", frame + 2, keys).status, 0);
+    const std::vector<uint8_t> ram = run.BatteryRam();
+    ASSERT_EQ(ram[kScreen], kScreenGame) << "round " << round;
+    BoardModel board(ram);
+    ASSERT_EQ(board.TilesLeft(), 136 - 2 * taken) << "round " << round;
+    ASSERT_EQ(ram[kTilesLeft], board.TilesLeft());
+    // Every pair the model finds, clicked, until none is left; the game then shuffles.
+    int first = 0, second = 0;
+    while (board.FindPair(&first, &second)) {
+      for (int record : {first, second}) {
+        const int x = kBoardX + (record % kColumns) * kPitchX + 11;
+        const int y = kBoardY + (record / kColumns) * kPitchY + 12;
+        keys += std::to_string(frame) + " move -1000 -1000\n" + std::to_string(frame + 1) +
+                " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+                std::to_string(frame + 3) + " press\n" + std::to_string(frame + 6) + " release\n";
+        frame += 9;
+        board.Remove(record);
+      }
+      ++taken;
+    }
+    if (taken == 68) break;
+    frame += 150;  // "NO MORE PAIRS", and the shuffle
+  }
+  ASSERT_EQ(taken, 68);
+  const RunResult result = run.Run("-m", frame + 80, keys, {frame + 70});
+  ASSERT_EQ(result.status, 0) << result.output;
+  const std::vector<uint8_t> ram = run.BatteryRam();
+  EXPECT_EQ(ram[kScreen], kScreenWin);
+  EXPECT_EQ(ram[kTilesLeft], 0);
+  EXPECT_EQ(ram[kPairsFound], 68);
+  EXPECT_EQ(Word(ram, kGamesWon), 1);
+  // The total (score and time bonus) heads the best scores if it beat the first.
+  const uint16_t total = Word(ram, kScore);
+  EXPECT_GT(total, 68 * 10);
+  EXPECT_EQ(Word(ram, kBestScores), std::max<uint16_t>(total, 3000));
+  Screen won;
+  ASSERT_TRUE(won.Read(run.Shot(frame + 70)));
+  EXPECT_EQ(IvoryCells(won), 0);
+  // The result panel in the middle of the table: a fill, palette entry 0 (dark blue-green).
+  EXPECT_GT(
+      won.Count(140, 70, 230, 100,
+                [](Rgb c) { return c.red < 16 && c.green < 40 && c.blue > 30 && c.blue < 50; }),
+      15000);
 }
 
 TEST(DemoService, TheServiceScreenShowsAPressedKey) {

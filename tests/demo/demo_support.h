@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,7 @@ constexpr size_t kMagic = 0x00;
 constexpr size_t kCredits = 0x04;
 constexpr size_t kBestScores = 0x06;
 constexpr size_t kGamesPlayed = 0x10;
+constexpr size_t kGamesWon = 0x12;
 constexpr size_t kChecksum = 0x16;
 constexpr size_t kPersistentSize = 0x18;
 constexpr size_t kScreen = 0x42;
@@ -34,9 +36,11 @@ constexpr size_t kTimeLeft = 0x48;
 constexpr size_t kPairsFound = 0x4C;
 constexpr size_t kHintA = 0x4E;
 constexpr size_t kHintB = 0x4F;
+constexpr size_t kBoard = 0x60;  // 136 cells, kind + 1 or 0
 
 constexpr uint8_t kScreenAttract = 1;
 constexpr uint8_t kScreenGame = 2;
+constexpr uint8_t kScreenWin = 3;
 constexpr uint8_t kScreenService = 5;
 constexpr uint8_t kNvramValid = 0;
 constexpr uint8_t kNvramNew = 1;
@@ -145,8 +149,8 @@ class DemoRun {
     const std::filesystem::path script = directory_ / "keys.txt";
     std::ofstream(script) << keys;
     std::string command = std::string(KOVA_BINARY_DIR) + "/kova-tool run --romset " +
-                          directory_.string() + " " + mode + " --frames " +
-                          std::to_string(frames) + " --keys " + script.string();
+                          directory_.string() + " " + mode + " --frames " + std::to_string(frames) +
+                          " --keys " + script.string();
     for (int frame : shots)
       command += " --screenshot " + std::to_string(frame) + ":" + Shot(frame).string();
     command += " 2>&1";
@@ -189,15 +193,14 @@ inline uint16_t Word(const std::vector<uint8_t>& ram, size_t at) {
 
 // A key held for three frames from `frame`: "F down K", "F+3 up K".
 inline std::string Tap(int frame, const std::string& key) {
-  return std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 3) + " up " +
-         key + "\n";
+  return std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 3) + " up " + key +
+         "\n";
 }
 
 // M held as the shift key, then C (Key In) or B (Key Out).
 inline std::string Shifted(int frame, const std::string& key) {
   return std::to_string(frame) + " down M\n" + std::to_string(frame + 6) + " down " + key + "\n" +
-         std::to_string(frame + 10) + " up " + key + "\n" + std::to_string(frame + 12) +
-         " up M\n";
+         std::to_string(frame + 10) + " up " + key + "\n" + std::to_string(frame + 12) + " up M\n";
 }
 
 }  // namespace demo

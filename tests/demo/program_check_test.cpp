@@ -99,8 +99,8 @@ TEST(DemoZ80Decode, EveryFirstByteDecodesOrIsRefused) {
 class DemoProgramCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("kova-demo-check-" + std::to_string(::getpid()));
+    directory_ =
+        std::filesystem::temp_directory_path() / ("kova-demo-check-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
@@ -129,13 +129,13 @@ ProgramImage SmallImage() {
 
 TEST_F(DemoProgramCheck, AListingWithAnUndocumentedInstructionFails) {
   const ProgramImage image = SmallImage();
-  const std::string listing = Write(
-      "code.rst",
-      "                                      1 \t.area _CODE\n"
-      "      000100 3E 05            [ 7]    2 \tld\ta, #5\n"
-      "      000102 ED 71            [12]    3 \tout\t(c), 0\n"
-      "      000104 C9               [10]    4 \tret\n"
-      "      000105 ED 70 DD 7C              5 \t.db 0xED, 0x70, 0xDD, 0x7C\n");
+  const std::string listing =
+      Write("code.rst",
+            "                                      1 \t.area _CODE\n"
+            "      000100 3E 05            [ 7]    2 \tld\ta, #5\n"
+            "      000102 ED 71            [12]    3 \tout\t(c), 0\n"
+            "      000104 C9               [10]    4 \tret\n"
+            "      000105 ED 70 DD 7C              5 \t.db 0xED, 0x70, 0xDD, 0x7C\n");
   std::vector<std::string> problems;
   EXPECT_EQ(CheckListing(image, listing, 0, problems), 3u);
   ASSERT_EQ(problems.size(), 1u);
@@ -146,11 +146,10 @@ TEST_F(DemoProgramCheck, AListingWithAnUndocumentedInstructionFails) {
 TEST_F(DemoProgramCheck, AListedInstructionMustBeInTheImage) {
   ProgramImage image = SmallImage();
   image.bytes[0x101] = 0x06;
-  const std::string listing =
-      Write("code.rst",
-            "      000100 3E 05            [ 7]    2 \tld\ta, #5\n"
-            "      000104 C9               [10]    4 \tret\n"
-            "      009000 C9               [10]    5 \tret\n");
+  const std::string listing = Write("code.rst",
+                                    "      000100 3E 05            [ 7]    2 \tld\ta, #5\n"
+                                    "      000104 C9               [10]    4 \tret\n"
+                                    "      009000 C9               [10]    5 \tret\n");
   std::vector<std::string> problems;
   EXPECT_EQ(CheckListing(image, listing, 0, problems), 3u);
   ASSERT_EQ(problems.size(), 2u);

@@ -133,7 +133,9 @@ TEST(CursorImagesTest, HandShape) {
   }
   // The finger is columns 4-11 with its outline, down to row 12.
   for (int y = 2; y <= 12; ++y) {
-    if (y <= 10) EXPECT_EQ(at(0, 4, y), kCursorOutline) << y;
+    if (y <= 10) {
+      EXPECT_EQ(at(0, 4, y), kCursorOutline) << y;
+    }
     EXPECT_EQ(at(0, 11, y), kCursorOutline) << y;
     for (int x = 6; x <= 10; ++x)
       EXPECT_EQ(at(0, x, y), kCursorFill) << x << "," << y;
@@ -173,8 +175,7 @@ TEST(CursorImagesTest, HandShape) {
     for (int x = 0; x < kCursorWidth; ++x) {
       if (at(0, x, y) == at(1, x, y)) continue;
       ++differing;
-      EXPECT_TRUE(at(0, x, y) == kCursorOutline || at(1, x, y) == kCursorOutline)
-          << x << "," << y;
+      EXPECT_TRUE(at(0, x, y) == kCursorOutline || at(1, x, y) == kCursorOutline) << x << "," << y;
     }
     EXPECT_EQ(differing, y == 11 || y == 12 ? 1 : 0) << "row " << y;
   }

@@ -6,3 +6,6 @@ foreach(suite loaders packer)
 endforeach()
 # kova-tool romset itself runs in the packer's tests.
 add_dependencies(romset_packer_test kova-tool)
+# The ROM set key's properties.
+kova_test(romset_key_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/key_test.cpp)
+kova_link_system(romset_key_test kova_platform_headless)

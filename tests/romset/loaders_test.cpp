@@ -262,6 +262,7 @@ TEST_F(LoadRomSetTest, EachFailureStopsWithItsMessages) {
        SampleCheck::Layout},
       {"KOVA.BXP missing", remove(kProgramRomFileName), {bxp}},
       {"KOVA.BXP empty", replace(kProgramRomFileName, {}), {bxp}},
+      {"KOVA.BXP a directory", makeDirectory(kProgramRomFileName), {bxp}},
       {"program ROM check word wrong", changeByte(kProgramRomFileName, FileOffsetOf(0x1234)), {}},
       {"KOVA.EXP missing", remove(kGraphicsRomFileName), {exp}},
       {"KOVA.EXP a directory", makeDirectory(kGraphicsRomFileName), {exp}},
@@ -272,8 +273,8 @@ TEST_F(LoadRomSetTest, EachFailureStopsWithItsMessages) {
     SCOPED_TRACE(failure.name);
     HeadlessReset();
     NvramLoaded = false;
-    fs::remove_all(directory_.File(kSampleRomFileName));
-    fs::remove_all(directory_.File(kGraphicsRomFileName));
+    for (const char* name : {kSampleRomFileName, kProgramRomFileName, kGraphicsRomFileName})
+      fs::remove_all(directory_.File(name));
     WriteSet(set_.files);
     failure.breakSet(directory_, set_);
     EXPECT_FALSE(LoadRomSet());

@@ -93,12 +93,18 @@ const Glyph& GlyphFor(int code) {
   if (code >= 97 && code <= 122) return kGlyphs[code - 32 - 32];
   if (code < 96) return kGlyphs[code - 32];
   switch (code) {
-    case 96: return kGrave;
-    case 123: return kArrowUp;
-    case 124: return kArrowDown;
-    case 125: return kArrowLeft;
-    case 126: return kArrowRight;
-    default: return kBlank;
+    case 96:
+      return kGrave;
+    case 123:
+      return kArrowUp;
+    case 124:
+      return kArrowDown;
+    case 125:
+      return kArrowLeft;
+    case 126:
+      return kArrowRight;
+    default:
+      return kBlank;
   }
 }
 
@@ -161,18 +167,43 @@ Canvas DrawBigFont() {
   return Stack(cells);
 }
 
-Canvas DrawLettering(const std::string& text, int scale) {
-  const int advance = 6 * scale;
-  Canvas picture(static_cast<int>(text.size()) * advance + 2, 7 * scale + 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const Glyph& glyph = GlyphFor(static_cast<unsigned char>(text[i]));
-    for (int y = 0; y < 7 * scale; ++y) {
-      for (int x = 0; x < 5 * scale; ++x) {
-        if (Ink(glyph, x / scale, y / scale)) {
-          picture.Set(1 + static_cast<int>(i) * advance + x, 1 + y, 1);
-        }
+namespace {
+
+// Scale2x of a whole picture (pen 1 on 0): twice the size, diagonals smoothed.
+Canvas Scale2x(const Canvas& in) {
+  Canvas out(in.width * 2, in.height * 2);
+  for (int y = 0; y < in.height; ++y) {
+    for (int x = 0; x < in.width; ++x) {
+      const bool p = in.At(x, y) != 0;
+      const bool a = in.At(x, y - 1) != 0;
+      const bool b = in.At(x + 1, y) != 0;
+      const bool c = in.At(x - 1, y) != 0;
+      const bool d = in.At(x, y + 1) != 0;
+      const bool quarter[4] = {
+          (c == a && c != d && a != b) ? a : p, (a == b && a != c && b != d) ? b : p,
+          (d == c && d != b && c != a) ? c : p, (b == d && b != a && d != c) ? d : p};
+      for (int q = 0; q < 4; ++q) {
+        if (quarter[q]) out.Set(2 * x + (q & 1), 2 * y + (q >> 1), 1);
       }
     }
   }
-  return picture;
+  return out;
+}
+
+}  // namespace
+
+Canvas DrawLettering(const std::string& text) {
+  Canvas line(static_cast<int>(text.size()) * 6, 7);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Glyph& glyph = GlyphFor(static_cast<unsigned char>(text[i]));
+    for (int y = 0; y < 7; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        if (Ink(glyph, x, y)) line.Set(static_cast<int>(i) * 6 + x, y, 1);
+      }
+    }
+  }
+  const Canvas big = Scale2x(Scale2x(line));
+  Canvas framed(big.width + 2, big.height + 2);
+  Paste(framed, big, 1, 1);
+  return framed;
 }

@@ -46,7 +46,12 @@ int main(int argc, char** argv) {
       {"swatches", DrawSwatches(), BANK_TILES},
       {"clip", DrawClipSprite(), BANK_SERVICE},
   };
-  const std::vector<Sound> sounds = DemoSounds();
+  std::vector<Sound> sounds;
+  std::string error;
+  if (!DemoSounds(sounds, error)) {
+    std::fprintf(stderr, "demo_assets: %s\n", error.c_str());
+    return 1;
+  }
 
   for (const Sheet& sheet : sheets) {
     if (sheet.canvas.width % 3 != 0) {

@@ -9,9 +9,7 @@
 namespace {
 
 Colour Mix(Colour a, Colour b, double t) {
-  auto channel = [t](int x, int y) {
-    return static_cast<uint8_t>(std::lround(x + (y - x) * t));
-  };
+  auto channel = [t](int x, int y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
   return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
 }
 
@@ -140,8 +138,8 @@ PaletteBanks DemoPalette() {
     const double f = hue - std::floor(hue);
     const uint8_t up = static_cast<uint8_t>(std::lround(31 * f));
     const uint8_t down = static_cast<uint8_t>(31 - up);
-    const Colour sextant[6] = {{31, up, 0}, {down, 31, 0}, {0, 31, up},
-                               {0, down, 31}, {up, 0, 31}, {31, 0, down}};
+    const Colour sextant[6] = {{31, up, 0},   {down, 31, 0}, {0, 31, up},
+                               {0, down, 31}, {up, 0, 31},   {31, 0, down}};
     service[1 + i] = sextant[static_cast<int>(hue) % 6];
   }
   for (int i = 0; i < 8; ++i) {
@@ -154,7 +152,7 @@ PaletteBanks DemoPalette() {
 }
 
 std::vector<ColourCycle> DemoColourCycles() {
-  constexpr int kSteps = 16;
+  constexpr int kSteps = COLOUR_CYCLE_STEPS;
   std::vector<ColourCycle> cycles;
   // Triangle waves over kSteps frames.
   auto wave = [](int step) { return 1.0 - std::fabs(step - kSteps / 2.0) / (kSteps / 2.0); };

@@ -27,7 +27,8 @@ constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15,
 
 // A small fixed noise, so the felt has a weave rather than flat colour.
 double Weave(int x, int y) {
-  const uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
+  const uint32_t h =
+      (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
   const double grain = ((h >> 8) % 1000) / 1000.0 - 0.5;
   const double threads = ((x + y) % 6 == 0 ? -0.35 : 0.0) + ((x - y + 600) % 6 == 0 ? -0.2 : 0.0);
   return grain * 0.5 + threads;
@@ -88,7 +89,7 @@ Canvas DrawBackground() {
 }
 
 Canvas DrawTitle(const std::string& text) {
-  Canvas shape = DrawLettering(text, 4);
+  Canvas shape = DrawLettering(text);
   const int width = (shape.width + 3 + 2) / 3 * 3;
   Canvas title(width, shape.height + 3);
   // Drop shadow, then the letters shaded from the top down, outlined.
@@ -115,8 +116,8 @@ Canvas DrawCursor() {
   // Four corner brackets around a tile's face, with a dark edge so they show on any tile.
   Canvas cursor(CURSOR_W, CURSOR_H);
   constexpr int kArm = 9;
-  const int corners[4][2] = {{0, 0}, {CURSOR_W - 1, 0}, {0, CURSOR_H - 1},
-                             {CURSOR_W - 1, CURSOR_H - 1}};
+  const int corners[4][2] = {
+      {0, 0}, {CURSOR_W - 1, 0}, {0, CURSOR_H - 1}, {CURSOR_W - 1, CURSOR_H - 1}};
   for (const auto& corner : corners) {
     const int dx = corner[0] == 0 ? 1 : -1;
     const int dy = corner[1] == 0 ? 1 : -1;
@@ -156,7 +157,8 @@ Canvas DrawSolids() {
 Canvas DrawSwatches() {
   Canvas swatches(SWATCH_W, SWATCH_H);
   for (int pen = 1; pen <= 31; ++pen)
-    FillRect(swatches, (pen - 1) * SWATCH_PITCH, 0, SWATCH_PITCH - 1, SWATCH_H, static_cast<uint8_t>(pen));
+    FillRect(swatches, (pen - 1) * SWATCH_PITCH, 0, SWATCH_PITCH - 1, SWATCH_H,
+             static_cast<uint8_t>(pen));
   return swatches;
 }
 
@@ -165,7 +167,8 @@ Canvas DrawClipSprite() {
   Canvas sprite(CLIP_SPRITE_W, CLIP_SPRITE_H);
   for (int y = 0; y < CLIP_SPRITE_H; ++y) {
     for (int x = 0; x < CLIP_SPRITE_W; ++x) {
-      const int ring = std::min(std::min(x, y), std::min(CLIP_SPRITE_W - 1 - x, CLIP_SPRITE_H - 1 - y));
+      const int ring =
+          std::min(std::min(x, y), std::min(CLIP_SPRITE_W - 1 - x, CLIP_SPRITE_H - 1 - y));
       sprite.Set(x, y, static_cast<uint8_t>(1 + (ring / 3) * 2 % 16));
     }
   }

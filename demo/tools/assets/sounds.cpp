@@ -111,8 +111,7 @@ std::vector<float> WoodBlock(double hertz, double seconds, int rate, uint32_t se
 
 std::vector<float> Gong(double hertz, double seconds, int rate, uint32_t seed) {
   Noise noise{seed};
-  const double partials[][2] = {{1.0, 1.0}, {1.47, 0.6}, {2.09, 0.45}, {2.56, 0.35},
-                                {3.18, 0.2}};
+  const double partials[][2] = {{1.0, 1.0}, {1.47, 0.6}, {2.09, 0.45}, {2.56, 0.35}, {3.18, 0.2}};
   std::vector<float> out(static_cast<size_t>(seconds * rate));
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -167,12 +166,40 @@ struct Part {
   double gain;
 };
 
-std::vector<float> Render(const std::vector<Part>& parts, double beatsPerMinute, double beats,
-                          int rate, bool loop) {
-  const double beatSeconds = 60.0 / beatsPerMinute;
-  Track track(rate, beats * beatSeconds);
+// A piece of music: its voices, its tempo and its length in beats. A loop's voices fill it
+// exactly, so that it repeats seamlessly; other pieces' voices may end early.
+struct Piece {
+  std::vector<Part> parts;
+  double beatsPerMinute;
+  double beats;
+  bool loop;
+};
+
+double PartBeats(const Part& part) {
+  std::istringstream words(part.notes);
+  double beats = 0;
+  for (std::string word; words >> word;)
+    beats += std::stod(word.substr(word.find(':') + 1));
+  return beats;
+}
+
+bool CheckPiece(const std::string& name, const Piece& piece, std::string& error) {
+  for (size_t i = 0; i < piece.parts.size(); ++i) {
+    const double beats = PartBeats(piece.parts[i]);
+    if (beats > piece.beats + 1e-9 || (piece.loop && beats < piece.beats - 1e-9)) {
+      error = name + ": voice " + std::to_string(i + 1) + " has " + std::to_string(beats) +
+              " beats for a piece of " + std::to_string(piece.beats);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<float> Render(const Piece& piece, int rate) {
+  const double beatSeconds = 60.0 / piece.beatsPerMinute;
+  Track track(rate, piece.beats * beatSeconds);
   uint32_t seed = 1;
-  for (const Part& part : parts) {
+  for (const Part& part : piece.parts) {
     std::istringstream words(part.notes);
     double beat = 0;
     for (std::string word; words >> word;) {
@@ -183,12 +210,20 @@ std::vector<float> Render(const std::vector<Part>& parts, double beatsPerMinute,
         const double hertz = NoteHertz(note);
         std::vector<float> sound;
         switch (part.instrument) {
-          case Part::PluckString: sound = Pluck(hertz, 1.6, rate, 0.996, seed++); break;
-          case Part::BellTone: sound = Bell(hertz, 2.0, rate, 2.5); break;
-          case Part::Bass: sound = Pluck(hertz, 1.2, rate, 0.992, seed++); break;
-          case Part::Wood: sound = WoodBlock(hertz, 0.2, rate, seed++); break;
+          case Part::PluckString:
+            sound = Pluck(hertz, 1.6, rate, 0.996, seed++);
+            break;
+          case Part::BellTone:
+            sound = Bell(hertz, 2.0, rate, 2.5);
+            break;
+          case Part::Bass:
+            sound = Pluck(hertz, 1.2, rate, 0.992, seed++);
+            break;
+          case Part::Wood:
+            sound = WoodBlock(hertz, 0.2, rate, seed++);
+            break;
         }
-        track.Mix(sound, static_cast<size_t>(beat * beatSeconds * rate), part.gain, loop);
+        track.Mix(sound, static_cast<size_t>(beat * beatSeconds * rate), part.gain, piece.loop);
       }
       beat += length;
     }
@@ -196,51 +231,70 @@ std::vector<float> Render(const std::vector<Part>& parts, double beatsPerMinute,
   return track.samples;
 }
 
-Sound Make(const std::string& name, int rate, int bank, std::vector<float> samples,
-           double peak) {
+Sound Make(const std::string& name, int rate, int bank, std::vector<float> samples, double peak) {
   Normalise(samples, peak);
   Fade(samples, rate);
   return Sound{name, rate, bank, std::move(samples)};
 }
 
 // The game's loop: a lively tune on D major pentatonic over a plucked bass and wood blocks.
-std::vector<float> GameMusic(int rate) {
-  const std::vector<Part> parts = {
-      {"D5:1 E5:0.5 F#5:0.5 A5:1 F#5:1 E5:0.5 D5:0.5 E5:1 B4:1 A4:1 "
-       "B4:0.5 D5:0.5 E5:1 F#5:1 E5:1 D5:2 R:1 A4:1 "
-       "F#5:1 A5:0.5 B5:0.5 A5:1 F#5:1 E5:0.5 F#5:0.5 E5:1 D5:1 B4:1 "
-       "D5:0.5 E5:0.5 F#5:1 E5:0.5 D5:0.5 B4:1 D5:3 R:1",
-       Part::PluckString, 0.9},
-      {"D3:2 A3:2 B2:2 F#3:2 G3:2 D3:2 A2:2 A3:2 "
-       "D3:2 A3:2 B2:2 F#3:2 G3:2 A3:2 D3:4",
-       Part::Bass, 0.8},
-      {"A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:0.5 A4:0.5 "
-       "A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:0.5 A4:0.5 "
-       "A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:0.5 A4:0.5 "
-       "A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:1",
-       Part::Wood, 0.25},
-  };
-  return Render(parts, 132, 32, rate, true);
+Piece GamePiece() {
+  return {{
+              {"D5:1 E5:0.5 F#5:0.5 A5:1 F#5:1 E5:0.5 D5:0.5 E5:1 B4:1 A4:1 "
+               "B4:0.5 D5:0.5 E5:1 F#5:1 E5:1 D5:2 R:1 A4:1 "
+               "F#5:1 A5:0.5 B5:0.5 A5:1 F#5:1 E5:0.5 F#5:0.5 E5:1 D5:1 B4:1 "
+               "D5:0.5 E5:0.5 F#5:1 E5:0.5 D5:0.5 B4:1 D5:3 R:1",
+               Part::PluckString, 0.9},
+              {"D3:2 A3:2 B2:2 F#3:2 G3:2 D3:2 A2:2 A3:2 "
+               "D3:2 A3:2 B2:2 F#3:2 G3:2 A3:2 D3:4",
+               Part::Bass, 0.8},
+              {"A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:0.5 A4:0.5 "
+               "A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:0.5 A4:0.5 "
+               "A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:0.5 A4:0.5 "
+               "A4:1 A4:1 A4:1 A4:0.5 A4:0.5 A4:1 A4:1 A4:1 A4:1",
+               Part::Wood, 0.25},
+          },
+          132,
+          32,
+          true};
 }
 
 // The attract screen's loop: a slow bell melody on G pentatonic over a soft bass.
-std::vector<float> AttractMusic(int rate) {
-  const std::vector<Part> parts = {
-      {"G5:1.5 E5:0.5 D5:1 B4:1 D5:2 E5:1 G5:1 A5:1.5 G5:0.5 E5:1 D5:1 E5:4 "
-       "D5:1.5 E5:0.5 G5:1 A5:1 B5:2 A5:1 G5:1 E5:1.5 D5:0.5 B4:1 A4:1 G4:4",
-       Part::BellTone, 0.8},
-      {"G3:4 C3:4 E3:4 D3:4 G3:4 C3:4 D3:4 G2:4", Part::Bass, 0.7},
-  };
-  return Render(parts, 96, 32, rate, true);
+Piece AttractPiece() {
+  return {{
+              {"G5:1.5 E5:0.5 D5:1 B4:1 D5:2 E5:1 G5:1 A5:1.5 G5:0.5 E5:1 D5:1 E5:4 "
+               "D5:1.5 E5:0.5 G5:1 A5:1 B5:2 A5:1 G5:1 E5:1.5 D5:0.5 B4:1 A4:1 G4:4",
+               Part::BellTone, 0.8},
+              {"G3:4 C3:4 E3:4 D3:4 G3:4 C3:4 D3:4 G2:4", Part::Bass, 0.7},
+          },
+          96,
+          32,
+          true};
+}
+
+Piece FanfarePiece() {
+  return {{
+              {"D5:0.5 F#5:0.5 A5:0.5 D6:1.5 A5:0.5 D6:3", Part::PluckString, 0.9},
+              {"D4:0.5 A4:0.5 D5:0.5 F#5:1.5 E5:0.5 F#5:3", Part::BellTone, 0.7},
+              {"D3:2 A2:1 D3:3", Part::Bass, 0.8},
+          },
+          150,
+          7,
+          false};
+}
+
+Piece LosePiece() {
+  return {{
+              {"A4:1 G4:1 E4:1 D4:1.5 C4:0.5 A3:3", Part::PluckString, 0.9},
+              {"A2:2 F2:2 E2:1.5 A2:2.5", Part::Bass, 0.8},
+          },
+          100,
+          8,
+          false};
 }
 
 std::vector<float> WinFanfare(int rate) {
-  const std::vector<Part> parts = {
-      {"D5:0.5 F#5:0.5 A5:0.5 D6:1.5 A5:0.5 D6:3", Part::PluckString, 0.9},
-      {"D4:0.5 A4:0.5 D5:0.5 F#5:1.5 E5:0.5 F#5:3", Part::BellTone, 0.7},
-      {"D3:2 A2:1 D3:3", Part::Bass, 0.8},
-  };
-  std::vector<float> music = Render(parts, 150, 7, rate, false);
+  const std::vector<float> music = Render(FanfarePiece(), rate);
   Track track(rate, 3.2);
   track.Mix(music, 0, 1.0);
   track.Mix(Gong(110, 3.0, rate, 7), static_cast<size_t>(rate * 0.9), 0.7);
@@ -248,11 +302,7 @@ std::vector<float> WinFanfare(int rate) {
 }
 
 std::vector<float> LoseTune(int rate) {
-  const std::vector<Part> parts = {
-      {"A4:1 G4:1 E4:1 D4:1.5 C4:0.5 A3:3", Part::PluckString, 0.9},
-      {"A2:2 F2:2 E2:1.5 A2:2.5", Part::Bass, 0.8},
-  };
-  std::vector<float> music = Render(parts, 100, 8, rate, false);
+  const std::vector<float> music = Render(LosePiece(), rate);
   Track track(rate, 4.6);
   track.Mix(Gong(82, 2.5, rate, 9), 0, 0.6);
   track.Mix(music, static_cast<size_t>(rate * 0.2), 1.0);
@@ -284,8 +334,7 @@ std::vector<float> Hint(int rate) {
   Track track(rate, 0.7);
   const char* notes[] = {"D6", "A5", "F#5", "A5", "D6"};
   for (int i = 0; i < 5; ++i) {
-    track.Mix(Bell(NoteHertz(notes[i]), 0.4, rate, 9.0), static_cast<size_t>(rate * 0.07 * i),
-              0.6);
+    track.Mix(Bell(NoteHertz(notes[i]), 0.4, rate, 9.0), static_cast<size_t>(rate * 0.07 * i), 0.6);
   }
   return track.samples;
 }
@@ -294,8 +343,7 @@ std::vector<float> Shuffle(int rate) {
   Track track(rate, 0.9);
   for (int i = 0; i < 12; ++i) {
     const double hertz = 500.0 + 90.0 * ((i * 7) % 5);
-    track.Mix(WoodBlock(hertz, 0.12, rate, 100 + i), static_cast<size_t>(rate * (0.06 * i)),
-              0.6);
+    track.Mix(WoodBlock(hertz, 0.12, rate, 100 + i), static_cast<size_t>(rate * (0.06 * i)), 0.6);
   }
   return track.samples;
 }
@@ -309,10 +357,16 @@ std::vector<float> TimeWarning(int rate) {
 
 }  // namespace
 
-std::vector<Sound> DemoSounds() {
+bool DemoSounds(std::vector<Sound>& sounds, std::string& error) {
   constexpr int kLow = 6060;
   constexpr int kHigh = 7575;
-  std::vector<Sound> sounds;
+  if (!CheckPiece("game music", GamePiece(), error) ||
+      !CheckPiece("attract music", AttractPiece(), error) ||
+      !CheckPiece("fanfare", FanfarePiece(), error) ||
+      !CheckPiece("lose tune", LosePiece(), error)) {
+    return false;
+  }
+  sounds.clear();
   // Bank 0, the low rate: everything heard during a game.
   sounds.push_back(Make("pick", kLow, 0, WoodBlock(880, 0.12, kLow, 3), 0.8));
   sounds.push_back(Make("match", kLow, 0, Match(kLow), 0.8));
@@ -322,11 +376,11 @@ std::vector<Sound> DemoSounds() {
   sounds.push_back(Make("credit_low", kLow, 0, Coin(kLow), 0.8));
   sounds.push_back(Make("warning", kLow, 0, TimeWarning(kLow), 0.7));
   sounds.push_back(Make("start", kLow, 0, Gong(147, 1.6, kLow, 5), 0.8));
-  sounds.push_back(Make("game_music", kLow, 0, GameMusic(kLow), 0.55));
+  sounds.push_back(Make("game_music", kLow, 0, Render(GamePiece(), kLow), 0.55));
   // Bank 1, the high rate: the attract screen and the end of a game.
-  sounds.push_back(Make("attract_music", kHigh, 1, AttractMusic(kHigh), 0.55));
+  sounds.push_back(Make("attract_music", kHigh, 1, Render(AttractPiece(), kHigh), 0.55));
   sounds.push_back(Make("win", kHigh, 1, WinFanfare(kHigh), 0.8));
   sounds.push_back(Make("lose", kHigh, 1, LoseTune(kHigh), 0.8));
   sounds.push_back(Make("credit_high", kHigh, 1, Coin(kHigh), 0.8));
-  return sounds;
+  return true;
 }

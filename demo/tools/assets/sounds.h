@@ -12,4 +12,5 @@ struct Sound {
   std::vector<float> samples;
 };
 
-std::vector<Sound> DemoSounds();
+// False, with the reason, when a piece of music's note lists do not fit its length.
+bool DemoSounds(std::vector<Sound>& sounds, std::string& error);

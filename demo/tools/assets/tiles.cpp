@@ -40,8 +40,8 @@ Canvas TileBody(uint8_t facePen) {
   for (int y = 0; y < TILE_FACE_H; ++y) {
     for (int x = 0; x < TILE_FACE_W; ++x) {
       if (!InFace(x, y)) continue;
-      const bool edge = !InFace(x - 1, y) || !InFace(x + 1, y) || !InFace(x, y - 1) ||
-                        !InFace(x, y + 1);
+      const bool edge =
+          !InFace(x - 1, y) || !InFace(x + 1, y) || !InFace(x, y - 1) || !InFace(x, y + 1);
       uint8_t pen = facePen;
       if (edge) {
         pen = PEN_OUTLINE;
@@ -94,13 +94,18 @@ void DrawDots(Canvas& tile, int number) {
       FillDisc(tile, x2, y2, 2.8, PEN_BLUE);
       FillDisc(tile, x2, y2, 1.2, PEN_FACE_LIGHT);
       // Eight petals in the green ring.
-      const int petals[8][2] = {{0, -7}, {5, -5}, {7, 0}, {5, 5}, {0, 7}, {-5, 5}, {-7, 0}, {-5, -5}};
+      const int petals[8][2] = {{0, -7}, {5, -5}, {7, 0},  {5, 5},
+                                {0, 7},  {-5, 5}, {-7, 0}, {-5, -5}};
       for (const auto& petal : petals)
         FillDisc(tile, x2 + 2 * petal[0], y2 + 2 * petal[1], 0.9, PEN_FACE_LIGHT);
       break;
     }
-    case 2: Dots(tile, {{18, 10, 'g'}, {18, 30, 'b'}}, 4.2); break;
-    case 3: Dots(tile, {{8, 8, 'b'}, {18, 20, 'r'}, {28, 32, 'g'}}, 3.6); break;
+    case 2:
+      Dots(tile, {{18, 10, 'g'}, {18, 30, 'b'}}, 4.2);
+      break;
+    case 3:
+      Dots(tile, {{8, 8, 'b'}, {18, 20, 'r'}, {28, 32, 'g'}}, 3.6);
+      break;
     case 4:
       Dots(tile, {{10, 10, 'b'}, {26, 10, 'g'}, {10, 30, 'g'}, {26, 30, 'b'}}, 3.8);
       break;
@@ -109,26 +114,43 @@ void DrawDots(Canvas& tile, int number) {
       break;
     case 6:
       Dots(tile,
-           {{11, 7, 'g'}, {25, 7, 'g'}, {11, 22, 'r'}, {25, 22, 'r'}, {11, 33, 'r'},
-            {25, 33, 'r'}},
+           {{11, 7, 'g'}, {25, 7, 'g'}, {11, 22, 'r'}, {25, 22, 'r'}, {11, 33, 'r'}, {25, 33, 'r'}},
            3.0);
       break;
     case 7:
       Dots(tile,
-           {{7, 5, 'g'}, {18, 9, 'g'}, {29, 13, 'g'}, {11, 23, 'r'}, {25, 23, 'r'},
-            {11, 34, 'r'}, {25, 34, 'r'}},
+           {{7, 5, 'g'},
+            {18, 9, 'g'},
+            {29, 13, 'g'},
+            {11, 23, 'r'},
+            {25, 23, 'r'},
+            {11, 34, 'r'},
+            {25, 34, 'r'}},
            2.7);
       break;
     case 8:
       Dots(tile,
-           {{11, 5, 'b'}, {25, 5, 'b'}, {11, 15, 'b'}, {25, 15, 'b'}, {11, 25, 'b'},
-            {25, 25, 'b'}, {11, 35, 'b'}, {25, 35, 'b'}},
+           {{11, 5, 'b'},
+            {25, 5, 'b'},
+            {11, 15, 'b'},
+            {25, 15, 'b'},
+            {11, 25, 'b'},
+            {25, 25, 'b'},
+            {11, 35, 'b'},
+            {25, 35, 'b'}},
            2.5);
       break;
     case 9:
       Dots(tile,
-           {{7, 7, 'b'}, {18, 7, 'b'}, {29, 7, 'b'}, {7, 20, 'r'}, {18, 20, 'r'},
-            {29, 20, 'r'}, {7, 33, 'g'}, {18, 33, 'g'}, {29, 33, 'g'}},
+           {{7, 7, 'b'},
+            {18, 7, 'b'},
+            {29, 7, 'b'},
+            {7, 20, 'r'},
+            {18, 20, 'r'},
+            {29, 20, 'r'},
+            {7, 33, 'g'},
+            {18, 33, 'g'},
+            {29, 33, 'g'}},
            2.7);
       break;
   }
@@ -191,30 +213,55 @@ void DrawBamboo(Canvas& tile, int number) {
       DrawArt(tile, kAreaX, kAreaY + 2, kPeacock,
               std::string("r\x0bR\x0aW\x12k\x09o\x13g\x0dG\x0c") + "b\x0f" + "B\x0e");
       break;
-    case 2: Sticks(tile, {{7, 1, 8, 'g'}, {7, 11, 8, 'b'}}); break;
-    case 3: Sticks(tile, {{7, 1, 8, 'b'}, {3, 11, 8, 'g'}, {11, 11, 8, 'g'}}); break;
+    case 2:
+      Sticks(tile, {{7, 1, 8, 'g'}, {7, 11, 8, 'b'}});
+      break;
+    case 3:
+      Sticks(tile, {{7, 1, 8, 'b'}, {3, 11, 8, 'g'}, {11, 11, 8, 'g'}});
+      break;
     case 4:
       Sticks(tile, {{3, 1, 8, 'g'}, {11, 1, 8, 'b'}, {3, 11, 8, 'b'}, {11, 11, 8, 'g'}});
       break;
     case 5:
-      Sticks(tile, {{2, 1, 8, 'g'}, {13, 1, 8, 'b'}, {7, 6, 8, 'r'}, {2, 11, 8, 'b'},
-                    {13, 11, 8, 'g'}});
+      Sticks(tile,
+             {{2, 1, 8, 'g'}, {13, 1, 8, 'b'}, {7, 6, 8, 'r'}, {2, 11, 8, 'b'}, {13, 11, 8, 'g'}});
       break;
     case 6:
-      Sticks(tile, {{1, 1, 8, 'g'}, {7, 1, 8, 'g'}, {13, 1, 8, 'g'}, {1, 11, 8, 'b'},
-                    {7, 11, 8, 'b'}, {13, 11, 8, 'b'}});
+      Sticks(tile, {{1, 1, 8, 'g'},
+                    {7, 1, 8, 'g'},
+                    {13, 1, 8, 'g'},
+                    {1, 11, 8, 'b'},
+                    {7, 11, 8, 'b'},
+                    {13, 11, 8, 'b'}});
       break;
     case 7:
-      Sticks(tile, {{7, 0, 6, 'r'}, {1, 7, 6, 'g'}, {7, 7, 6, 'g'}, {13, 7, 6, 'g'},
-                    {1, 14, 6, 'b'}, {7, 14, 6, 'b'}, {13, 14, 6, 'b'}});
+      Sticks(tile, {{7, 0, 6, 'r'},
+                    {1, 7, 6, 'g'},
+                    {7, 7, 6, 'g'},
+                    {13, 7, 6, 'g'},
+                    {1, 14, 6, 'b'},
+                    {7, 14, 6, 'b'},
+                    {13, 14, 6, 'b'}});
       break;
     case 8:
-      Sticks(tile, {{0, 1, 8, 'g'}, {5, 1, 8, 'b'}, {10, 1, 8, 'b'}, {15, 1, 8, 'g'},
-                    {0, 11, 8, 'b'}, {5, 11, 8, 'g'}, {10, 11, 8, 'g'}, {15, 11, 8, 'b'}});
+      Sticks(tile, {{0, 1, 8, 'g'},
+                    {5, 1, 8, 'b'},
+                    {10, 1, 8, 'b'},
+                    {15, 1, 8, 'g'},
+                    {0, 11, 8, 'b'},
+                    {5, 11, 8, 'g'},
+                    {10, 11, 8, 'g'},
+                    {15, 11, 8, 'b'}});
       break;
     case 9:
-      Sticks(tile, {{1, 0, 6, 'g'}, {7, 0, 6, 'r'}, {13, 0, 6, 'b'}, {1, 7, 6, 'g'},
-                    {7, 7, 6, 'r'}, {13, 7, 6, 'b'}, {1, 14, 6, 'g'}, {7, 14, 6, 'r'},
+      Sticks(tile, {{1, 0, 6, 'g'},
+                    {7, 0, 6, 'r'},
+                    {13, 0, 6, 'b'},
+                    {1, 7, 6, 'g'},
+                    {7, 7, 6, 'r'},
+                    {13, 7, 6, 'b'},
+                    {1, 14, 6, 'g'},
+                    {7, 14, 6, 'r'},
                     {13, 14, 6, 'b'}});
       break;
   }
@@ -222,24 +269,24 @@ void DrawBamboo(Canvas& tile, int number) {
 
 // Chinese numerals one to nine for the character suit, 12 x 7.
 const Art kNumerals[9] = {
-    {"............", "............", "............", "XXXXXXXXXXXX", "............",
-     "............", "............"},
-    {"............", "..XXXXXXXX..", "............", "............", "............",
-     "XXXXXXXXXXXX", "............"},
-    {".XXXXXXXXXX.", "............", "............", "..XXXXXXXX..", "............",
-     "............", "XXXXXXXXXXXX"},
-    {"XXXXXXXXXXXX", "X...X..X...X", "X...X..X...X", "X..X...XX..X", "X.X......X.X",
-     "X..........X", "XXXXXXXXXXXX"},
-    {".XXXXXXXXXX.", ".....X......", ".....X......", "..XXXXXXXXX.", "....X....X..",
-     "....X....X..", "XXXXXXXXXXXX"},
-    {".....XX.....", "......X.....", "XXXXXXXXXXXX", "............", "...X....X...",
-     "..X......X..", "XX........XX"},
-    {"....X.......", "....X....XX.", "XXXXXXXXX...", "....X.......", "....X.......",
-     "....X.....X.", ".....XXXXXX."},
-    {"....X...X...", "....X...X...", "....X...X...", "...X....X...", "...X.....X..",
-     "..X......X..", "XX........XX"},
-    {"...X........", "...X........", "XXXXXXX.....", "...X..X.....", "...X..X.....",
-     "..X...X...X.", "XX.....XXXX."},
+    {"............", "............", "............", "XXXXXXXXXXXX", "............", "............",
+     "............"},
+    {"............", "..XXXXXXXX..", "............", "............", "............", "XXXXXXXXXXXX",
+     "............"},
+    {".XXXXXXXXXX.", "............", "............", "..XXXXXXXX..", "............", "............",
+     "XXXXXXXXXXXX"},
+    {"XXXXXXXXXXXX", "X...X..X...X", "X...X..X...X", "X..X...XX..X", "X.X......X.X", "X..........X",
+     "XXXXXXXXXXXX"},
+    {".XXXXXXXXXX.", ".....X......", ".....X......", "..XXXXXXXXX.", "....X....X..", "....X....X..",
+     "XXXXXXXXXXXX"},
+    {".....XX.....", "......X.....", "XXXXXXXXXXXX", "............", "...X....X...", "..X......X..",
+     "XX........XX"},
+    {"....X.......", "....X....XX.", "XXXXXXXXX...", "....X.......", "....X.......", "....X.....X.",
+     ".....XXXXXX."},
+    {"....X...X...", "....X...X...", "....X...X...", "...X....X...", "...X.....X..", "..X......X..",
+     "XX........XX"},
+    {"...X........", "...X........", "XXXXXXX.....", "...X..X.....", "...X..X.....", "..X...X...X.",
+     "XX.....XXXX."},
 };
 
 // The character for ten thousand, in red under the numeral, 13 x 11.
@@ -365,8 +412,12 @@ void DrawHonour(Canvas& tile, int kind) {
     return;
   }
   switch (kind - KIND_DRAGONS) {
-    case 0: DrawArtPen(tile, kAreaX + 1, kAreaY + 3, kZhong, PEN_RED, true); break;
-    case 1: DrawArtPen(tile, kAreaX + 1, kAreaY + 2, kFa, PEN_GREEN, true); break;
+    case 0:
+      DrawArtPen(tile, kAreaX + 1, kAreaY + 3, kZhong, PEN_RED, true);
+      break;
+    case 1:
+      DrawArtPen(tile, kAreaX + 1, kAreaY + 2, kFa, PEN_GREEN, true);
+      break;
     default:  // white dragon: a blue double frame
       FrameRect(tile, kAreaX + 1, kAreaY + 1, kAreaW - 2, 18, PEN_BLUE);
       FrameRect(tile, kAreaX + 2, kAreaY + 2, kAreaW - 4, 16, PEN_BLUE);

@@ -1,7 +1,7 @@
 #include "program_image.h"
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "z80_decode.h"
@@ -15,6 +15,48 @@ constexpr uint32_t kVariablesStart = 0xE100;  // below: the battery RAM blocks
 constexpr uint32_t kStackReserveStart = 0xFC00;
 constexpr uint32_t kChecksumWord = 0x3DFFE;  // the packer's; must stay free
 constexpr uint32_t kImageLimit = 0x40000;
+
+bool IsHexDigit(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsHexNumber(const std::string& text, size_t digits) {
+  if (text.size() != digits) return false;
+  for (char c : text) {
+    if (!IsHexDigit(c)) return false;
+  }
+  return true;
+}
+
+// An instruction line of a relocated listing:
+//   "      001BF9 38 0D            [12]  224 \tjr\tC, 00101$"
+// address, bytes, cycles in brackets (data lines have none), line number, source.
+bool ParseInstructionLine(const std::string& line, uint32_t& address, std::vector<uint8_t>& bytes,
+                          std::string& source) {
+  size_t at = line.find_first_not_of(' ');
+  if (at == std::string::npos || at + 6 > line.size()) return false;
+  const std::string number = line.substr(at, 6);
+  if (!IsHexNumber(number, 6)) return false;
+  address = static_cast<uint32_t>(std::stoul(number, nullptr, 16));
+  at += 6;
+  bytes.clear();
+  while (at + 3 <= line.size() && line[at] == ' ' && IsHexDigit(line[at + 1]) &&
+         IsHexDigit(line[at + 2]) && (at + 3 == line.size() || line[at + 3] == ' ')) {
+    bytes.push_back(static_cast<uint8_t>(std::stoul(line.substr(at + 1, 2), nullptr, 16)));
+    at += 3;
+  }
+  if (bytes.empty()) return false;
+  at = line.find_first_not_of(' ', at);
+  if (at == std::string::npos || line[at] != '[') return false;
+  const size_t close = line.find(']', at);
+  if (close == std::string::npos) return false;
+  at = line.find_first_not_of(' ', close + 1);
+  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
+    ++at;
+  at = line.find_first_not_of(" \t", at);
+  source = at == std::string::npos ? "" : line.substr(at);
+  return true;
+}
 
 std::string Hex(uint32_t value) {
   std::ostringstream text;
@@ -105,13 +147,17 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
     error = path + ": cannot be read";
     return false;
   }
-  const std::regex area(R"(^(_\w+)\s+([0-9A-F]{8})\s+([0-9A-F]{8})\s+=)");
+  // "_DATA                  0000E100    0000198E =        6542. bytes (REL,CON)"
   std::string line;
   while (std::getline(file, line)) {
-    std::smatch match;
-    if (!std::regex_search(line, match, area)) continue;
-    areas.push_back({match[1], static_cast<uint32_t>(std::stoul(match[2], nullptr, 16)),
-                     static_cast<uint32_t>(std::stoul(match[3], nullptr, 16))});
+    std::istringstream words(line);
+    std::string name, address, size, equals;
+    if (!(words >> name >> address >> size >> equals) || name[0] != '_' || equals != "=" ||
+        !IsHexNumber(address, 8) || !IsHexNumber(size, 8)) {
+      continue;
+    }
+    areas.push_back({name, static_cast<uint32_t>(std::stoul(address, nullptr, 16)),
+                     static_cast<uint32_t>(std::stoul(size, nullptr, 16))});
   }
   if (areas.empty()) {
     error = path + ": no areas found";
@@ -120,8 +166,7 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
   return true;
 }
 
-std::vector<std::string> CheckLayout(const ProgramImage& image,
-                                     const std::vector<MapArea>& areas) {
+std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas) {
   std::vector<std::string> problems;
   for (const MapArea& area : areas) {
     if (area.size == 0) continue;
@@ -164,21 +209,14 @@ size_t CheckListing(const ProgramImage& image, const std::string& path, int bank
     problems.push_back(path + ": cannot be read");
     return 0;
   }
-  // "      001BF9 38 0D            [12]  224 	jr	C, 00101$": address, bytes, cycles (an
-  // instruction; data lines have none), line number, source.
-  const std::regex instruction(
-      R"(^\s+([0-9A-F]{6})((?: [0-9A-F]{2})+)\s+\[[\s\d/]+\]\s+\d+\s+(.*)$)");
   std::string line;
   size_t checked = 0;
   for (int number = 1; std::getline(file, line); ++number) {
-    std::smatch match;
-    if (!std::regex_match(line, match, instruction)) continue;
-    const uint32_t address = static_cast<uint32_t>(std::stoul(match[1], nullptr, 16));
+    uint32_t address = 0;
     std::vector<uint8_t> bytes;
-    std::istringstream words(match[2]);
-    for (std::string word; words >> word;)
-      bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
-    const std::string where = path + ":" + std::to_string(number) + ": " + std::string(match[3]);
+    std::string source;
+    if (!ParseInstructionLine(line, address, bytes, source)) continue;
+    const std::string where = path + ":" + std::to_string(number) + ": " + source;
     ++checked;
     const Z80Decoded decoded = DecodeZ80(bytes.data(), bytes.size());
     if (!decoded.documented) {
@@ -187,8 +225,7 @@ size_t CheckListing(const ProgramImage& image, const std::string& path, int bank
     }
     if (static_cast<size_t>(decoded.length) != bytes.size()) {
       problems.push_back(where + ": " + std::to_string(bytes.size()) +
-                         " bytes listed for an instruction of " +
-                         std::to_string(decoded.length));
+                         " bytes listed for an instruction of " + std::to_string(decoded.length));
       continue;
     }
     const uint32_t offset = OffsetOf(bank, address);

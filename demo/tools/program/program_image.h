@@ -34,8 +34,7 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
 // The memory plan: fixed ROM areas below the overlay page, bank 0's code inside the bank
 // window, the variables between the battery RAM blocks and the stack's reserve. Returns the
 // problems found.
-std::vector<std::string> CheckLayout(const ProgramImage& image,
-                                     const std::vector<MapArea>& areas);
+std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas);
 
 // Every instruction line of an assembler listing (relocated by the linker, .rst): the
 // bytes must form one documented instruction and must be in the image at that address.
