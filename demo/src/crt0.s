@@ -3,7 +3,8 @@
 ;
 ; Memory plan (processor addresses):
 ;   0000-00FF  reset, RST 38 trap, IM 2 vector words at 0042 (timer) and 0046 (frame)
-;   0100-7EFF  fixed ROM: code (_CODE), constants, initial values (_INITIALIZER)
+;   0100-6FFF  fixed ROM: code (_CODE), constants, initial values (_INITIALIZER); the
+;              overlay covers 7000-707F at power-on, until InstallOverlay moves it
 ;   7F00-7F7F  the overlay page: 0xFF bytes in ROM (RST 38, the trap) under the overlay RAM
 ;   8000-DFFF  bank 0 (_BANK0): the service screen; bank 1 holds texts, bank 14 the palette
 ;   E000-E03F  battery RAM kept across runs: credits and best scores (never cleared here)

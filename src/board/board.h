@@ -28,7 +28,7 @@ constexpr uint32_t kBankSize = 0x8000;  // BankBase step per bank value
 extern std::array<uint8_t, kMemoryImageSize + kBankOverhang> MemoryImage;
 extern uint32_t BankBase;  // (bank value AND 15) x 0x8000; see MapMemory
 extern std::array<uint8_t, 128> OverlayRam;
-extern uint8_t OverlayPage;        // the overlay covers OverlayPage x 256 + 0x00..0x7F
+extern uint8_t OverlayPage;  // the overlay covers OverlayPage x 256 + 0x00..0x7F; see MapMemory
 extern uint16_t OverlayLastWrite;  // the one data address that reads the overlay
 extern uint8_t PaletteDirty;       // nonzero after any write through the bank window
 

@@ -199,10 +199,12 @@ TEST_F(MemoryMapTest, PowerOnSetsTheBoardState) {
   for (uint32_t a = 0xFFF0; a <= 0xFFFF; ++a)
     MemoryImage[a] = 0xA0 | (a & 0x0F);
   MemoryImage[0xFFEF] = 0x3C;
-  BankBase = 0x38000;
+  WriteMemory(kBankSelect, 7);
+  WriteMemory(kOverlayPageSelect, 0x12);
   OverlayRam[0x40] = 0x12;
-  OverlayPage = 0x12;
   OverlayLastWrite = 0x1234;
+  MemoryImage[0x8000] = 0x42;
+  MemoryImage[0x1203] = 0x43;
   ShownBuffer = 1;
   DrawBuffer = 0;
   BoardPowerOn();
@@ -217,6 +219,10 @@ TEST_F(MemoryMapTest, PowerOnSetsTheBoardState) {
   EXPECT_EQ(OverlayRam[0x40], 0x12);  // not cleared
   EXPECT_EQ(ShownBuffer, 0);
   EXPECT_EQ(DrawBuffer, 1);
+  EXPECT_EQ(ReadMemory(0x8000), 0x42);  // bank 0 again
+  EXPECT_EQ(FetchOpcode(0x8000), 0x42);
+  EXPECT_EQ(FetchOpcode(0x1203), 0x43);  // the old overlay page uncovered
+  EXPECT_EQ(FetchOpcode(0x7040), 0x12);
   EXPECT_EQ(ReadMemory(0x7000), 0x00);  // the overlay's byte 0, not the ROM's
   MemoryImage[0x7000] = 0x99;
   EXPECT_EQ(ReadMemory(0x7000), 0x00);

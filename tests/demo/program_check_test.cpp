@@ -157,6 +157,35 @@ TEST_F(DemoProgramCheck, AListedInstructionMustBeInTheImage) {
   EXPECT_NE(problems[1].find("not in the image as listed at 0x9000"), std::string::npos);
 }
 
+TEST_F(DemoProgramCheck, EveryImageByteMustComeFromAListing) {
+  // Code at 0x0100 (5 bytes), a string over two listing lines at 0x0105 (9 bytes) and one
+  // byte at 0x0110 that no listing accounts for.
+  ProgramImage image = SmallImage();
+  const char text[] = "HELLO, Z80";
+  for (size_t i = 0; i < 9; ++i) {
+    image.bytes[0x105 + i] = static_cast<uint8_t>(text[i]);
+    image.used[0x105 + i] = true;
+  }
+  image.used[0x110] = true;
+  const std::string listing =
+      Write("code.rst",
+            "      000100 3E 05            [ 7]    2 \tld\ta, #5\n"
+            "      000102 ED 79            [12]    3 \tout\t(c), a\n"
+            "      000104 C9               [10]    4 \tret\n"
+            "      000105 48 45 4C 4C 4F 2C 20    5 \t.ascii \"HELLO, Z8\"\n"
+            "             5A 38\n"
+            "                           00FFF0    6 _Register\t=\t0xfff0\n");
+  image.bytes[0x103] = 0x79;
+  std::vector<std::string> problems;
+  std::vector<bool> listed(image.bytes.size(), false);
+  EXPECT_EQ(CheckListing(image, listing, 0, problems, &listed), 3u);
+  EXPECT_TRUE(problems.empty());
+  const std::vector<std::string> unlisted = CheckAllListed(image, listed);
+  ASSERT_EQ(unlisted.size(), 1u);
+  EXPECT_NE(unlisted[0].find("image offsets 0x110-0x110 come from no listing"), std::string::npos)
+      << unlisted[0];
+}
+
 TEST_F(DemoProgramCheck, HexFilesAreLaidOutAtRomOffsets) {
   // Two bytes at 0x0100 in the fixed ROM, two at 0x8000 of bank 1 (image offset 0x10000).
   const std::string fixed = Write("fixed.ihx", ":020100003E05BA\n:00000001FF\n");
@@ -187,8 +216,8 @@ TEST_F(DemoProgramCheck, TheMemoryPlanIsKept) {
     MapArea area;
     const char* problem;  // nullptr: none
   } const cases[] = {
-      {{"_CODE", 0x0100, 0x7000}, nullptr},
-      {{"_CODE", 0x0100, 0x7E01}, "runs into the overlay page"},
+      {{"_CODE", 0x0100, 0x6F00}, nullptr},
+      {{"_CODE", 0x0100, 0x6F01}, "which the overlay covers at power-on"},
       {{"_BANK0", 0x8000, 0x6000}, nullptr},
       {{"_BANK0", 0x8000, 0x6001}, "does not fit the bank window"},
       {{"_DATA", 0xE100, 0x1000}, nullptr},

@@ -3,7 +3,8 @@
 //                [--listing FILE.rst]... [--bank-listing N FILE.rst]...
 // MAIN.ihx holds the fixed ROM and bank 0, each --bank file one more bank linked at 0x8000.
 // Fails (status 1) on any problem: areas outside the memory plan, an undocumented (or, on
-// this board, useless) instruction in a listing, a listed instruction not in the image.
+// this board, useless) instruction in a listing, a listed instruction not in the image, a
+// byte of the image that no listing accounts for.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,9 +69,12 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> problems = CheckLayout(image, areas);
   size_t instructions = 0;
+  std::vector<bool> listed(image.bytes.size(), false);
   for (const auto& [bank, path] : listings)
-    instructions += CheckListing(image, path, bank, problems);
+    instructions += CheckListing(image, path, bank, problems, &listed);
   if (instructions == 0) problems.push_back("no instructions found in the listings");
+  for (const std::string& problem : CheckAllListed(image, listed))
+    problems.push_back(problem);
   for (const std::string& problem : problems)
     std::fprintf(stderr, "demo_program: %s\n", problem.c_str());
   if (!problems.empty()) return 1;

@@ -9,6 +9,7 @@
 namespace {
 
 // The memory plan of demo/src/crt0.s.
+constexpr uint32_t kPowerOnOverlayPage = 0x7000;  // covered by the overlay until InstallOverlay
 constexpr uint32_t kOverlayPage = 0x7F00;
 constexpr uint32_t kOverlayPageEnd = 0x7F80;
 constexpr uint32_t kVariablesStart = 0xE100;  // below: the battery RAM blocks
@@ -28,33 +29,50 @@ bool IsHexNumber(const std::string& text, size_t digits) {
   return true;
 }
 
-// An instruction line of a relocated listing:
+// A line of a relocated listing that puts bytes into the image: either
 //   "      001BF9 38 0D            [12]  224 \tjr\tC, 00101$"
-// address, bytes, cycles in brackets (data lines have none), line number, source.
-bool ParseInstructionLine(const std::string& line, uint32_t& address, std::vector<uint8_t>& bytes,
-                          std::string& source) {
-  size_t at = line.find_first_not_of(' ');
-  if (at == std::string::npos || at + 6 > line.size()) return false;
-  const std::string number = line.substr(at, 6);
-  if (!IsHexNumber(number, 6)) return false;
-  address = static_cast<uint32_t>(std::stoul(number, nullptr, 16));
-  at += 6;
-  bytes.clear();
+// with the address in column 7, the bytes, and for an instruction its cycles in brackets,
+// the line number and the source (data lines have no cycles); or
+//   "             4F 52 45 53"
+// the bytes of a long data line continued.
+struct ListingLine {
+  bool continued = false;
+  uint32_t address = 0;
+  std::vector<uint8_t> bytes;
+  bool instruction = false;
+  std::string source;
+};
+
+bool ParseListingLine(const std::string& line, ListingLine& out) {
+  const size_t start = line.find_first_not_of(' ');
+  size_t at = start;
+  out = ListingLine{};
+  if (start == 6 && start + 6 <= line.size() && IsHexNumber(line.substr(start, 6), 6)) {
+    out.address = static_cast<uint32_t>(std::stoul(line.substr(start, 6), nullptr, 16));
+    at += 6;
+  } else if (start == 13) {
+    out.continued = true;
+    --at;  // the bytes below each start after a blank
+  } else {
+    return false;
+  }
   while (at + 3 <= line.size() && line[at] == ' ' && IsHexDigit(line[at + 1]) &&
          IsHexDigit(line[at + 2]) && (at + 3 == line.size() || line[at + 3] == ' ')) {
-    bytes.push_back(static_cast<uint8_t>(std::stoul(line.substr(at + 1, 2), nullptr, 16)));
+    out.bytes.push_back(static_cast<uint8_t>(std::stoul(line.substr(at + 1, 2), nullptr, 16)));
     at += 3;
   }
-  if (bytes.empty()) return false;
+  if (out.bytes.empty()) return false;
+  if (out.continued) return true;
   at = line.find_first_not_of(' ', at);
-  if (at == std::string::npos || line[at] != '[') return false;
+  if (at == std::string::npos || line[at] != '[') return true;
   const size_t close = line.find(']', at);
-  if (close == std::string::npos) return false;
+  if (close == std::string::npos) return true;
+  out.instruction = true;
   at = line.find_first_not_of(' ', close + 1);
   while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
     ++at;
   at = line.find_first_not_of(" \t", at);
-  source = at == std::string::npos ? "" : line.substr(at);
+  out.source = at == std::string::npos ? "" : line.substr(at);
   return true;
 }
 
@@ -174,7 +192,9 @@ std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vecto
     const std::string name = area.name + " (" + Hex(area.address) + "-" + Hex(end - 1) + ")";
     if (area.name == "_HOME" || area.name == "_CODE" || area.name == "_INITIALIZER" ||
         area.name == "_GSINIT" || area.name == "_GSFINAL") {
-      if (end > kOverlayPage) problems.push_back(name + " runs into the overlay page at 0x7F00");
+      if (end > kPowerOnOverlayPage) {
+        problems.push_back(name + " runs into 0x7000-0x707F, which the overlay covers at power-on");
+      }
     } else if (area.name == "_BANK0") {
       if (area.address < kBankWindow || end > kBankWindowEnd) {
         problems.push_back(name + " does not fit the bank window 0x8000-0xDFFF");
@@ -203,39 +223,60 @@ std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vecto
 }
 
 size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
-                    std::vector<std::string>& problems) {
+                    std::vector<std::string>& problems, std::vector<bool>* listed) {
   std::ifstream file(path);
   if (!file) {
     problems.push_back(path + ": cannot be read");
     return 0;
   }
-  std::string line;
+  std::string text;
   size_t checked = 0;
-  for (int number = 1; std::getline(file, line); ++number) {
-    uint32_t address = 0;
-    std::vector<uint8_t> bytes;
-    std::string source;
-    if (!ParseInstructionLine(line, address, bytes, source)) continue;
-    const std::string where = path + ":" + std::to_string(number) + ": " + source;
+  uint32_t next = 0;  // where a continued line's bytes go
+  for (int number = 1; std::getline(file, text); ++number) {
+    ListingLine line;
+    if (!ParseListingLine(text, line)) continue;
+    const uint32_t address = line.continued ? next : line.address;
+    next = address + static_cast<uint32_t>(line.bytes.size());
+    const uint32_t offset = OffsetOf(bank, address);
+    if (listed != nullptr) {
+      for (size_t i = 0; i < line.bytes.size() && offset + i < listed->size(); ++i)
+        (*listed)[offset + i] = true;
+    }
+    if (!line.instruction) continue;
+    const std::string where = path + ":" + std::to_string(number) + ": " + line.source;
     ++checked;
-    const Z80Decoded decoded = DecodeZ80(bytes.data(), bytes.size());
+    const Z80Decoded decoded = DecodeZ80(line.bytes.data(), line.bytes.size());
     if (!decoded.documented) {
       problems.push_back(where + ": " + decoded.reason);
       continue;
     }
-    if (static_cast<size_t>(decoded.length) != bytes.size()) {
-      problems.push_back(where + ": " + std::to_string(bytes.size()) +
+    if (static_cast<size_t>(decoded.length) != line.bytes.size()) {
+      problems.push_back(where + ": " + std::to_string(line.bytes.size()) +
                          " bytes listed for an instruction of " + std::to_string(decoded.length));
       continue;
     }
-    const uint32_t offset = OffsetOf(bank, address);
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    for (size_t i = 0; i < line.bytes.size(); ++i) {
       if (offset + i >= image.bytes.size() || !image.used[offset + i] ||
-          image.bytes[offset + i] != bytes[i]) {
+          image.bytes[offset + i] != line.bytes[i]) {
         problems.push_back(where + ": not in the image as listed at " + Hex(address));
         break;
       }
     }
   }
   return checked;
+}
+
+std::vector<std::string> CheckAllListed(const ProgramImage& image,
+                                        const std::vector<bool>& listed) {
+  std::vector<std::string> problems;
+  for (uint32_t offset = 0; offset < image.bytes.size(); ++offset) {
+    if (!image.used[offset] || (offset < listed.size() && listed[offset])) continue;
+    uint32_t end = offset;
+    while (end < image.bytes.size() && image.used[end] && !(end < listed.size() && listed[end]))
+      ++end;
+    problems.push_back("image offsets " + Hex(offset) + "-" + Hex(end - 1) +
+                       " come from no listing");
+    offset = end;
+  }
+  return problems;
 }

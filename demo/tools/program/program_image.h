@@ -38,6 +38,11 @@ std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vecto
 
 // Every instruction line of an assembler listing (relocated by the linker, .rst): the
 // bytes must form one documented instruction and must be in the image at that address.
-// Adds the problems found and returns the number of instructions checked.
+// Adds the problems found and returns the number of instructions checked. With `listed`
+// (as long as the image), marks the image bytes the listing accounts for, data included.
 size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
-                    std::vector<std::string>& problems);
+                    std::vector<std::string>& problems, std::vector<bool>* listed = nullptr);
+
+// Every byte of the image must come from a listing, so that the instruction check has seen
+// all the code (no library or stray object linked in unlisted).
+std::vector<std::string> CheckAllListed(const ProgramImage& image, const std::vector<bool>& listed);
