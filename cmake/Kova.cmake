@@ -12,10 +12,12 @@ endfunction()
 
 # kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
 # build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
+# Tests include the shared test support as "support/...".
 function(kova_test name)
   cmake_parse_arguments(ARG "XVFB" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KOVA_SHARED_DIR="${KOVA_SHARED_DIR}" KOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -40,10 +42,12 @@ function(kova_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# kova_fuzzer(NAME SOURCES... LIBS... [CORPUS dir]): a libFuzzer target in build/fuzz/fuzz.
+# kova_fuzzer(NAME SOURCES... LIBS...): a libFuzzer target in build/fuzz/fuzz; its seed
+# corpus, if any, is fuzz/corpus/NAME. Fuzzers include the shared fuzz/fuzz_directory.h.
 function(kova_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})

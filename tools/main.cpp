@@ -22,7 +22,8 @@ constexpr Command kCommands[] = {
 
 int Usage() {
   std::fprintf(stderr, "usage: kova-tool COMMAND [ARGS]\n");
-  for (const Command& command : kCommands) std::fprintf(stderr, "  %s\n", command.usage);
+  for (const Command& command : kCommands)
+    std::fprintf(stderr, "  %s\n", command.usage);
   return 2;
 }
 

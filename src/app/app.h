@@ -37,6 +37,8 @@ extern WindowHandle DialogHandle;  // the start-up dialog open now, else null
 // start-up.
 int KovaMain();
 
+// Every device handle null, no window, no holds counted: the state before any set-up.
+void ClearHostState();
 // From nothing to a running machine thread; false after its message (none when the window
 // itself cannot be created). Whatever was created is left for ShutDown.
 bool StartUp();
@@ -122,6 +124,10 @@ enum class FileMode { Read, CreateAlways };
 
 // Opens ProgramDirectory + name; a file descriptor, or -1 on failure.
 int OpenInProgramDirectory(const std::string& name, FileMode mode);
+
+// Reads from the open file until `size` bytes have come or the file ends; false on a read
+// error, with `count` the bytes read before it.
+bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count);
 
 // Reads up to `size` bytes of the file into `buffer`, which holds `capacity` bytes; size 0
 // reads the whole file, and a whole file larger than `capacity` is refused (nothing read).

@@ -6,9 +6,6 @@
 #include "sound/sound.h"
 #include "video/video.h"
 
-namespace {
-
-// Every device handle null, no window, no holds counted: the state before any set-up.
 void ClearHostState() {
   InputObject = nullptr;
   KeyboardDevice = nullptr;
@@ -27,6 +24,8 @@ void ClearHostState() {
   EscapeHoldCount = 0;
   MHoldCount = 0;
 }
+
+namespace {
 
 // A full-screen popup: (0, 0, screen width, screen height), which AdjustWindowRect leaves
 // as it is for a popup without menu.

@@ -48,19 +48,6 @@ std::string_view ProgramPath(std::string_view line) {
   return line.substr(0, line.find_first_of(" \t"));
 }
 
-// Reads until `size` bytes have come or the file ends; false on a read error.
-bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
-  *count = 0;
-  while (*count < size) {
-    const ssize_t got = read(fd, buffer + *count, size - *count);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    *count += static_cast<uint32_t>(got);
-  }
-  return true;
-}
-
 bool WriteFully(int fd, const uint8_t* data, uint32_t size) {
   uint32_t done = 0;
   while (done < size) {
@@ -73,6 +60,18 @@ bool WriteFully(int fd, const uint8_t* data, uint32_t size) {
 }
 
 }  // namespace
+
+bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
+  *count = 0;
+  while (*count < size) {
+    const ssize_t got = read(fd, buffer + *count, size - *count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    *count += static_cast<uint32_t>(got);
+  }
+  return true;
+}
 
 bool CheckProgramName() {
   const std::string_view path = ProgramPath(CommandLine());

@@ -22,7 +22,7 @@
 uint32_t TickCount();
 
 enum class ThreadPriority { Normal, TimeCritical };
-void SetProcessPriorityHigh();                         // failure ignored
+void SetProcessPriorityHigh();                           // failure ignored
 void SetCurrentThreadPriority(ThreadPriority priority);  // failure ignored
 
 // The process's full command line, program path included: the arguments joined by single
@@ -57,7 +57,7 @@ enum class MessageKind : uint32_t {
   Command,     // WM_COMMAND: low 16 bits of wParam the identifier, lParam 0
   InitDialog,  // WM_INITDIALOG, sent to a dialog procedure once its controls exist
   Paint,
-  Quit,        // WM_QUIT: wParam the exit code; never dispatched
+  Quit,  // WM_QUIT: wParam the exit code; never dispatched
 };
 
 struct Message {
@@ -92,10 +92,10 @@ struct WindowClass {
 void RegisterWindowClass(const WindowClass& windowClass);
 
 // CreateWindowEx of a popup window of the registered class; null on failure.
-WindowHandle CreateMainWindow(const std::string& className, const std::string& title, int x,
-                              int y, int width, int height);
-void ShowWindow(WindowHandle window);    // SW_SHOW / the show command
-void UpdateWindow(WindowHandle window);  // paints it once, now
+WindowHandle CreateMainWindow(const std::string& className, const std::string& title, int x, int y,
+                              int width, int height);
+void ShowWindow(WindowHandle window);     // SW_SHOW / the show command
+void UpdateWindow(WindowHandle window);   // paints it once, now
 bool DestroyWindow(WindowHandle window);  // main window or dialog; sends Destroy
 bool SetWindowText(WindowHandle window, const std::string& text);
 
@@ -210,8 +210,7 @@ SurfaceHandle CreatePrimarySurface(DisplayHandle display);
 SurfaceHandle CreateClientSurface(DisplayHandle display, int width, int height, int pitch,
                                   uint8_t* pixels, bool sourceColourKeyZero);
 // A surface with pixels of its own (memory chosen by the host); read them through Lock.
-SurfaceHandle CreateSurface(DisplayHandle display, int width, int height,
-                            bool sourceColourKeyZero);
+SurfaceHandle CreateSurface(DisplayHandle display, int width, int height, bool sourceColourKeyZero);
 void ReleaseSurface(SurfaceHandle surface);
 
 // Lock with DDLOCK_WAIT: the surface's pixels and pitch until Unlock.
@@ -223,8 +222,8 @@ bool StretchBlit(SurfaceHandle destination, const Rect& destinationRect, Surface
                  const Rect& sourceRect);
 // BltFast with DDBLTFAST_WAIT: the source rectangle copied to (x, y); with the source colour
 // key, source pixels of index 0 leave the destination as it was.
-bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source,
-              const Rect& sourceRect, bool sourceColourKey);
+bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, const Rect& sourceRect,
+              bool sourceColourKey);
 // Blt with DDBLT_COLORFILL and DDBLT_WAIT over the whole surface.
 bool FillSurface(SurfaceHandle surface, uint8_t colourIndex);
 // IsLost and Restore (only the primary surface can be lost).
@@ -305,7 +304,7 @@ bool PlayBuffer(SoundBufferHandle buffer, bool looping);
 bool StopBuffer(SoundBufferHandle buffer);
 bool SetBufferPosition(SoundBufferHandle buffer, uint32_t offset);
 bool GetPlayCursor(SoundBufferHandle buffer, uint32_t* playCursor);
-bool IsBufferPlaying(SoundBufferHandle buffer, bool* playing);  // GetStatus
+bool IsBufferPlaying(SoundBufferHandle buffer, bool* playing);                // GetStatus
 bool SetBufferVolume(SoundBufferHandle buffer, int32_t hundredthsOfDecibel);  // 0 = full
 void ReleaseSoundBuffer(SoundBufferHandle buffer);
 void ReleaseSound(SoundHandle sound);

@@ -4,42 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "app/app.h"
 #include "board/board.h"
 #include "romset/romset.h"
+#include "romset/unscramble_tables.h"
 
 static_assert(kGraphicsStoreWords == kGraphicsStoreSize / 3);
 static_assert(kGraphicsPieceBytes % 2 == 0);
 
 namespace {
 
-// The index permutation moves bits within the low 16 only, so it splits into one table for
-// each byte of the word number, whose results are ORed.
-struct TargetTables {
-  std::array<uint16_t, 256> low{};
-  std::array<uint16_t, 256> high{};
-};
-
-constexpr TargetTables MakeTargetTables() {
-  TargetTables tables;
-  for (uint32_t i = 0; i < 256; ++i) {
-    tables.low[i] = static_cast<uint16_t>(GraphicsTargetOf(i));
-    tables.high[i] = static_cast<uint16_t>(GraphicsTargetOf(i << 8));
-  }
-  return tables;
-}
-
-constexpr std::array<uint8_t, 256> MakeByteTable(uint8_t (*unscramble)(uint8_t)) {
-  std::array<uint8_t, 256> table{};
-  for (uint32_t b = 0; b < 256; ++b)
-    table[b] = unscramble(static_cast<uint8_t>(b));
-  return table;
-}
-
-constexpr TargetTables kTargetTables = MakeTargetTables();
+// The index permutation moves bits within the low 16 only: one table for each byte of the
+// word number.
+constexpr SplitPermutation<8> kTargetOf = MakeSplitPermutation<8>(GraphicsTargetOf);
 constexpr std::array<uint8_t, 256> kLowTable = MakeByteTable(GfxLowByteOf);
 constexpr std::array<uint8_t, 256> kHighTable = MakeByteTable(GfxHighByteOf);
 
@@ -48,12 +27,7 @@ std::array<uint8_t, kGraphicsPieceBytes> GraphicsPiece;
 // Reads until the piece is full or the file ends; a read error ends the file there.
 uint32_t ReadPiece(int fd) {
   uint32_t count = 0;
-  while (count < GraphicsPiece.size()) {
-    const ssize_t got = read(fd, GraphicsPiece.data() + count, GraphicsPiece.size() - count);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    count += static_cast<uint32_t>(got);
-  }
+  ReadFully(fd, GraphicsPiece.data(), GraphicsPiece.size(), &count);
   return count;
 }
 
@@ -71,8 +45,7 @@ bool ExpandPiece(uint32_t bytes, RomSetCheckRecord& checks) {
   for (uint32_t at = 0; at + 1 < bytes; at += 2, ++word) {
     const uint8_t b0 = GraphicsPiece[at];
     const uint8_t b1 = GraphicsPiece[at + 1];
-    const uint32_t target =
-        (word & ~0xFFFFu) | kTargetTables.low[word & 0xFF] | kTargetTables.high[(word >> 8) & 0xFF];
+    const uint32_t target = kTargetOf(word);
     if (word >= kGraphicsStoreWords || target >= kGraphicsStoreWords) {
       fits = false;
       break;

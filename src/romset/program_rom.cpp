@@ -5,31 +5,16 @@
 #include "app/app.h"
 #include "board/board.h"
 #include "romset/romset.h"
+#include "romset/unscramble_tables.h"
+
+// The board rewrites the setting byte and its check word by the board's own offset.
+static_assert(kRomCheckWordOffset == kProgramCheckWordOffset);
 
 namespace {
 
-// The address permutation moves bits within the low 14 only, so it splits into two tables
-// of 7 bits each whose results are ORed.
-struct AddressTables {
-  std::array<uint16_t, 128> low{};
-  std::array<uint16_t, 128> high{};
-};
-
-constexpr AddressTables MakeAddressTables() {
-  AddressTables tables;
-  for (uint32_t i = 0; i < 128; ++i) {
-    tables.low[i] = static_cast<uint16_t>(ProgramRomOffsetOf(i));
-    tables.high[i] = static_cast<uint16_t>(ProgramRomOffsetOf(i << 7));
-  }
-  return tables;
-}
-
-constexpr std::array<uint8_t, 256> MakeBitsTable() {
-  std::array<uint8_t, 256> table{};
-  for (uint32_t b = 0; b < 256; ++b)
-    table[b] = ProgramRomBitsOf(static_cast<uint8_t>(b));
-  return table;
-}
+// The address permutation moves bits within the low 14 only: two tables of 7 bits each.
+constexpr SplitPermutation<7> kOffsetOf = MakeSplitPermutation<7>(ProgramRomOffsetOf);
+constexpr std::array<uint8_t, 256> kBitsTable = MakeByteTable(ProgramRomBitsOf);
 
 // The mask depends on ROM offset bits 0-14. Too much work for every compiler's constant
 // evaluation, so it is made when the program starts.
@@ -40,8 +25,6 @@ std::array<uint8_t, 0x8000> MakeMaskTable() {
   return table;
 }
 
-constexpr AddressTables kAddressTables = MakeAddressTables();
-constexpr std::array<uint8_t, 256> kBitsTable = MakeBitsTable();
 const std::array<uint8_t, 0x8000> kMaskTable = MakeMaskTable();
 
 uint16_t WordAt(const uint8_t* rom, uint32_t offset) {
@@ -67,8 +50,7 @@ bool LoadProgramRom() {
 
   uint8_t* rom = MemoryImage.data();
   for (uint32_t j = 0; j < kProgramRomSize; ++j) {
-    const uint32_t address =
-        (j & 0x3C000) | kAddressTables.low[j & 0x7F] | kAddressTables.high[(j >> 7) & 0x7F];
+    const uint32_t address = kOffsetOf(j);
     rom[address] = kBitsTable[scratch[j]] ^ kMaskTable[address & 0x7FFF];
   }
 

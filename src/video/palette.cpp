@@ -10,11 +10,11 @@ constexpr int kFrameColourCount = 8;  // entries 1-7 replace palette entries 32,
 constexpr int kFrameColourSpacing = 32;
 
 void BuildHostPalette() {
-  for (int i = 0; i < 256; ++i) {
-    const uint16_t word = PaletteWord(i);  // bit 15 is not a colour bit
-    HostPalette[i].red = LevelTable[word & 31];
-    HostPalette[i].green = LevelTable[(word >> 5) & 31];
-    HostPalette[i].blue = LevelTable[(word >> 10) & 31];
+  for (int i = 0; i < kPaletteEntries; ++i) {
+    const HostColour colour = PaletteWordToColour(PaletteWord(i));
+    HostPalette[i].red = colour.red;
+    HostPalette[i].green = colour.green;
+    HostPalette[i].blue = colour.blue;
   }
   for (int k = 1; k < kFrameColourCount; ++k) {
     HostPalette[kFrameColourSpacing * k] = FrameColours[k];

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "support/programs.h"
 
 class TempDirectory {
  public:
@@ -42,10 +42,7 @@ class TempDirectory {
               static_cast<std::streamsize>(bytes.size()));
   }
 
-  std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::vector<uint8_t> Read(const std::string& name) const { return ReadFileBytes(File(name)); }
 
   // The names in the directory, to see that nothing was left behind.
   std::vector<std::string> Names() const {

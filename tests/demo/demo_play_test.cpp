@@ -18,7 +18,7 @@ std::string TestName() {
 
 TEST(DemoAttract, BootsToTheAttractScreen) {
   DemoRun run(TestName());
-  const RunResult result = run.Run("-k", 60, "", {50});
+  const ProgramResult result = run.Run("-k", 60, "", {50});
   ASSERT_EQ(result.status, 0) << result.output;
   const std::vector<uint8_t> ram = run.BatteryRam();
   ASSERT_EQ(ram.size(), 8192u);
@@ -42,7 +42,7 @@ TEST(DemoCredits, KeyInAddsACreditThatSurvivesARestart) {
   DemoRun run(TestName());
   // The credit count on the attract screen, beside "CREDIT".
   constexpr int kX = 80, kY = 218, kW = 23, kH = 16;
-  RunResult result = run.Run("-k", 80, Shifted(30, "C"), {75});
+  ProgramResult result = run.Run("-k", 80, Shifted(30, "C"), {75});
   ASSERT_EQ(result.status, 0) << result.output;
   std::vector<uint8_t> ram = run.BatteryRam();
   EXPECT_EQ(ram[kCredits], 1);
@@ -79,7 +79,7 @@ TEST(DemoCredits, KeyInAddsACreditThatSurvivesARestart) {
 
 TEST(DemoCredits, StartWithoutACreditStaysOnTheAttractScreen) {
   DemoRun run(TestName());
-  const RunResult result = run.Run("-k", 80, Tap(30, "1"));
+  const ProgramResult result = run.Run("-k", 80, Tap(30, "1"));
   ASSERT_EQ(result.status, 0) << result.output;
   const std::vector<uint8_t> ram = run.BatteryRam();
   EXPECT_EQ(ram[kScreen], kScreenAttract);
@@ -153,7 +153,7 @@ TEST_F(DemoGame, AKeyboardPlayerTakesTheHintedPair) {
   DemoRun run(TestName());
   // A credit, start, and a hint once the tiles are dealt.
   const std::string opening = Shifted(30, "C") + Tap(60, "1") + Tap(130, "Q");
-  RunResult result = run.Run("-k", 200, opening, {195});
+  ProgramResult result = run.Run("-k", 200, opening, {195});
   ASSERT_EQ(result.status, 0) << result.output;
   std::vector<uint8_t> ram = run.BatteryRam();
   ASSERT_EQ(ram[kScreen], kScreenGame);
@@ -192,7 +192,7 @@ TEST_F(DemoGame, AMousePlayerClicksTheHintButtonAndThePair) {
   std::string opening = Shifted(30, "C") + "60 press\n63 release\n";
   // The hint button at the right end of the status line.
   opening += "120 move -1000 -1000\n121 move 479 8\n125 press\n128 release\n";
-  RunResult result = run.Run("-m", 200, opening, {195});
+  ProgramResult result = run.Run("-m", 200, opening, {195});
   ASSERT_EQ(result.status, 0) << result.output;
   std::vector<uint8_t> ram = run.BatteryRam();
   ASSERT_EQ(ram[kScreen], kScreenGame);
@@ -323,7 +323,7 @@ TEST(DemoFullGame, AMousePlayerClearsTheBoardAndWins) {
     frame += 150;  // "NO MORE PAIRS", and the shuffle
   }
   ASSERT_EQ(taken, 68);
-  const RunResult result = run.Run("-m", frame + 80, keys, {frame + 70});
+  const ProgramResult result = run.Run("-m", frame + 80, keys, {frame + 70});
   ASSERT_EQ(result.status, 0) << result.output;
   const std::vector<uint8_t> ram = run.BatteryRam();
   EXPECT_EQ(ram[kScreen], kScreenWin);
@@ -349,7 +349,7 @@ TEST(DemoService, TheServiceScreenShowsAPressedKey) {
   // C and B held at power-on; later the keys 5 and T.
   const std::string keys =
       "1 down C\n1 down B\n10 up C\n10 up B\n60 down 5\n60 down T\n80 up 5\n80 up T\n";
-  const RunResult result = run.Run("-k", 90, keys, {55, 70});
+  const ProgramResult result = run.Run("-k", 90, keys, {55, 70});
   ASSERT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(run.BatteryRam()[kScreen], kScreenService);
   Screen before, pressed;

@@ -3,19 +3,18 @@
 // battery RAM with the demo's blocks (demo/src/nvram.h).
 #pragma once
 
-#include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "romset/romset.h"
+#include "support/png_files.h"
+#include "support/programs.h"
 
 namespace demo {
 
@@ -62,14 +61,11 @@ struct Rgb {
 class Screen {
  public:
   bool Read(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb_.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb_.data(), 0, nullptr)) return false;
-    width_ = static_cast<int>(image.width);
-    return width_ == 640 && image.height == 480;
+    RgbPicture picture;
+    if (!ReadRgbPng(path, &picture)) return false;
+    width_ = picture.width;
+    rgb_ = std::move(picture.rgb);
+    return width_ == 640 && picture.height == 480;
   }
   // The board's pixel (x, y): GameRect at (64, 90) stretches 240 rows to 384.
   Rgb At(int x, int y) const {
@@ -120,11 +116,6 @@ inline bool IsYellow(Rgb c) {
   return c.red > 200 && c.green > 180 && c.blue < 100;
 }
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
 class DemoRun {
  public:
   explicit DemoRun(const std::string& name)
@@ -144,8 +135,8 @@ class DemoRun {
   }
 
   // Runs `frames` frames of the game with the input script and the screenshots asked for.
-  RunResult Run(const std::string& mode, int frames, const std::string& keys,
-                const std::vector<int>& shots = {}) const {
+  ProgramResult Run(const std::string& mode, int frames, const std::string& keys,
+                    const std::vector<int>& shots = {}) const {
     const std::filesystem::path script = directory_ / "keys.txt";
     std::ofstream(script) << keys;
     std::string command = std::string(KOVA_BINARY_DIR) + "/kova-tool run --romset " +
@@ -153,23 +144,12 @@ class DemoRun {
                           " --keys " + script.string();
     for (int frame : shots)
       command += " --screenshot " + std::to_string(frame) + ":" + Shot(frame).string();
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunProgram(command + " 2>&1");
   }
 
   // The battery RAM as the board left it (KOVA.DAT without its byte substitution).
   std::vector<uint8_t> BatteryRam() const {
-    std::ifstream file(directory_ / "KOVA.DAT", std::ios::binary);
-    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
+    std::vector<uint8_t> bytes = ReadFileBytes(directory_ / "KOVA.DAT");
     for (uint8_t& byte : bytes)
       byte = NvramSubstitution[byte];
     return bytes;

@@ -12,9 +12,7 @@ class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWholeSystem();
-    ASSERT_NE(OpenTestWindow(), nullptr);
-    ASSERT_TRUE(LoadFramePicture());
-    ASSERT_TRUE(SetUpDisplay());
+    ASSERT_TRUE(OpenTestDisplay());
     ShownBuffer = 1;
     DrawBuffer = 0;
   }

@@ -12,11 +12,7 @@ class RunLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWholeSystem();
-    ASSERT_NE(OpenTestWindow(), nullptr);
-    ASSERT_TRUE(InputOpen(MainWindow));
-    ASSERT_TRUE(SoundOpen(MainWindow));
-    ASSERT_TRUE(LoadFramePicture());
-    ASSERT_TRUE(SetUpDisplay());
+    ASSERT_TRUE(OpenTestMachine());
     MachineStart();
     MachineRunning.store(1);
   }

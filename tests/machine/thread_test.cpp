@@ -12,11 +12,7 @@ namespace {
 
 TEST(MachineThreadTest, ClearingTheFlagEndsTheRunWithTheExitCommand) {
   ResetWholeSystem();
-  ASSERT_NE(OpenTestWindow(), nullptr);
-  ASSERT_TRUE(InputOpen(MainWindow));
-  ASSERT_TRUE(SoundOpen(MainWindow));
-  ASSERT_TRUE(LoadFramePicture());
-  ASSERT_TRUE(SetUpDisplay());
+  ASSERT_TRUE(OpenTestMachine());
   std::atomic<uint64_t> presented{0};
   HeadlessSetPresentHook([&presented](uint64_t frame) { presented.store(frame); });
   MachineStart();

@@ -1,12 +1,12 @@
 // The headless display: modes, blits (stretch, colour key, clipping), locks, fills, loss,
 // the palette read-back and the PNG screenshot.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/headless/headless.h"
+#include "support/png_files.h"
 
 namespace {
 
@@ -268,21 +268,6 @@ TEST_F(HeadlessScreen, PrimaryReadsBackThroughItsCurrentPalette) {
   EXPECT_EQ(HeadlessPrimaryRgb().pixels[0], 0);  // no palette: black
 }
 
-// Reads an 8-bit RGB PNG back with libpng.
-bool ReadPng(const std::string& path, HeadlessImage* image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image->width = static_cast<int>(png.width);
-  image->height = static_cast<int>(png.height);
-  image->bytesPerPixel = 3;
-  image->pixels.resize(PNG_IMAGE_SIZE(png));
-  bool read = png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return read;
-}
-
 TEST_F(HeadlessScreen, PngScreenshotHoldsThePrimaryThroughThePalette) {
   ASSERT_TRUE(SetDisplayMode(display, 640, 480, 8));
   SurfaceHandle primary = CreatePrimarySurface(display);
@@ -303,17 +288,17 @@ TEST_F(HeadlessScreen, PngScreenshotHoldsThePrimaryThroughThePalette) {
 
   std::string path = std::string(KOVA_BINARY_DIR) + "/tests/headless_screenshot.png";
   ASSERT_TRUE(HeadlessSavePrimaryPng(path));
-  HeadlessImage read;
-  ASSERT_TRUE(ReadPng(path, &read));
+  RgbPicture read;
+  ASSERT_TRUE(ReadRgbPng(path, &read));
   HeadlessImage expected = HeadlessPrimaryRgb();
   EXPECT_EQ(read.width, 640);
   EXPECT_EQ(read.height, 480);
-  EXPECT_TRUE(read.pixels == expected.pixels);
+  EXPECT_TRUE(read.rgb == expected.pixels);
   // Tile pixel (15, 15) = index 255 covers screen (575, 473).
   size_t at = (size_t{473} * 640 + 575) * 3;
-  EXPECT_EQ(read.pixels[at], 255);
-  EXPECT_EQ(read.pixels[at + 1], 0);
-  EXPECT_EQ(read.pixels[at + 2], (255 * 7) & 0xFF);
+  EXPECT_EQ(read.rgb[at], 255);
+  EXPECT_EQ(read.rgb[at + 1], 0);
+  EXPECT_EQ(read.rgb[at + 2], (255 * 7) & 0xFF);
   std::remove(path.c_str());
   EXPECT_FALSE(HeadlessSavePrimaryPng("/nonexistent-directory/x.png"));
 }

@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "support/programs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream file(path, std::ios::binary);
@@ -67,16 +64,17 @@ TEST_F(CodecCommandsTest, LzhufDecodesTheClassicBlocksAndEncodesTheSame) {
     const std::string block = In("block.lzh");
     const std::string plain = In("plain.bin");
     ASSERT_EQ(Run({"lzhuf", "decode", Vector(name) + ".lzh", plain}).status, 0) << name;
-    EXPECT_EQ(ReadBytes(plain), ReadBytes(Vector(name))) << name;
+    EXPECT_EQ(ReadFileBytes(plain), ReadFileBytes(Vector(name))) << name;
     ASSERT_EQ(Run({"lzhuf", "encode", plain, block}).status, 0) << name;
-    EXPECT_EQ(ReadBytes(block), ReadBytes(Vector((std::string(name) + ".lzh").c_str()))) << name;
+    EXPECT_EQ(ReadFileBytes(block), ReadFileBytes(Vector((std::string(name) + ".lzh").c_str())))
+        << name;
   }
 }
 
 TEST_F(CodecCommandsTest, LzhufEncodesAnEmptyFileAsItsLengthAlone) {
   WriteBytes(In("empty"), {});
   ASSERT_EQ(Run({"lzhuf", "encode", In("empty"), In("empty.lzh")}).status, 0);
-  EXPECT_EQ(ReadBytes(In("empty.lzh")), Bytes(4, 0));
+  EXPECT_EQ(ReadFileBytes(In("empty.lzh")), Bytes(4, 0));
   ASSERT_EQ(Run({"lzhuf", "decode", In("empty.lzh"), In("back")}).status, 0);
   EXPECT_TRUE(fs::exists(In("back")));
   EXPECT_EQ(fs::file_size(In("back")), 0u);
@@ -86,7 +84,7 @@ TEST_F(CodecCommandsTest, AdpcmDecodeWritesTheSystemsSamples) {
   // 7 from the reset state: 130; then 8: 130; 0xF0: -d and +d.
   WriteBytes(In("nibbles"), {0x78, 0xF0});
   ASSERT_EQ(Run({"adpcm", "decode", In("nibbles"), In("samples")}).status, 0);
-  const Bytes samples = ReadBytes(In("samples"));
+  const Bytes samples = ReadFileBytes(In("samples"));
   ASSERT_EQ(samples.size(), 4u);
   EXPECT_EQ(samples[0], 130);
   EXPECT_EQ(samples[1], 130);
@@ -114,10 +112,10 @@ TEST_F(CodecCommandsTest, AdpcmEncodesASoundFileThatDecodesBackToIt) {
   sf_close(sound);
 
   ASSERT_EQ(Run({"adpcm", "encode", In("tone.wav"), In("tone.adpcm")}).status, 0);
-  const Bytes nibbles = ReadBytes(In("tone.adpcm"));
+  const Bytes nibbles = ReadFileBytes(In("tone.adpcm"));
   ASSERT_EQ(nibbles.size(), frames / 2u);
   ASSERT_EQ(Run({"adpcm", "decode", In("tone.adpcm"), In("tone.raw")}).status, 0);
-  const Bytes samples = ReadBytes(In("tone.raw"));
+  const Bytes samples = ReadFileBytes(In("tone.raw"));
   ASSERT_EQ(samples.size(), static_cast<size_t>(frames));
   double worst = 0;
   for (int i = 100; i < frames; ++i) {
@@ -201,7 +199,7 @@ TEST_P(CodecCommandErrorTest, FailsWithOneLineNamingTheFileAndTheReason) {
   WriteBytes(In("plain"), Bytes(1000, 'p'));
   WriteBytes(In("short.lzh"), {0x10, 0x00});
   WriteBytes(In("huge.lzh"), {0x00, 0x00, 0x00, 0x80, 0x12, 0x34});
-  Bytes truncated = ReadBytes(Vector("text200k.txt.lzh"));
+  Bytes truncated = ReadFileBytes(Vector("text200k.txt.lzh"));
   truncated.resize(truncated.size() - 100);
   WriteBytes(In("truncated.lzh"), truncated);
 

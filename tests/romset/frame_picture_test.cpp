@@ -2,13 +2,12 @@
 // loaded picture is also written to frame_picture.png in the test's working directory
 // (build/<preset>/tests), to be looked at.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
 #include <set>
 #include <vector>
 
 #include "romset/romset.h"
+#include "support/png_files.h"
 
 namespace {
 
@@ -24,35 +23,16 @@ uint32_t Word(const uint8_t* p) {
 }
 
 // The picture through FrameColours; the game rectangle (value 0) in a dark green.
-bool WritePng(const char* path, const uint8_t* pixels) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
+bool WritePicturePng(const char* path, const uint8_t* pixels) {
+  std::vector<uint8_t> rgb(3 * kWidth * kHeight);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    PaletteEntry colour = FrameColours[pixels[i] / 32];
+    if (pixels[i] == 0) colour = {30, 80, 30, 0};
+    rgb[3 * i] = colour.red;
+    rgb[3 * i + 1] = colour.green;
+    rgb[3 * i + 2] = colour.blue;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(3 * kWidth);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const uint8_t value = pixels[y * kWidth + x];
-      PaletteEntry colour = FrameColours[value / 32];
-      if (value == 0) colour = {30, 80, 30, 0};
-      row[3 * x] = colour.red;
-      row[3 * x + 1] = colour.green;
-      row[3 * x + 2] = colour.blue;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  return WritePng(path, kWidth, kHeight, PngPixels::Rgb, rgb.data());
 }
 
 // The stored chunk decoded by hand, before any remapping.
@@ -172,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextBandTest, ::testing::ValuesIn(kTextBands),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadedFramePictureTest, WritesAPngToLookAt) {
-  EXPECT_TRUE(WritePng("frame_picture.png", pixels_));
+  EXPECT_TRUE(WritePicturePng("frame_picture.png", pixels_));
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 // The ROM set packer: the balance of the graphics and sample sums, the sample ROM's layout,
 // the manifest and its errors, the sheet and sound formats, and kova-tool romset build,
 // verify and unpack end to end.
-#include <png.h>
 #include <sndfile.h>
 
 #include <array>
-#include <cstdio>
 #include <fstream>
 #include <random>
 
 #include "adpcm_encoder.h"
 #include "romset_fixture.h"
+#include "support/png_files.h"
+#include "support/programs.h"
+#include "support/wav_files.h"
 
 namespace {
 
@@ -229,28 +230,22 @@ TEST_F(ManifestTest, LaysOutSheetsInOrderAndNumbersPhrases) {
 
 TEST_F(ManifestTest, SheetsMustHoldPensOfBlittableWidth) {
   // An 8-bit grey image: the grey levels are the pens.
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 3;
-  image.height = 2;
-  image.format = PNG_FORMAT_GRAY;
   const std::string grey = directory_.File("grey.png").string();
   const uint8_t pixels[6] = {0, 1, 31, 30, 2, 3};
-  ASSERT_TRUE(png_image_write_to_file(&image, grey.c_str(), 0, pixels, 3, nullptr));
+  ASSERT_TRUE(WritePng(grey, 3, 2, PngPixels::Grey, pixels));
   ManifestSheet sheet;
   std::string error;
   ASSERT_TRUE(ReadSheetPng(grey, sheet, error)) << error;
   EXPECT_EQ(sheet.pixels, std::vector<uint8_t>(pixels, pixels + 6));
 
   const uint8_t tooBright[6] = {0, 1, 2, 3, 32, 5};
-  ASSERT_TRUE(png_image_write_to_file(&image, grey.c_str(), 0, tooBright, 3, nullptr));
+  ASSERT_TRUE(WritePng(grey, 3, 2, PngPixels::Grey, tooBright));
   EXPECT_FALSE(ReadSheetPng(grey, sheet, error));
   EXPECT_EQ(error, grey + ": pixel (1, 1) has the value 32; pens are 0-31");
 
-  image.format = PNG_FORMAT_RGB;
   const std::string rgb = directory_.File("rgb.png").string();
   const uint8_t colours[18] = {};
-  ASSERT_TRUE(png_image_write_to_file(&image, rgb.c_str(), 0, colours, 9, nullptr));
+  ASSERT_TRUE(WritePng(rgb, 3, 2, PngPixels::Rgb, colours));
   EXPECT_FALSE(ReadSheetPng(rgb, sheet, error));
   EXPECT_EQ(error, rgb +
                        ": not an indexed or 8-bit grey image (the pens 0-31 are the palette "
@@ -292,35 +287,8 @@ TEST(Resampling, KeepsTheBandBelowHalfTheNewRateAndDropsWhatIsAbove) {
 // ---------------------------------------------------------------------------------------
 // kova-tool romset, end to end.
 
-struct ToolResult {
-  int status;
-  std::string output;
-};
-
-ToolResult RunTool(const std::string& arguments) {
-  const std::string command =
-      std::string(KOVA_BINARY_DIR) + "/kova-tool romset " + arguments + " 2>&1";
-  ToolResult result{-1, ""};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-    result.output += buffer;
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-bool WriteWav(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples) {
-  SF_INFO info{};
-  info.samplerate = static_cast<int>(rate);
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr) return false;
-  const bool ok = sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size())) ==
-                  static_cast<sf_count_t>(samples.size());
-  return sf_close(file) == 0 && ok;
+ProgramResult RunTool(const std::string& arguments) {
+  return RunProgram(std::string(KOVA_BINARY_DIR) + "/kova-tool romset " + arguments + " 2>&1");
 }
 
 std::vector<uint8_t> ReadWavBytes(const std::string& path) {
@@ -368,7 +336,7 @@ class RomsetToolTest : public ManifestTest {
 };
 
 TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
-  ToolResult built =
+  ProgramResult built =
       RunTool("build " + manifest_ + " --out " + Dir("set") + " --header " + Dir("layout.h"));
   ASSERT_EQ(built.status, 0) << built.output;
   EXPECT_EQ(built.output, "");
@@ -379,7 +347,7 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
             std::string::npos);
   EXPECT_NE(layout.find("#define SND_TONE_BANK 1\n#define SND_TONE_PHRASE 4\n"), std::string::npos);
 
-  const ToolResult verified = RunTool("verify " + Dir("set"));
+  const ProgramResult verified = RunTool("verify " + Dir("set"));
   EXPECT_EQ(verified.status, 0) << verified.output;
   EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 10);
   EXPECT_EQ(verified.output.find("FAIL"), std::string::npos) << verified.output;
@@ -390,7 +358,7 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
   ProgramDirectory = Dir("set") + "/";
   ASSERT_TRUE(LoadRomSet());
 
-  const ToolResult unpacked =
+  const ProgramResult unpacked =
       RunTool("unpack " + Dir("set") + " " + Dir("out") + " --manifest " + manifest_);
   ASSERT_EQ(unpacked.status, 0) << unpacked.output;
   std::vector<uint8_t> program;
@@ -409,7 +377,8 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
   DecodeAdpcm(adpcm.data(), static_cast<int32_t>(decoded.size()), decoded.data());
   EXPECT_EQ(ReadWavBytes(Dir("out/tone.wav")), decoded);
   // ... and the unpacked manifest rebuilds a set that passes every check.
-  const ToolResult rebuilt = RunTool("build " + Dir("out/manifest.txt") + " --out " + Dir("again"));
+  const ProgramResult rebuilt =
+      RunTool("build " + Dir("out/manifest.txt") + " --out " + Dir("again"));
   ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
   EXPECT_EQ(RunTool("verify " + Dir("again")).status, 0);
 
@@ -452,12 +421,12 @@ TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
        "kova-tool romset: " + Dir("set") + "/KOVA.EXP: cannot be opened"},
   };
   for (const Case& c : cases) {
-    const ToolResult result = RunTool(c.arguments);
+    const ProgramResult result = RunTool(c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments;
     EXPECT_EQ(result.output.substr(0, result.output.find('\n')), c.firstLine) << c.arguments;
   }
   // verify reports the missing file on its own line and fails.
-  const ToolResult verified = RunTool("verify " + Dir("set"));
+  const ProgramResult verified = RunTool("verify " + Dir("set"));
   EXPECT_EQ(verified.status, 1);
   EXPECT_NE(verified.output.find("ok    program ROM check word"), std::string::npos);
   EXPECT_NE(verified.output.find("FAIL  KOVA.EXP read: cannot be opened\n"), std::string::npos);

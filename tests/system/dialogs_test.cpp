@@ -6,19 +6,8 @@
 
 namespace {
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public WholeRunTest {
  protected:
-  void SetUp() override {
-    ResetWholeSystem();
-    directory_ =
-        MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    CopyTestRomSet(directory_);
-  }
-  void TearDown() override {
-    HeadlessSetKeyboardReadHook(nullptr);
-    std::filesystem::remove_all(directory_);
-  }
-
   // A whole run that ends at once: Escape is down from the first frame turn.
   int RunWith(const std::string& switches, uint16_t language = 1033) {
     ResetWholeSystem();
@@ -26,12 +15,9 @@ class DialogsTest : public ::testing::Test {
     return RunWithoutReset(switches);
   }
   int RunWithoutReset(const std::string& switches) {
-    const std::string path = (directory_ / "kova.exe").string();
-    HeadlessSetCommandLine(switches.empty() ? path : path + " " + switches);
+    SetCommandLine(switches);
     HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
-    const int exitCode = KovaMain();
-    HeadlessJoinThreads();
-    return exitCode;
+    return RunKovaMain();
   }
 
   static std::vector<uint32_t> DialogIds() {
@@ -56,8 +42,6 @@ class DialogsTest : public ::testing::Test {
     }
     return {};
   }
-
-  std::filesystem::path directory_;
 };
 
 TEST_F(DialogsTest, TheCommandLineDecidesWhetherThePlayModeDialogIsShown) {
@@ -86,7 +70,6 @@ TEST_F(DialogsTest, TheCommandLineDecidesWhetherThePlayModeDialogIsShown) {
 }
 
 TEST_F(DialogsTest, APlayModeDialogThatCannotBeMadeLeavesItsPreselection) {
-  ResetWholeSystem();
   HeadlessFailCall(HeadlessCall::CreateDialog, 1);
   EXPECT_EQ(RunWithoutReset(""), 0);
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
@@ -98,7 +81,6 @@ TEST_F(DialogsTest, APlayModeDialogThatCannotBeMadeLeavesItsPreselection) {
 }
 
 TEST_F(DialogsTest, AClosedDialogsHandleIsForgotten) {
-  ResetWholeSystem();
   ASSERT_NE(OpenTestWindow(), nullptr);
   HeadlessScriptDialog(kPlayModeDialogId, {kIdOk});
   RunPlayModeDialog();
@@ -160,12 +142,8 @@ TEST(DialogTemplatesTest, EveryControlAtItsPlace) {
 }
 
 TEST_F(DialogsTest, ThePlayerChoosesKeyboardThenOk) {
-  ResetWholeSystem();
   HeadlessScriptDialog(kPlayModeDialogId, {1033, 1050, kIdOk});
-  HeadlessSetCommandLine((directory_ / "kova.exe").string());
-  HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
-  ASSERT_EQ(KovaMain(), 0);
-  HeadlessJoinThreads();
+  ASSERT_EQ(RunWithoutReset(""), 0);
   EXPECT_EQ(MouseMode, 0u);
   const HeadlessDialogRecord* dialog = Dialog(kPlayModeDialogId);
   ASSERT_NE(dialog, nullptr);
@@ -199,10 +177,7 @@ TEST_F(DialogsTest, DialogTextsInBothLanguages) {
     ResetWholeSystem();
     HeadlessScriptDialog(kPlayModeDialogId, {1050, 1033, kIdOk});
     HeadlessSetDefaultLanguage(c.language);
-    HeadlessSetCommandLine((directory_ / "kova.exe").string());
-    HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
-    ASSERT_EQ(KovaMain(), 0);
-    HeadlessJoinThreads();
+    ASSERT_EQ(RunWithoutReset(""), 0);
     EXPECT_EQ(MouseMode, 1u);
 
     const HeadlessDialogRecord* play = Dialog(kPlayModeDialogId);
@@ -235,12 +210,8 @@ TEST_F(DialogsTest, DialogTextsInBothLanguages) {
 }
 
 TEST_F(DialogsTest, BothDialogsAreCentredOnTheScreen) {
-  ResetWholeSystem();
   HeadlessSetScreenSize(1280, 1024);
-  HeadlessSetCommandLine((directory_ / "kova.exe").string());
-  HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
-  ASSERT_EQ(KovaMain(), 0);
-  HeadlessJoinThreads();
+  ASSERT_EQ(RunWithoutReset(""), 0);
   for (const HeadlessDialogRecord& dialog : HeadlessDialogs()) {
     const int width = dialog.rect.right - dialog.rect.left;
     const int height = dialog.rect.bottom - dialog.rect.top;
@@ -250,13 +221,9 @@ TEST_F(DialogsTest, BothDialogsAreCentredOnTheScreen) {
 }
 
 TEST_F(DialogsTest, TheMainWindowCoversTheScreenWithTheTitle) {
-  ResetWholeSystem();
   HeadlessSetScreenSize(1280, 1024);
   HeadlessSetDefaultLanguage(1028);
-  HeadlessSetCommandLine((directory_ / "kova.exe").string() + " -k");
-  HeadlessSetKeyboardReadHook([](uint64_t) { HeadlessSetKey(key::kEscape, true); });
-  ASSERT_EQ(KovaMain(), 0);
-  HeadlessJoinThreads();
+  ASSERT_EQ(RunWithoutReset("-k"), 0);
   const HeadlessWindowInfo window = HeadlessGetWindowInfo(MainWindow);
   ASSERT_TRUE(window.exists);
   EXPECT_EQ(window.className, "ZUX-PC-GAME");

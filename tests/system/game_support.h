@@ -1,15 +1,16 @@
 // Helpers shared by the input, video, machine and system tests: putting the whole process
-// back into its program-start state on the headless host, and small readers for what the
-// system leaves behind (battery RAM files, screenshots).
+// back into its program-start state on the headless host, opening the window and the display
+// as start-up does, whole runs in a scratch directory with the showcase ROM set, and a reader
+// of the battery RAM that a run leaves behind.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/app.h"
 #include "board/board.h"
@@ -19,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "romset/romset.h"
 #include "sound/sound.h"
+#include "support/programs.h"
 #include "video/video.h"
 
 // Every record of the system and of the headless host as at program start.
@@ -31,31 +33,14 @@ inline void ResetWholeSystem() {
   EnglishTitle.clear();
   MouseMode = 0;
   ModeChosen = false;
-  MainWindow = nullptr;
   DialogHandle = nullptr;
   OtherInstanceTitle.clear();
   ProgramDirectory.clear();
+  ClearHostState();  // device handles, MainWindow, the hold counts
 
   InputLatches = InputLatchBytes{};
-  InputObject = nullptr;
-  KeyboardDevice = nullptr;
-  MouseDevice = nullptr;
   KeyboardState.fill(0);
   MouseState.fill(0);
-  EscapeHoldCount = 0;
-  MHoldCount = 0;
-
-  SoundDevice = nullptr;
-  PrimaryBuffer = nullptr;
-  StreamBuffer = nullptr;
-  EffectBuffer = nullptr;
-
-  DisplayObject = nullptr;
-  PrimarySurface = nullptr;
-  DisplayPalette = nullptr;
-  BufferSurface = {nullptr, nullptr};
-  CursorSurface = {nullptr, nullptr};
-  FrameSurface = nullptr;
   GameRect = Rect{};
   HostPalette.fill(PaletteEntry{});
   FadeStep = 0;
@@ -77,16 +62,33 @@ inline WindowHandle OpenTestWindow() {
   return MainWindow;
 }
 
+// The frame picture loaded and the display set up over it, for the main window.
+inline ::testing::AssertionResult SetUpTestDisplay() {
+  if (!LoadFramePicture()) return ::testing::AssertionFailure() << "LoadFramePicture failed";
+  if (!SetUpDisplay()) return ::testing::AssertionFailure() << "SetUpDisplay failed";
+  return ::testing::AssertionSuccess();
+}
+
+// The main window, the frame picture and the display over it, as start-up leaves them.
+inline ::testing::AssertionResult OpenTestDisplay() {
+  if (OpenTestWindow() == nullptr) return ::testing::AssertionFailure() << "no main window";
+  return SetUpTestDisplay();
+}
+
+// The same with the input devices and the sound opened on the window first, as the run loop
+// needs them.
+inline ::testing::AssertionResult OpenTestMachine() {
+  if (OpenTestWindow() == nullptr) return ::testing::AssertionFailure() << "no main window";
+  if (!InputOpen(MainWindow)) return ::testing::AssertionFailure() << "InputOpen failed";
+  if (!SoundOpen(MainWindow)) return ::testing::AssertionFailure() << "SoundOpen failed";
+  return SetUpTestDisplay();
+}
+
 inline std::vector<std::string> MessageTexts() {
   std::vector<std::string> texts;
   for (const HeadlessMessageBox& box : HeadlessMessageBoxes())
     texts.push_back(box.text);
   return texts;
-}
-
-inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
 // The battery RAM as the board saw it, from a KOVA.DAT file (empty if there is none).
@@ -117,6 +119,37 @@ inline void CopyTestRomSet(const std::filesystem::path& directory) {
                                std::filesystem::copy_options::overwrite_existing);
   }
 }
+
+// Whole runs of the program: the system reset and, as the program directory, a scratch
+// directory named after the test that holds the showcase ROM set.
+class WholeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWholeSystem();
+    directory_ =
+        MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    CopyTestRomSet(directory_);
+  }
+  void TearDown() override {
+    HeadlessSetKeyboardReadHook(nullptr);
+    HeadlessSetPresentHook(nullptr);
+    std::filesystem::remove_all(directory_);
+  }
+
+  // The program `program` in the directory, then the switches.
+  void SetCommandLine(const std::string& switches, const std::string& program = "kova.exe") {
+    const std::string path = (directory_ / program).string();
+    HeadlessSetCommandLine(switches.empty() ? path : path + " " + switches);
+  }
+  // KovaMain until its machine thread has ended; the exit code.
+  static int RunKovaMain() {
+    const int exitCode = KovaMain();
+    HeadlessJoinThreads();
+    return exitCode;
+  }
+
+  std::filesystem::path directory_;
+};
 
 // What the showcase program writes into its battery RAM (see board/showcase.s).
 namespace showcase {

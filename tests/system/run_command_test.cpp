@@ -2,13 +2,13 @@
 // phrase and the effect in the sound, the inputs in the battery RAM, identical output for
 // identical input, and clear errors for bad use.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sndfile.h>
 
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 #include "game_support.h"
+#include "support/png_files.h"
 
 namespace {
 
@@ -27,18 +27,11 @@ struct Picture {
   }
 };
 
+// Empty (0 x 0) when the file cannot be read.
 Picture ReadPng(const std::filesystem::path& path) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-  }
-  return picture;
+  RgbPicture png;
+  ReadRgbPng(path, &png);
+  return {png.width, png.height, std::move(png.rgb)};
 }
 
 std::vector<int16_t> ReadWav(const std::filesystem::path& path, int* rate) {
@@ -60,24 +53,8 @@ double Rms(const std::vector<int16_t>& samples, size_t first, size_t count) {
   return std::sqrt(sum / static_cast<double>(count));
 }
 
-struct ToolResult {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
-
-ToolResult RunTool(const std::string& arguments) {
-  const std::string command =
-      std::string(KOVA_BINARY_DIR) + "/kova-tool run " + arguments + " 2>&1";
-  ToolResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    result.output.append(buffer, read);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+ProgramResult RunTool(const std::string& arguments) {
+  return RunProgram(std::string(KOVA_BINARY_DIR) + "/kova-tool run " + arguments + " 2>&1");
 }
 
 class RunCommandTest : public ::testing::Test {
@@ -102,7 +79,7 @@ class RunCommandTest : public ::testing::Test {
 };
 
 TEST_F(RunCommandTest, ReportsFramesMessagesAndExitCode) {
-  const ToolResult result = RunTool("--romset " + romset_.string() + " -k --frames 20");
+  const ProgramResult result = RunTool("--romset " + romset_.string() + " -k --frames 20");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("frames run: 23\n"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("messages shown: 0\n"), std::string::npos) << result.output;
@@ -112,7 +89,7 @@ TEST_F(RunCommandTest, ReportsFramesMessagesAndExitCode) {
 
 TEST_F(RunCommandTest, AFailedStartUpIsReportedWithItsMessages) {
   std::filesystem::remove(romset_ / "KOVA.CCE");
-  const ToolResult result = RunTool("--romset " + romset_.string() + " -k");
+  const ProgramResult result = RunTool("--romset " + romset_.string() + " -k");
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.output.find("frames run: 0\n"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("messages shown: 2\n  WARNING: Can Not Open KOVA.CCE \n"
@@ -125,8 +102,8 @@ TEST_F(RunCommandTest, AFailedStartUpIsReportedWithItsMessages) {
 
 TEST_F(RunCommandTest, TheScreenshotShowsTheBarsInGameRectInsideTheFrame) {
   const std::filesystem::path shot = directory_ / "frame40.png";
-  const ToolResult result = RunTool("--romset " + romset_.string() + " -k --frames 45" +
-                                    " --screenshot 40:" + shot.string());
+  const ProgramResult result = RunTool("--romset " + romset_.string() + " -k --frames 45" +
+                                       " --screenshot 40:" + shot.string());
   ASSERT_EQ(result.status, 0) << result.output;
   const Picture picture = ReadPng(shot);
   ASSERT_EQ(picture.width, 640);
@@ -170,7 +147,7 @@ TEST_F(RunCommandTest, TheScreenshotShowsTheBarsInGameRectInsideTheFrame) {
 TEST_F(RunCommandTest, TheFirstScreenshotsShowTheFadeIn) {
   const std::filesystem::path first = directory_ / "frame2.png";
   const std::filesystem::path middle = directory_ / "frame16.png";
-  const ToolResult result =
+  const ProgramResult result =
       RunTool("--romset " + romset_.string() + " -k --frames 40" +
               " --screenshot 2:" + first.string() + " --screenshot 16:" + middle.string());
   ASSERT_EQ(result.status, 0) << result.output;
@@ -181,7 +158,7 @@ TEST_F(RunCommandTest, TheFirstScreenshotsShowTheFadeIn) {
 
 TEST_F(RunCommandTest, TheSoundHasThePhraseAndTheEffect) {
   const std::filesystem::path quiet = directory_ / "quiet.wav";
-  ToolResult result =
+  ProgramResult result =
       RunTool("--romset " + romset_.string() + " -k --frames 60 --wav " + quiet.string());
   ASSERT_EQ(result.status, 0) << result.output;
   int rate = 0;
@@ -211,7 +188,7 @@ TEST_F(RunCommandTest, ScriptedKeysAndMouseReachTheBoard) {
       "12 up m\n"
       "14 down [   # row 1, bit 4\n"
       "16 up [\n");
-  ToolResult result =
+  ProgramResult result =
       RunTool("--romset " + romset_.string() + " -k --frames 30 --keys " + keys.string());
   ASSERT_EQ(result.status, 0) << result.output;
   std::vector<uint8_t> ram = ReadBatteryRam(romset_ / "KOVA.DAT");
@@ -240,7 +217,7 @@ TEST_F(RunCommandTest, TheSameInputsGiveTheSameOutput) {
     std::filesystem::remove(romset_ / "KOVA.DAT");
     const std::filesystem::path shot = directory_ / ("shot" + std::to_string(run) + ".png");
     const std::filesystem::path wav = directory_ / ("sound" + std::to_string(run) + ".wav");
-    const ToolResult result =
+    const ProgramResult result =
         RunTool("--romset " + romset_.string() + " -m --frames 50 --keys " + keys.string() +
                 " --screenshot 45:" + shot.string() + " --wav " + wav.string());
     ASSERT_EQ(result.status, 0) << result.output;
@@ -268,15 +245,15 @@ TEST_F(RunCommandTest, BadUseIsRefusedWithAClearError) {
       {"--romset " + romset_.string() + " --bogus", "unexpected or incomplete argument"},
   };
   for (const Case& c : cases) {
-    const ToolResult result = RunTool(c.arguments);
+    const ProgramResult result = RunTool(c.arguments);
     EXPECT_EQ(result.status, 2) << c.arguments;
     EXPECT_NE(result.output.find(c.error), std::string::npos) << result.output;
   }
-  const ToolResult late = RunTool("--romset " + romset_.string() + " -k --frames 5 --keys " +
-                                  WriteScript("2 jump\n").string());
+  const ProgramResult late = RunTool("--romset " + romset_.string() + " -k --frames 5 --keys " +
+                                     WriteScript("2 jump\n").string());
   EXPECT_NE(late.output.find("keys.txt:1: expected"), std::string::npos) << late.output;
-  const ToolResult missed = RunTool("--romset " + romset_.string() + " -k --frames 5 " +
-                                    "--screenshot 500:" + (directory_ / "late.png").string());
+  const ProgramResult missed = RunTool("--romset " + romset_.string() + " -k --frames 5 " +
+                                       "--screenshot 500:" + (directory_ / "late.png").string());
   EXPECT_EQ(missed.status, 1);
   EXPECT_NE(missed.output.find("frame 500 was never presented"), std::string::npos);
 }

@@ -7,35 +7,18 @@
 
 namespace {
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public WholeRunTest {
  protected:
   void SetUp() override {
-    ResetWholeSystem();
-    directory_ =
-        MakeScratchDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    CopyTestRomSet(directory_);
+    WholeRunTest::SetUp();
     SetCommandLine("-k");
   }
-  void TearDown() override {
-    HeadlessSetKeyboardReadHook(nullptr);
-    HeadlessSetPresentHook(nullptr);
-    std::filesystem::remove_all(directory_);
-  }
 
-  void SetCommandLine(const std::string& switches, const std::string& program = "kova.exe") {
-    const std::string path = (directory_ / program).string();
-    HeadlessSetCommandLine(switches.empty() ? path : path + " " + switches);
-  }
   // Escape is held from frame turn `frame` on, so the run ends three frames later.
   void HoldEscapeFrom(uint64_t frame) {
     HeadlessSetKeyboardReadHook([frame](uint64_t number) {
       if (number >= frame) HeadlessSetKey(key::kEscape, true);
     });
-  }
-  int Run() {
-    const int exitCode = KovaMain();
-    HeadlessJoinThreads();
-    return exitCode;
   }
   std::filesystem::path BatteryFile() const { return directory_ / "KOVA.DAT"; }
 
@@ -53,8 +36,6 @@ class StartUpTest : public ::testing::Test {
       EXPECT_FALSE(dialog.alive);
     EXPECT_FALSE(HeadlessGetWindowInfo(MainWindow).alive);
   }
-
-  std::filesystem::path directory_;
 };
 
 enum class Battery { Untouched, Saved };
@@ -187,7 +168,7 @@ TEST_F(StartUpTest, EachFailureShowsItsMessagesInOrderAndReleasesEverything) {
     std::filesystem::remove(BatteryFile());
     SetCommandLine("-k");
     HeadlessFailCall(failure.call, failure.occurrence);
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunKovaMain(), 0);
     EXPECT_EQ(MessageTexts(), failure.messages);
     for (const HeadlessMessageBox& box : HeadlessMessageBoxes())
       EXPECT_EQ(box.caption, "WARNING");
@@ -235,7 +216,7 @@ TEST_F(StartUpTest, MachineDataFailuresCloseTheWaitDialogAndLeaveTheBatteryFileA
       exp.put(static_cast<char>(original ^ 0x21));
     }
     SetCommandLine("-k");
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunKovaMain(), 0);
     EXPECT_EQ(MessageTexts(), failure.messages);
     ExpectEverythingReleased();
     EXPECT_EQ(ReadFileBytes(BatteryFile()), battery);
@@ -254,7 +235,7 @@ TEST_F(StartUpTest, AFailedStartClosesTheOpenDialogBeforeTheWindowGoes) {
   // The first destroy is the wait dialog's, on the entry point's OK; the second, the main
   // window's, fails: the dialog is closed all the same.
   HeadlessFailCall(HeadlessCall::DestroyWindow, 2);
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunKovaMain(), 0);
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Can Not Open KOVA.CCE\n", "I/O Card Error",
                                                       "Can Not Destroy Window"}));
   const std::vector<HeadlessDialogRecord> dialogs = HeadlessDialogs();
@@ -267,7 +248,7 @@ TEST_F(StartUpTest, AFailedStartClosesTheOpenDialogBeforeTheWindowGoes) {
 TEST_F(StartUpTest, AnotherInstanceBlocksTheStartWithoutAWindow) {
   HeadlessSetTopLevelWindows(
       {{"Shell_TrayWnd", ""}, {"ZUX-PC-GAME", "PELMORASTINE - Test Version"}});
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunKovaMain(), 0);
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{
                 "\"PELMORASTINE - Test Version\" 正在執行中\n\nApplication is running"});
@@ -278,7 +259,7 @@ TEST_F(StartUpTest, AnotherInstanceBlocksTheStartWithoutAWindow) {
 
 TEST_F(StartUpTest, AWindowThatCannotBeCreatedEndsSilently) {
   HeadlessFailCall(HeadlessCall::CreateMainWindow, 1);
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunKovaMain(), 0);
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
   ExpectStepsUpTo(kWindow);
 }
@@ -286,14 +267,14 @@ TEST_F(StartUpTest, AWindowThatCannotBeCreatedEndsSilently) {
 TEST_F(StartUpTest, AWindowThatCannotBeDestroyedAfterAFailureIsReported) {
   HeadlessFailCall(HeadlessCall::CreateInput, 1);
   HeadlessFailCall(HeadlessCall::DestroyWindow, 1);
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunKovaMain(), 0);
   EXPECT_EQ(MessageTexts(),
             (std::vector<std::string>{"Direct Input Create Error", "Can Not Destroy Window"}));
 }
 
 TEST_F(StartUpTest, AnExecutableUnderAnotherNameIsRefused) {
   SetCommandLine("-k", "game.exe");
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunKovaMain(), 0);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad Executable File Name"});
   ExpectEverythingReleased();
   ExpectStepsUpTo(kSound);  // checked after the sound is opened, before any dialog
@@ -301,7 +282,7 @@ TEST_F(StartUpTest, AnExecutableUnderAnotherNameIsRefused) {
 
 TEST_F(StartUpTest, ANormalRunEndsWithExitCodeZeroAndTheBatteryRamSaved) {
   HoldEscapeFrom(40);
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunKovaMain(), 0);
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
   EXPECT_FALSE(HeadlessMessageLoopStalled());
   ExpectEverythingReleased();
@@ -344,11 +325,11 @@ TEST_F(StartUpTest, ANormalRunEndsWithExitCodeZeroAndTheBatteryRamSaved) {
 
 TEST_F(StartUpTest, TheBatteryRamSurvivesARestart) {
   HoldEscapeFrom(5);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(RunKovaMain(), 0);
   ResetWholeSystem();
   SetCommandLine("-k");
   HoldEscapeFrom(5);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(RunKovaMain(), 0);
   EXPECT_EQ(ReadBatteryRam(BatteryFile())[showcase::kRuns], 0x01);
 }
 
@@ -364,7 +345,7 @@ TEST_F(StartUpTest, MHeldThenCGivesKeyInToTheBoard) {
     }
     if (frame >= 20) HeadlessSetKey(key::kEscape, true);
   });
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(RunKovaMain(), 0);
   const std::vector<uint8_t> ram = ReadBatteryRam(BatteryFile());
   ASSERT_EQ(ram.size(), kNvramSize);
   EXPECT_EQ(ram[showcase::kIn4000 + 1], 0xF7);  // Key In was seen low, nothing else
@@ -380,7 +361,7 @@ TEST_F(StartUpTest, MouseModeGivesTheBoardThePointerAndTheButton) {
     if (frame == 8) HeadlessSetMouseButton(0, true);
     if (frame >= 12) HeadlessSetKey(key::kEscape, true);
   });
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(RunKovaMain(), 0);
   const std::vector<uint8_t> ram = ReadBatteryRam(BatteryFile());
   ASSERT_EQ(ram.size(), kNvramSize);
   EXPECT_EQ(ram[showcase::kDipBanks + 2], 0xFE);
@@ -394,7 +375,7 @@ TEST_F(StartUpTest, LosingActivationEndsTheRunLikeEscape) {
   HeadlessSetPresentHook([](uint64_t frame) {
     if (frame == 10) HeadlessDeactivate();
   });
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunKovaMain(), 0);
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
   ExpectEverythingReleased();
   EXPECT_EQ(ReadBatteryRam(BatteryFile()).size(), kNvramSize);
@@ -407,7 +388,7 @@ TEST_F(StartUpTest, ThePointerIsHiddenOnceTheDataHasLoaded) {
     if (frame == 1) visibleDuringRun = HeadlessSystemCursorVisible();
     HeadlessSetKey(key::kEscape, true);
   });
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(RunKovaMain(), 0);
   EXPECT_FALSE(visibleDuringRun);
   EXPECT_EQ(HeadlessCursorCalls(), std::vector<bool>{false});
 }

@@ -14,12 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "romset/romset.h"
+#include "support/programs.h"
 
 extern char** environ;
 
@@ -247,8 +247,7 @@ TEST(XvfbTest, TheGameStartsShowsItsScreenTakesKeysAndEndsOnEscape) {
   Xdotool({"keyup", "Escape"});
   EXPECT_EQ(status, 0);
 
-  std::ifstream file(directory / "KOVA.DAT", std::ios::binary);
-  std::vector<uint8_t> ram(std::istreambuf_iterator<char>(file), {});
+  std::vector<uint8_t> ram = ReadFileBytes(directory / "KOVA.DAT");
   ASSERT_EQ(ram.size(), kBatteryBytes);
   for (uint8_t& byte : ram)
     byte = NvramSubstitution[byte];

@@ -67,9 +67,7 @@ class FrameTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWholeSystem();
-    ASSERT_NE(OpenTestWindow(), nullptr);
-    ASSERT_TRUE(LoadFramePicture());
-    ASSERT_TRUE(SetUpDisplay());
+    ASSERT_TRUE(OpenTestDisplay());
     // The board's own colours must not attract the texts: white and black everywhere.
     for (int i = 0; i < 256; ++i) {
       MemoryImage[kPaletteRamOffset + 2 * i] = i % 2 ? 0xFF : 0x00;

@@ -15,9 +15,7 @@ class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWholeSystem();
-    ASSERT_NE(OpenTestWindow(), nullptr);
-    ASSERT_TRUE(LoadFramePicture());
-    ASSERT_TRUE(SetUpDisplay());
+    ASSERT_TRUE(OpenTestDisplay());
   }
 
   static PaletteEntry Shown(int index) { return HeadlessPaletteEntries(DisplayPalette)[index]; }

@@ -148,7 +148,7 @@ bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height, con
   png_destroy_write_struct(&png, &info);
   const bool written = ok && std::fflush(file.get()) == 0;
   if (!written) error = path + ": " + (state.message.empty() ? Reason() : state.message);
-  return ok;
+  return written;
 }
 
 std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate) {

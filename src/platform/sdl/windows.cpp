@@ -242,6 +242,13 @@ void MarkDead(WindowHandle window) {
   window->alive = false;
 }
 
+// The first display's desktop mode; 0 x 0 without a display.
+SDL_DisplayMode DesktopMode() {
+  SDL_DisplayMode mode{};
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return SDL_DisplayMode{};
+  return mode;
+}
+
 }  // namespace
 
 bool EnsureVideo() {
@@ -415,15 +422,11 @@ bool SetWindowPosition(WindowHandle window, int x, int y) {
 }
 
 int ScreenWidth() {
-  SDL_DisplayMode mode{};
-  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
-  return mode.w;
+  return DesktopMode().w;
 }
 
 int ScreenHeight() {
-  SDL_DisplayMode mode{};
-  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
-  return mode.h;
+  return DesktopMode().h;
 }
 
 bool GetMessage(Message* message) {
