@@ -118,8 +118,12 @@ uint32_t WriteWholeFile(const std::string& name, const uint8_t* data, uint32_t s
   const std::string target = ProgramDirectory + name;
   struct stat old;
   const bool replacesFile = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  // A file made read-only stays as it is, as creating it over the old one would fail.
-  if (replacesFile && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return 0;
+  // A file made read-only (no write bit for anyone, or none for us) stays as it is, as
+  // creating it over the old one would fail; the bits count for root too.
+  if (replacesFile &&
+      ((old.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)) {
+    return 0;
+  }
 
   const std::string temporaryName = name + kTemporarySuffix;
   const std::string temporary = ProgramDirectory + temporaryName;

@@ -171,7 +171,6 @@ TEST_F(FileHelperTest, WriteThatCannotCompleteLeavesWhatWasThere) {
 }
 
 TEST_F(FileHelperTest, WriteLeavesAReadOnlyFileAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   const std::vector<uint8_t> old = Bytes(10, 3);
   directory.Write("RO.BIN", old);
   ASSERT_EQ(chmod(directory.File("RO.BIN").c_str(), 0444), 0);

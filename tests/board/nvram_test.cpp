@@ -177,7 +177,6 @@ TEST_F(NvramTest, FailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST_F(NvramTest, ReadOnlyFileIsLeftAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   const std::vector<uint8_t> old(kNvramSize, 0x5A);
   directory.Write("KOVA.DAT", old);
   ASSERT_EQ(chmod(directory.File("KOVA.DAT").c_str(), 0444), 0);
