@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"\"/home/a b/kova dir/kova.exe\" -m", true, "/home/a b/kova dir/"},
         NameCase{"\"C:\\Program Files\\Kova\\KOVA.exe\"", true, "C:\\Program Files\\Kova\\"},
         NameCase{"\"/opt/kova/kova.exe", true, "/opt/kova/"},  // no closing quote
-        NameCase{"\"kova.exe\"", true, ""}, NameCase{"/usr/games/kova.exe -K", true, "/usr/games/"},
-        NameCase{"./kova.exe", true, "./"},
+        NameCase{"\"kova.exe\"", true, ""},
+        NameCase{"old\"kova.exe -k", true, "old\""},  // a quote inside ends the directory
+        NameCase{"/usr/games/kova.exe -K", true, "/usr/games/"}, NameCase{"./kova.exe", true, "./"},
         NameCase{"../build/release/KOVA.EXE", true, "../build/release/"},
         NameCase{"/usr/games/kova", false, ""},
         NameCase{"/usr/games/other.exe kova.exe", false, ""},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -168,6 +169,27 @@ TEST_F(BoardTest, PaletteBankAndPenZero) {
   WriteMemory(kBlitMode, 0x0D);  // opaque
   WriteMemory(kBlitStart, 0);
   EXPECT_EQ(FrameBuffer(1)[1], 0xA0);
+}
+
+// The transparent copy tests eight pixels at a time: a pen 0 next to pen 1, runs of pen 0
+// and pen 0 at either end of a group must each be seen on their own.
+TEST_F(BoardTest, TransparentCopySeesEachPenZeroInAGroup) {
+  constexpr std::array<uint8_t, 24> kRow = {
+      0,  1, 0, 0, 1, 2,  0, 1,  // pen 0 first, and before pen 1
+      1,  0, 0, 0, 0, 0,  0, 1,  // a run of pen 0
+      31, 0, 1, 1, 0, 30, 1, 0,  // pen 0 last
+  };
+  std::array<uint8_t, 24> saved;
+  std::copy_n(GraphicsStore.begin(), 24, saved.begin());
+  std::copy(kRow.begin(), kRow.end(), GraphicsStore.begin());
+  FrameBuffers.fill(kUntouched);
+  WriteMemory(kBlitWidth, 7);  // 24 pixels
+  WriteMemory(kBlitMode, 0x02);
+  WriteMemory(kBlitStart, 0);
+  for (size_t i = 0; i < kRow.size(); ++i) {
+    EXPECT_EQ(FrameBuffer(1)[i], kRow[i] != 0 ? (kRow[i] | 0x40) : kUntouched) << i;
+  }
+  std::copy(saved.begin(), saved.end(), GraphicsStore.begin());
 }
 
 TEST_F(BoardTest, FlipFollowsBit0AndReportsItInBit4) {

@@ -127,8 +127,8 @@ overlay:
         jp stop
 
 ; Reads key rows 1 and 4, setting bank 1 (which also sets the ROM setting byte), the port's
-; own low byte with no bank selected, the panel latch and an IN A,(n) port; then the setting
-; byte through bank 2.
+; own low byte with no bank selected, the panel latch and an IN A,(n) port with A = 0x40 (the
+; port number is n alone, not 0x4000); then the setting byte through bank 2.
 inputs:
         ld sp, #stack_top
         ld bc, #0x4200
@@ -158,7 +158,8 @@ inputs:
         ld bc, #0x4000
         in a, (c)
         ld (results + 4), a
-        in a, (0xFE)
+        ld a, #0x40
+        in a, (0x00)
         ld (results + 5), a
         ld a, #2
         ld (0xFFFB), a
@@ -166,7 +167,8 @@ inputs:
         ld (results + 6), a
         jp stop
 
-; Writes two battery-RAM bytes, asks for a save, then changes one of them.
+; Writes two battery-RAM bytes, asks for a save, then changes one of them; an OUT (n),A with
+; A = 0x42 and n = 0x01 must not reach the save port 0x4201.
 save:
         ld sp, #stack_top
         ld a, #0x42
@@ -177,6 +179,8 @@ save:
         out (c), a
         ld a, #0x99
         ld (0xE101), a
+        ld a, #0x42
+        out (0x01), a
         jp stop
 
 ; The ROM beneath the overlay's second routine.

@@ -176,13 +176,17 @@ TEST_F(NvramTest, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
 }
 
+// The board's save request on a read-only file: the run goes on and nothing is reported.
 TEST_F(NvramTest, ReadOnlyFileIsLeftAsItIs) {
   const std::vector<uint8_t> old(kNvramSize, 0x5A);
   directory.Write("KOVA.DAT", old);
   ASSERT_EQ(chmod(directory.File("KOVA.DAT").c_str(), 0444), 0);
-  SaveNvram();
+  const std::vector<uint8_t> before = Image();
+  PortOut(kPortSave, 0x00);
+  EXPECT_EQ(Image(), before);
   EXPECT_EQ(directory.Read("KOVA.DAT"), old);
   EXPECT_EQ(directory.Names(), std::vector<std::string>{"KOVA.DAT"});
+  EXPECT_TRUE(HeadlessMessageBoxes().empty());
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ struct SettingCase {
   uint16_t port;
   uint8_t expected;
   int romSetting;  // the setting byte afterwards; 0 when the ROM stays as it was
-  bool effect;     // EffectEnable afterwards (it starts false)
+  bool effect;     // EffectEnable afterwards when the read sets it (with the ROM setting)
 };
 
 class SettingBankTest : public PortTest, public ::testing::WithParamInterface<SettingCase> {};
@@ -162,11 +162,15 @@ TEST_P(SettingBankTest, ReadsTheBankAndKeepsTheRomCheckValid) {
   EXPECT_EQ(PortIn(c.port), c.expected);
   EXPECT_EQ(MemoryImage[kSettingByteOffset], c.romSetting != 0 ? c.romSetting : 0x37);
   EXPECT_EQ(RomWordSum(), CheckWord());
-  EXPECT_EQ(EffectEnable, c.effect);
+  EXPECT_EQ(EffectEnable, c.romSetting != 0 && c.effect);
   // A second read writes the same setting again and leaves the check word alone.
   const uint16_t word = CheckWord();
   EXPECT_EQ(PortIn(c.port), c.expected);
   EXPECT_EQ(CheckWord(), word);
+  // The read clears EffectEnable as well as setting it, and leaves it alone otherwise.
+  EffectEnable = true;
+  EXPECT_EQ(PortIn(c.port), c.expected);
+  EXPECT_EQ(EffectEnable, c.romSetting == 0 || c.effect);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -135,8 +135,8 @@ TEST_F(BoardProgramTest, ReadsKeyRowsAndSettingBanks) {
   EXPECT_EQ(Result(2), 0xFE);
   EXPECT_EQ(Result(3), 0xA5);
   EXPECT_EQ(Result(4), 0xF7);
-  EXPECT_EQ(Result(5), 0xFF);
-  EXPECT_EQ(Result(6), 10);  // the setting byte as bank 2 shows it
+  EXPECT_EQ(Result(5), 0xFF);  // port 0x0000, not In4000
+  EXPECT_EQ(Result(6), 10);    // the setting byte as bank 2 shows it
   EXPECT_TRUE(EffectEnable);
   EXPECT_EQ(MemoryImage[kRomCheckWordOffset] | MemoryImage[kRomCheckWordOffset + 1] << 8, 0x0FF6);
 }
@@ -147,7 +147,7 @@ TEST_F(BoardProgramTest, AsksForASave) {
   const std::vector<uint8_t> file = directory.Read("KOVA.DAT");
   ASSERT_EQ(file.size(), kNvramSize);
   EXPECT_EQ(file[0x100], NvramSubstitution[0x42]);
-  EXPECT_EQ(file[0x101], NvramSubstitution[0x43]);  // saved before the later change
+  EXPECT_EQ(file[0x101], NvramSubstitution[0x43]);  // saved before the later change, once
   EXPECT_EQ(file[0x1FFF], NvramSubstitution[0xA5]);
   EXPECT_EQ(MemoryImage[0xE101], 0x99);
 }
