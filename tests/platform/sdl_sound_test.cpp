@@ -287,4 +287,37 @@ TEST_F(SdlSound, BuffersMustBeInTheDevicesFormat) {
   EXPECT_TRUE(SetPriorityLevel(sound, nullptr) == false);
 }
 
+// As the mixer does between its rare cursor reads: slots the device played a few callbacks
+// ago are written again without looking at the cursor. The lock itself must order those
+// writes after the device's reads (ThreadSanitizer reports a race otherwise), and every
+// slot written is heard when the cursor comes round.
+TEST_F(SdlSound, SlotsPlayedSinceTheLastCursorReadCanBeWrittenAgain) {
+  SoundBufferHandle stream = Secondary(kStreamBytes);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_TRUE(PlayBuffer(stream, true));
+  constexpr int kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    uint32_t cursor = 0;
+    ASSERT_TRUE(GetPlayCursor(stream, &cursor));
+    // Two callbacks or so: the cursor's slot is played and well behind the cursor.
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    uint32_t slot = cursor / kSlotBytes;
+    void* first = nullptr;
+    void* second = nullptr;
+    uint32_t firstBytes = 0;
+    uint32_t secondBytes = 0;
+    ASSERT_TRUE(LockBuffer(stream, slot * kSlotBytes, kSlotBytes, &first, &firstBytes, &second,
+                           &secondBytes));
+    auto* samples = static_cast<int16_t*>(first);
+    for (uint32_t i = 0; i < kSlotBytes / 2; ++i)
+      samples[i] = static_cast<int16_t>(100 + round);
+    ASSERT_TRUE(UnlockBuffer(stream, first, firstBytes, second, secondBytes));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::vector<int16_t> played = Played();
+  for (int round = 0; round < kRounds; ++round) {
+    EXPECT_GE(CountEqual(played, static_cast<int16_t>(100 + round)), 441) << "round " << round;
+  }
+}
+
 }  // namespace

@@ -423,6 +423,30 @@ TEST_F(SdlWindows, DialogButtonsAnswerClicksAndTheDialogKeys) {
       << "closing the dialog returns the focus to the game window";
 }
 
+// A dialog that held the keyboard for a while hands it back to the game window when it
+// closes; the application never counts as deactivated in between, however soon the next
+// message is looked at. The system's focus event arrives at its own pace, so the test
+// closes a dialog several times.
+TEST_F(SdlWindows, ClosingADialogKeepsTheApplicationActive) {
+  OpenActiveWindow();
+  auto pumpFor = [](uint32_t milliseconds, WindowHandle dialog) {
+    const uint32_t start = TickCount();
+    while (TickCount() - start < milliseconds)
+      sdltest::PumpMessages(dialog);
+  };
+  for (int round = 0; round < 4; ++round) {
+    WindowHandle dialog = CreateDialog(PlayModeTemplate(), window, RecordingDialogProcedure);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog);
+    UpdateWindow(dialog);
+    pumpFor(300, dialog);  // long enough for the dialog to hold the keyboard
+    Received.clear();
+    ASSERT_TRUE(DestroyWindow(dialog));
+    pumpFor(300, nullptr);
+    EXPECT_FALSE(ReceivedMessage(MessageKind::ActivateApp, 0)) << "round " << round;
+  }
+}
+
 TEST_F(SdlWindows, DialogClosedByItsProcedureFromASentCommand) {
   OpenActiveWindow();
   static WindowHandle closed = nullptr;

@@ -62,7 +62,11 @@ struct DesktopWindows {
   WindowHandle mainWindow = nullptr;
   std::deque<Message> inputMessages;  // made from SDL events, not yet returned
   bool appActive = false;             // one of our windows has the keyboard focus
-  int cursorCount = 0;                // ShowCursor's display counter
+  // The owner of a dialog just destroyed, which counts as focused until the system's focus
+  // reaches it or the deadline passes (SDL reports a focus change 200 ms late).
+  WindowHandle focusHandOver = nullptr;
+  uint32_t focusHandOverDeadline = 0;
+  int cursorCount = 0;  // ShowCursor's display counter
 };
 extern DesktopWindows Windows;
 

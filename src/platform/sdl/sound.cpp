@@ -7,10 +7,13 @@
 // UnlockBuffer raises the buffer's `writes` count with release order; the callback loads
 // that count with acquire order before it reads any bytes, so everything written before an
 // unlock is seen by the callbacks that follow. The callback publishes the play cursor with
-// release order and GetPlayCursor loads it with acquire order, so the bytes the callback
-// has read are behind it before the drawing thread reuses them. The two never touch the
-// same bytes at the same time because the mixer writes only slots four or more ahead of the
-// play cursor (the device reads 512 samples, 1,024 bytes, per callback).
+// release order after it has read the bytes, and LockBuffer (like GetPlayCursor) loads it
+// with acquire order, so the bytes read by every callback up to that one are behind it
+// before the drawing thread writes them again; the mixer reads the cursor itself only now
+// and then, so the lock must do it. SetBufferPosition exchanges the cursor rather than
+// storing it, which keeps the callback's release in force for the loads that follow. The two
+// never touch the same bytes at the same time because the mixer writes only slots four or
+// more ahead of the play cursor (the device reads 512 samples, 1,024 bytes, per callback).
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -193,6 +196,7 @@ bool LockBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes, void*
     return false;
   }
   if (offset >= buffer->bytes || bytes == 0 || bytes > buffer->bytes) return false;
+  buffer->playCursor.load(std::memory_order_acquire);  // orders the device's reads first
   uint32_t head = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
   uint32_t tail = bytes - head;
   if (tail > 0 && (second == nullptr || secondBytes == nullptr)) return false;
@@ -228,7 +232,7 @@ bool StopBuffer(SoundBufferHandle buffer) {
 
 bool SetBufferPosition(SoundBufferHandle buffer, uint32_t offset) {
   if (buffer == nullptr || buffer->primary || offset >= buffer->bytes) return false;
-  buffer->playCursor.store(offset & ~1u, std::memory_order_release);
+  buffer->playCursor.exchange(offset & ~1u, std::memory_order_acq_rel);
   return true;
 }
 

@@ -18,6 +18,10 @@ constexpr uint32_t kPresentPollMilliseconds = 2;
 
 constexpr uint64_t kSysCommandClose = 0xF060;  // SC_CLOSE
 
+// How long a closed dialog's owner waits for the keyboard focus before the application
+// counts as deactivated; room for SDL's 200 ms delay and a slow window manager.
+constexpr uint32_t kFocusHandOverMs = 1000;
+
 constexpr int kWindowedWidth = 1280;
 constexpr int kWindowedHeight = 960;
 
@@ -176,15 +180,30 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
+bool HasInputFocus(const PlatformWindow& window) {
+  return window.alive && window.sdlWindow != nullptr &&
+         (SDL_GetWindowFlags(window.sdlWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+// A closed dialog's owner holds the activation while the system's focus travels to it, as
+// destroying a dialog activates its owner at once on the system the game was written for.
+bool FocusHandOverPending() {
+  WindowHandle owner = Windows.focusHandOver;
+  if (owner == nullptr) return false;
+  const bool expired = static_cast<int32_t>(SDL_GetTicks() - Windows.focusHandOverDeadline) >= 0;
+  if (!owner->alive || HasInputFocus(*owner) || expired) {
+    Windows.focusHandOver = nullptr;
+    return false;
+  }
+  return true;
+}
+
 // WM_ACTIVATEAPP: the application is active while one of its windows has the keyboard
 // focus. Focus moving between our own windows is no change.
 void UpdateActivation() {
-  bool active = false;
+  bool active = FocusHandOverPending();
   for (const auto& window : Windows.windows) {
-    if (window->alive && window->sdlWindow != nullptr &&
-        (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_INPUT_FOCUS)) {
-      active = true;
-    }
+    if (HasInputFocus(*window)) active = true;
   }
   if (active == Windows.appActive) return;
   Windows.appActive = active;
@@ -372,6 +391,10 @@ bool DestroyWindow(WindowHandle window) {
     if (IsLiveWindow(parent) && (SDL_GetWindowFlags(parent->sdlWindow) & SDL_WINDOW_SHOWN)) {
       SDL_RaiseWindow(parent->sdlWindow);
       SDL_SetWindowInputFocus(parent->sdlWindow);
+      if (Windows.appActive) {
+        Windows.focusHandOver = parent;
+        Windows.focusHandOverDeadline = SDL_GetTicks() + kFocusHandOverMs;
+      }
     }
     return true;
   }
