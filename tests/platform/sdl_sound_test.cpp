@@ -295,13 +295,25 @@ TEST_F(SdlSound, SlotsPlayedSinceTheLastCursorReadCanBeWrittenAgain) {
   SoundBufferHandle stream = Secondary(kStreamBytes);
   ASSERT_NE(stream, nullptr);
   ASSERT_TRUE(PlayBuffer(stream, true));
+  // Waits until the cursor has moved `bytes` on from `from`, wrapping.
+  auto waitForProgress = [&](uint32_t from, uint32_t bytes) {
+    uint32_t moved = 0;
+    uint32_t previous = from;
+    return WaitFor([&] {
+      uint32_t now = 0;
+      if (!GetPlayCursor(stream, &now)) return false;
+      moved += (now + kStreamBytes - previous) % kStreamBytes;
+      previous = now;
+      return moved >= bytes;
+    });
+  };
   constexpr int kRounds = 6;
+  uint32_t cursor = 0;
   for (int round = 0; round < kRounds; ++round) {
-    uint32_t cursor = 0;
     ASSERT_TRUE(GetPlayCursor(stream, &cursor));
-    // Two callbacks or so: the cursor's slot is played and well behind the cursor.
+    const uint32_t slot = cursor / kSlotBytes;
+    // Two callbacks or so, without a look at the cursor: its slot is played and well behind.
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    uint32_t slot = cursor / kSlotBytes;
     void* first = nullptr;
     void* second = nullptr;
     uint32_t firstBytes = 0;
@@ -313,7 +325,8 @@ TEST_F(SdlSound, SlotsPlayedSinceTheLastCursorReadCanBeWrittenAgain) {
       samples[i] = static_cast<int16_t>(100 + round);
     ASSERT_TRUE(UnlockBuffer(stream, first, firstBytes, second, secondBytes));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Once round from the last look, so the last slot written is heard too.
+  ASSERT_TRUE(waitForProgress(cursor, kStreamBytes + kSlotBytes));
   std::vector<int16_t> played = Played();
   for (int round = 0; round < kRounds; ++round) {
     EXPECT_GE(CountEqual(played, static_cast<int16_t>(100 + round)), 441) << "round " << round;
