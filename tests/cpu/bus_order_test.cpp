@@ -1,7 +1,7 @@
 // The order and kind of every bus operation, through a bus that records them: which bytes
 // are opcode fetches, that CALL pushes before it reads its target, that a failed condition
 // reads nothing, that words go low byte first, that memory operands are read once and
-// written once, and that the no-operations of the index groups do not touch memory.
+// written once, and that no byte combination left unimplemented touches anything but PC.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -155,6 +156,20 @@ const OrderCase kOrderCases[] = {
      {0xFD, 0x22, 0x00, 0x30},
      {{"iy", 0x1234}},
      "F1000 F1001 R1002 R1003 W3000:34 W3001:12"},
+    {"INC (IX+d) reads once, writes once",
+     {0xDD, 0x34, 0x05},
+     {{"ix", 0x2000}},
+     "F1000 F1001 R1002 R2005 W2005:01"},
+    {"IM 0 acceptance: push, then the handler's opcode at the vector",
+     {0x00},
+     {{"sp", 0x8000}, {"iff1", 1}, {"im", 0}},
+     "W7FFE:00 W7FFF:10 F0046",
+     0x46},
+    {"IM 1 acceptance: push, then the handler's opcode at 0x0038",
+     {0x00},
+     {{"sp", 0x8000}, {"iff1", 1}, {"im", 1}},
+     "W7FFE:00 W7FFF:10 F0038",
+     0x42},
     {"IM 2 acceptance: push, then the vector word, then the handler's opcode",
      {0x00},
      {{"sp", 0x8000}, {"iff1", 1}, {"im", 2}, {"i", 0x12}},
@@ -192,5 +207,78 @@ void PrintTo(const OrderCase& test, std::ostream* out) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Processor, BusOrder, testing::ValuesIn(kOrderCases), OrderCaseName);
+
+// The second bytes each group implements; every other combination is a no-operation.
+bool IsOneOf(int op, std::initializer_list<int> ops) {
+  return std::find(ops.begin(), ops.end(), op) != ops.end();
+}
+bool CbImplemented(int op) {
+  return op < 0x30 || op > 0x37;
+}
+bool EdImplemented(int op) {
+  return IsOneOf(
+      op, {0x40, 0x48, 0x50, 0x58, 0x60, 0x68, 0x78, 0x41, 0x49, 0x51, 0x59, 0x61, 0x69, 0x79, 0x42,
+           0x52, 0x62, 0x72, 0x4A, 0x5A, 0x6A, 0x7A, 0x43, 0x53, 0x63, 0x73, 0x4B, 0x5B, 0x6B, 0x7B,
+           0x44, 0x45, 0x4D, 0x46, 0x56, 0x5E, 0x47, 0x4F, 0x57, 0x5F, 0x67, 0x6F, 0xA0, 0xA8, 0xB0,
+           0xB8, 0xA1, 0xA9, 0xB1, 0xB9, 0xA2, 0xAA, 0xB2, 0xBA, 0xA3, 0xAB, 0xB3, 0xBB});
+}
+bool IndexImplemented(int op) {
+  return IsOneOf(
+      op, {0x21, 0x22, 0x2A, 0x23, 0x2B, 0x09, 0x19, 0x29, 0x39, 0xF9, 0xE1, 0xE5, 0xE3, 0xE9,
+           0x34, 0x35, 0x36, 0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E, 0x70, 0x71, 0x72, 0x73,
+           0x74, 0x75, 0x77, 0x86, 0x8E, 0x96, 0x9E, 0xA6, 0xAE, 0xB6, 0xBE, 0xCB});
+}
+bool IndexCbImplemented(int op) {
+  return (op & 0x07) == 0x06 && op != 0x36;
+}
+
+struct NoOperationGroup {
+  std::vector<uint8_t> lead;  // the bytes before the operation byte
+  bool (*implemented)(int op);
+  const char* trace;
+};
+
+// Every unimplemented combination consumes its bytes (fetched, or read for the displacement
+// of DD CB d op), makes no other bus operation and changes nothing but PC, whatever the
+// registers hold: IFF2 set against a RETN duplicate, IM 1 against an IM one, BC a live port.
+TEST(BusOrder, NoOperationsTouchNothingButPc) {
+  const NoOperationGroup groups[] = {
+      {{0xCB}, CbImplemented, "F1000 F1001"},
+      {{0xED}, EdImplemented, "F1000 F1001"},
+      {{0xDD}, IndexImplemented, "F1000 F1001"},
+      {{0xFD}, IndexImplemented, "F1000 F1001"},
+      {{0xDD, 0xCB, 0x05}, IndexCbImplemented, "F1000 F1001 R1002 F1003"},
+      {{0xFD, 0xCB, 0x05}, IndexCbImplemented, "F1000 F1001 R1002 F1003"},
+  };
+  CpuState initial{};
+  const Assignments registers = {{"pc", 0x1000},  {"sp", 0x8000},  {"af", 0x5AD7},  {"bc", 0x4003},
+                                 {"de", 0x3000},  {"hl", 0x2000},  {"ix", 0x2100},  {"iy", 0x2200},
+                                 {"af_", 0x1234}, {"bc_", 0x5678}, {"de_", 0x9ABC}, {"hl_", 0xDEF0},
+                                 {"i", 0x12},     {"r", 0x34},     {"im", 1},       {"iff2", 1}};
+  for (const auto& [name, value] : registers)
+    ASSERT_TRUE(SetRegister(initial, name, value)) << name;
+  for (const NoOperationGroup& group : groups) {
+    for (int op = 0; op < 256; ++op) {
+      if (group.implemented(op)) continue;
+      TraceMemory.fill(0x11);
+      std::copy(group.lead.begin(), group.lead.end(), TraceMemory.begin() + 0x1000);
+      TraceMemory[0x1000 + group.lead.size()] = static_cast<uint8_t>(op);
+      Cpu = initial;
+      RandomSeed = 0x4321;
+      IrqPending = false;
+      Trace.clear();
+      z80::RunSteps<TracingBus>(1);
+      CpuState expected = initial;
+      expected.pc = static_cast<uint16_t>(0x1000 + group.lead.size() + 1);
+      char name[32];
+      std::snprintf(name, sizeof name, "%02X%s %02X", group.lead[0],
+                    group.lead.size() > 1 ? " CB d" : "", op);
+      EXPECT_EQ(Trace, group.trace) << name;
+      for (const std::string& difference : RegisterDifferences(Cpu, expected))
+        ADD_FAILURE() << name << ": " << difference;
+      EXPECT_EQ(RandomSeed, 0x4321) << name;
+    }
+  }
+}
 
 }  // namespace
