@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -208,33 +207,9 @@ void PrintTo(const OrderCase& test, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(Processor, BusOrder, testing::ValuesIn(kOrderCases), OrderCaseName);
 
-// The second bytes each group implements; every other combination is a no-operation.
-bool IsOneOf(int op, std::initializer_list<int> ops) {
-  return std::find(ops.begin(), ops.end(), op) != ops.end();
-}
-bool CbImplemented(int op) {
-  return op < 0x30 || op > 0x37;
-}
-bool EdImplemented(int op) {
-  return IsOneOf(
-      op, {0x40, 0x48, 0x50, 0x58, 0x60, 0x68, 0x78, 0x41, 0x49, 0x51, 0x59, 0x61, 0x69, 0x79, 0x42,
-           0x52, 0x62, 0x72, 0x4A, 0x5A, 0x6A, 0x7A, 0x43, 0x53, 0x63, 0x73, 0x4B, 0x5B, 0x6B, 0x7B,
-           0x44, 0x45, 0x4D, 0x46, 0x56, 0x5E, 0x47, 0x4F, 0x57, 0x5F, 0x67, 0x6F, 0xA0, 0xA8, 0xB0,
-           0xB8, 0xA1, 0xA9, 0xB1, 0xB9, 0xA2, 0xAA, 0xB2, 0xBA, 0xA3, 0xAB, 0xB3, 0xBB});
-}
-bool IndexImplemented(int op) {
-  return IsOneOf(
-      op, {0x21, 0x22, 0x2A, 0x23, 0x2B, 0x09, 0x19, 0x29, 0x39, 0xF9, 0xE1, 0xE5, 0xE3, 0xE9,
-           0x34, 0x35, 0x36, 0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E, 0x70, 0x71, 0x72, 0x73,
-           0x74, 0x75, 0x77, 0x86, 0x8E, 0x96, 0x9E, 0xA6, 0xAE, 0xB6, 0xBE, 0xCB});
-}
-bool IndexCbImplemented(int op) {
-  return (op & 0x07) == 0x06 && op != 0x36;
-}
-
 struct NoOperationGroup {
   std::vector<uint8_t> lead;  // the bytes before the operation byte
-  bool (*implemented)(int op);
+  bool (*isNoOperation)(int op);
   const char* trace;
 };
 
@@ -243,12 +218,12 @@ struct NoOperationGroup {
 // registers hold: IFF2 set against a RETN duplicate, IM 1 against an IM one, BC a live port.
 TEST(BusOrder, NoOperationsTouchNothingButPc) {
   const NoOperationGroup groups[] = {
-      {{0xCB}, CbImplemented, "F1000 F1001"},
-      {{0xED}, EdImplemented, "F1000 F1001"},
-      {{0xDD}, IndexImplemented, "F1000 F1001"},
-      {{0xFD}, IndexImplemented, "F1000 F1001"},
-      {{0xDD, 0xCB, 0x05}, IndexCbImplemented, "F1000 F1001 R1002 F1003"},
-      {{0xFD, 0xCB, 0x05}, IndexCbImplemented, "F1000 F1001 R1002 F1003"},
+      {{0xCB}, IsCbNoOperation, "F1000 F1001"},
+      {{0xED}, IsEdNoOperation, "F1000 F1001"},
+      {{0xDD}, IsIndexNoOperation, "F1000 F1001"},
+      {{0xFD}, IsIndexNoOperation, "F1000 F1001"},
+      {{0xDD, 0xCB, 0x05}, IsIndexCbNoOperation, "F1000 F1001 R1002 F1003"},
+      {{0xFD, 0xCB, 0x05}, IsIndexCbNoOperation, "F1000 F1001 R1002 F1003"},
   };
   CpuState initial{};
   const Assignments registers = {{"pc", 0x1000},  {"sp", 0x8000},  {"af", 0x5AD7},  {"bc", 0x4003},
@@ -259,7 +234,7 @@ TEST(BusOrder, NoOperationsTouchNothingButPc) {
     ASSERT_TRUE(SetRegister(initial, name, value)) << name;
   for (const NoOperationGroup& group : groups) {
     for (int op = 0; op < 256; ++op) {
-      if (group.implemented(op)) continue;
+      if (!group.isNoOperation(op)) continue;
       TraceMemory.fill(0x11);
       std::copy(group.lead.begin(), group.lead.end(), TraceMemory.begin() + 0x1000);
       TraceMemory[0x1000 + group.lead.size()] = static_cast<uint8_t>(op);

@@ -20,6 +20,7 @@
 
 #include "cpu/cpu.h"
 #include "cpu/flat_bus.h"
+#include "cpu_test_support.h"
 
 namespace {
 
@@ -94,10 +95,6 @@ struct Expectation {
   int length = 0;  // of a no-operation
 };
 
-bool IsOneOf(int value, std::initializer_list<int> values) {
-  return std::find(values.begin(), values.end(), value) != values.end();
-}
-
 constexpr std::initializer_list<int> kIncDec8 = {0x04, 0x05, 0x0C, 0x0D, 0x14, 0x15, 0x1C, 0x1D,
                                                  0x24, 0x25, 0x2C, 0x2D, 0x34, 0x35, 0x3C, 0x3D};
 
@@ -114,43 +111,38 @@ Expectation ClassifyUnprefixed(int op) {
 }
 
 Expectation ClassifyCb(int op) {
-  if (op >= 0x30 && op <= 0x37) return {Rule::kNoOperation, FlagBits::kKept, 2};
+  if (IsCbNoOperation(op)) return {Rule::kNoOperation, FlagBits::kKept, 2};
   if (op < 0x40) return {Rule::kShared, FlagBits::kZeroZero};
   if (op < 0x80) return {Rule::kBit, FlagBits::kKept};
   return {};
 }
 
 Expectation ClassifyEd(int op) {
+  if (IsEdNoOperation(op)) return {Rule::kNoOperation, FlagBits::kKept, 2};
   if (IsOneOf(op, {0x40, 0x48, 0x50, 0x58, 0x60, 0x68, 0x78, 0x57, 0x67, 0x6F}))
     return {Rule::kShared, FlagBits::kZeroZero};
   if (op == 0x5F) return {Rule::kLoadAFromR, FlagBits::kZeroZero};
   if (IsOneOf(op, {0x42, 0x52, 0x62, 0x72, 0x4A, 0x5A, 0x6A, 0x7A, 0x44, 0xA1, 0xA9}))
     return {Rule::kShared, FlagBits::kZeroOne};
-  if (IsOneOf(op, {0x41, 0x49, 0x51, 0x59, 0x61, 0x69, 0x79, 0x43, 0x53, 0x63,
-                   0x73, 0x4B, 0x5B, 0x6B, 0x7B, 0x45, 0x46, 0x56, 0x5E, 0x47}))
-    return {};
   if (op == 0x4F) return {Rule::kLoadRFromA, FlagBits::kKept};
   if (op == 0x4D) return {Rule::kReti, FlagBits::kKept};
   if (op == 0xA0 || op == 0xA8) return {Rule::kBlockLoad, FlagBits::kKept};
   if (op == 0xA2 || op == 0xAA) return {Rule::kBlockInput, FlagBits::kKept};
   if (op == 0xA3 || op == 0xAB) return {Rule::kBlockOutput, FlagBits::kKept};
   if (IsOneOf(op, {0xB0, 0xB8, 0xB1, 0xB9, 0xB2, 0xBA, 0xB3, 0xBB})) return {Rule::kRepeat};
-  return {Rule::kNoOperation, FlagBits::kKept, 2};
+  return {};
 }
 
 Expectation ClassifyIndexed(int op) {
+  if (IsIndexNoOperation(op)) return {Rule::kNoOperation, FlagBits::kKept, 2};
   if (IsOneOf(op, {0x86, 0x8E, 0x96, 0x9E, 0xA6, 0xAE, 0xB6, 0xBE}))
     return {Rule::kShared, FlagBits::kZeroOne};
   if (op == 0x34 || op == 0x35) return {Rule::kShared, FlagBits::kZeroZero};
-  if (IsOneOf(op, {0x21, 0x22, 0x2A, 0x23, 0x2B, 0x09, 0x19, 0x29, 0x39, 0xF9,
-                   0xE1, 0xE5, 0xE3, 0xE9, 0x36, 0x46, 0x4E, 0x56, 0x5E, 0x66,
-                   0x6E, 0x7E, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77}))
-    return {};
-  return {Rule::kNoOperation, FlagBits::kKept, 2};
+  return {};
 }
 
 Expectation ClassifyIndexedCb(int op) {
-  if ((op & 7) != 6 || op == 0x36) return {Rule::kNoOperation, FlagBits::kKept, 4};
+  if (IsIndexCbNoOperation(op)) return {Rule::kNoOperation, FlagBits::kKept, 4};
   if (op < 0x40) return {Rule::kShared, FlagBits::kZeroZero};
   if (op < 0x80) return {Rule::kBit, FlagBits::kKept};
   return {};
