@@ -63,3 +63,30 @@ function(kova_link_system target platform)
     Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
 endfunction()
+
+# Cross builds (Windows) cannot run the build-time generators they would compile, so they take
+# what the Linux build's native tools made: the generated sources and the data files built
+# with kova-tool. KOVA_HOST_BUILD_DIR is that build (the release preset's by default).
+if(CMAKE_CROSSCOMPILING)
+  set(KOVA_HOST_BUILD_DIR "${PROJECT_SOURCE_DIR}/build/release" CACHE PATH
+      "Linux build whose generated sources and data files the cross build uses")
+endif()
+
+# kova_host_file(HOST_PATH OUTPUT_PATH): copies HOST_PATH (relative to KOVA_HOST_BUILD_DIR)
+# to OUTPUT_PATH at build time, again whenever the host build remakes it. Configuring fails
+# with the command to run when the host build has not made it yet.
+function(kova_host_file host_path output)
+  set(source ${KOVA_HOST_BUILD_DIR}/${host_path})
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "${source} is missing: the cross build takes it from the Linux build. "
+      "Build that first (cmake --preset release && cmake --build build/release), "
+      "or set KOVA_HOST_BUILD_DIR to a Linux build that has it.")
+  endif()
+  get_filename_component(name ${output} NAME)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${output}
+    DEPENDS ${source}
+    COMMENT "Taking ${name} from the Linux build"
+    VERBATIM)
+endfunction()
