@@ -10,6 +10,12 @@ function(kova_library name)
   endif()
 endfunction()
 
+# Windows tests run under wine, whose drive Z: is the root of the build machine's files: the
+# build's paths are given to them on that drive.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(KOVA_TEST_DRIVE "Z:")
+endif()
+
 # kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
 # build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
 # Tests include the shared test support as "support/...".
@@ -20,8 +26,9 @@ function(kova_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
-    KOVA_SHARED_DIR="${KOVA_SHARED_DIR}" KOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KOVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    KOVA_SHARED_DIR="${KOVA_TEST_DRIVE}${KOVA_SHARED_DIR}"
+    KOVA_SOURCE_DIR="${KOVA_TEST_DRIVE}${PROJECT_SOURCE_DIR}"
+    KOVA_BINARY_DIR="${KOVA_TEST_DRIVE}${CMAKE_BINARY_DIR}")
   if(ARG_XVFB)
     add_test(NAME ${name}
       COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
@@ -89,4 +96,18 @@ function(kova_host_file host_path output)
     DEPENDS ${source}
     COMMENT "Taking ${name} from the Linux build"
     VERBATIM)
+endfunction()
+
+# kova_host_headers(TARGET FOLDER): a header-only library of the build machine (in
+# /usr/include/FOLDER) for the cross build, as the interface target TARGET::TARGET. Only that
+# folder is put on the include path, none of the build machine's system headers.
+function(kova_host_headers target folder)
+  set(root ${PROJECT_BINARY_DIR}/host-headers/${target})
+  if(NOT EXISTS /usr/include/${folder})
+    message(FATAL_ERROR "/usr/include/${folder} is missing: install the Debian package that has it")
+  endif()
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK /usr/include/${folder} ${root}/${folder} SYMBOLIC)
+  add_library(${target}::${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target}::${target} INTERFACE ${root})
 endfunction()

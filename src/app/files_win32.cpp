@@ -94,7 +94,10 @@ uint32_t WriteWholeFile(const std::string& name, const uint8_t* data, uint32_t s
 
   const std::string temporaryName = name + kTemporarySuffix;
   const std::wstring temporary = WidePath(ProgramDirectory + temporaryName);
-  DeleteFileW(temporary.c_str());  // left over from an interrupted save, if anything
+  // Left over from an interrupted save, if anything; made writable first, as a read-only
+  // file can be neither deleted nor created over.
+  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(temporary.c_str());
   const FileHandle file = OpenInProgramDirectory(temporaryName, FileMode::CreateAlways);
   if (file == kNoFile) return 0;
   bool complete = WriteFully(AsHandle(file), data, size);
