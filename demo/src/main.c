@@ -62,7 +62,8 @@ void KovaTrap(void) {
   uint8_t buffer;
   LoadPalette();
   for (buffer = 0; buffer < 2; buffer++) {
-    const uint8_t drawn = (KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? 0 : KOVA_DISPLAY_SHOW_BUFFER_1;
+    const uint8_t drawn =
+        (KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? 0 : KOVA_DISPLAY_SHOW_BUFFER_1;
     SetFill(&blit, BACKGROUND_W, SCREEN_H);
     SetPosition(&blit, 0, 0);
     DirectBlit(&blit);
@@ -70,7 +71,8 @@ void KovaTrap(void) {
     SetPosition(&blit, 0, 118);
     DirectBlit(&blit);
     KovaDisplayControl = (uint8_t)((KovaDisplayControl & ~KOVA_DISPLAY_SHOW_BUFFER_1) | drawn);
-    while (((KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? KOVA_DISPLAY_SHOW_BUFFER_1 : 0) != drawn) {
+    while (((KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? KOVA_DISPLAY_SHOW_BUFFER_1 : 0) !=
+           drawn) {
     }
   }
   for (;;) {

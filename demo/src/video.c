@@ -242,7 +242,8 @@ static void DrawLists(void) {
 uint8_t PresentFrame(IdleWork idle) {
   uint8_t passed;
   /* The blitter draws into the buffer not shown; ask for that one next. */
-  const uint8_t drawn = (KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? 0 : KOVA_DISPLAY_SHOW_BUFFER_1;
+  const uint8_t drawn =
+      (KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? 0 : KOVA_DISPLAY_SHOW_BUFFER_1;
   if (staticFrames) {
     staticDrawer();
     FlushNow();
@@ -252,7 +253,8 @@ uint8_t PresentFrame(IdleWork idle) {
   KovaDisplayControl = (uint8_t)((KovaDisplayControl & ~KOVA_DISPLAY_SHOW_BUFFER_1) | drawn);
   /* The flip happens at the next frame turn; until then the buffer is still the hidden
    * one the blitter would draw into. */
-  while (((KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? KOVA_DISPLAY_SHOW_BUFFER_1 : 0) != drawn) {
+  while (((KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? KOVA_DISPLAY_SHOW_BUFFER_1 : 0) !=
+         drawn) {
     if (idle) idle();
   }
   passed = (uint8_t)(KovaFrameTicks - lastFrame);

@@ -9,35 +9,35 @@
 
 /* ---- Memory map ------------------------------------------------------------------------ */
 
-#define KOVA_BANK_WINDOW 0x8000      /* 8000-DFFF: the bank chosen by KovaBankSelect */
+#define KOVA_BANK_WINDOW 0x8000 /* 8000-DFFF: the bank chosen by KovaBankSelect */
 #define KOVA_BANK_WINDOW_SIZE 0x6000
-#define KOVA_BATTERY_RAM 0xE000      /* E000-FFEF: battery RAM, kept across runs */
-#define KOVA_STACK_TOP 0xFFF0        /* the start-up code's stack grows down from here */
-#define KOVA_BANK_BOARD_RAM 14       /* bank 14: the palette at 8000-81FF, RAM up to DFFF */
+#define KOVA_BATTERY_RAM 0xE000 /* E000-FFEF: battery RAM, kept across runs */
+#define KOVA_STACK_TOP 0xFFF0   /* the start-up code's stack grows down from here */
+#define KOVA_BANK_BOARD_RAM 14  /* bank 14: the palette at 8000-81FF, RAM up to DFFF */
 
 /* ---- Mapped registers ------------------------------------------------------------------ */
 
-static volatile __at(0xFFF0) uint8_t KovaBlitRegisters[9]; /* FFF0-FFF8, in this order: */
-static volatile __at(0xFFF0) uint8_t KovaBlitWidth;        /* width / 3 - 1 (3-768 pixels) */
-static volatile __at(0xFFF1) uint8_t KovaBlitHeight;       /* height - 1 (1-256 rows) */
-static volatile __at(0xFFF2) uint8_t KovaBlitSource[3];    /* graphics ROM word, 22 bits */
-static volatile __at(0xFFF5) uint8_t KovaBlitMode;         /* KOVA_BLIT_... */
-static volatile __at(0xFFF6) uint8_t KovaBlitX;            /* X bits 0-7 */
-static volatile __at(0xFFF7) uint8_t KovaBlitXYHigh;       /* X bits 8-10 in 0-2, Y 8-9 in 3-4 */
-static volatile __at(0xFFF8) uint8_t KovaBlitY;            /* Y bits 0-7 */
-static volatile __at(0xFFF9) uint8_t KovaBlitStart;        /* any write draws at once */
-static volatile __at(0xFFFA) uint8_t KovaDisplayControl;   /* KOVA_DISPLAY_... */
-static volatile __at(0xFFFB) uint8_t KovaBankSelect;       /* bits 0-3: the bank in the window */
+static volatile __at(0xFFF0) uint8_t KovaBlitRegisters[9];  /* FFF0-FFF8, in this order: */
+static volatile __at(0xFFF0) uint8_t KovaBlitWidth;         /* width / 3 - 1 (3-768 pixels) */
+static volatile __at(0xFFF1) uint8_t KovaBlitHeight;        /* height - 1 (1-256 rows) */
+static volatile __at(0xFFF2) uint8_t KovaBlitSource[3];     /* graphics ROM word, 22 bits */
+static volatile __at(0xFFF5) uint8_t KovaBlitMode;          /* KOVA_BLIT_... */
+static volatile __at(0xFFF6) uint8_t KovaBlitX;             /* X bits 0-7 */
+static volatile __at(0xFFF7) uint8_t KovaBlitXYHigh;        /* X bits 8-10 in 0-2, Y 8-9 in 3-4 */
+static volatile __at(0xFFF8) uint8_t KovaBlitY;             /* Y bits 0-7 */
+static volatile __at(0xFFF9) uint8_t KovaBlitStart;         /* any write draws at once */
+static volatile __at(0xFFFA) uint8_t KovaDisplayControl;    /* KOVA_DISPLAY_... */
+static volatile __at(0xFFFB) uint8_t KovaBankSelect;        /* bits 0-3: the bank in the window */
 static volatile __at(0xFFFC) uint8_t KovaOverlayPageSelect; /* page of the overlay RAM */
 
-#define KOVA_BLIT_BANK(bank) ((uint8_t)((bank) & 0x07)) /* palette bank: pixel | bank * 32 */
-#define KOVA_BLIT_OPAQUE 0x08                           /* pen 0 is drawn too */
-#define KOVA_BLIT_FILL 0x10                             /* fill with 0 instead of copying */
+#define KOVA_BLIT_BANK(bank) ((uint8_t)((bank)&0x07)) /* palette bank: pixel | bank * 32 */
+#define KOVA_BLIT_OPAQUE 0x08                         /* pen 0 is drawn too */
+#define KOVA_BLIT_FILL 0x10                           /* fill with 0 instead of copying */
 
-#define KOVA_DISPLAY_SHOW_BUFFER_1 0x01  /* the frame buffer shown from the next frame on */
+#define KOVA_DISPLAY_SHOW_BUFFER_1 0x01   /* the frame buffer shown from the next frame on */
 #define KOVA_DISPLAY_TIMER_INTERRUPT 0x02 /* vector 0x42, four times a frame */
 #define KOVA_DISPLAY_FRAME_INTERRUPT 0x04 /* vector 0x46, after each frame is shown */
-#define KOVA_DISPLAY_SHOWN_BUFFER_1 0x10 /* read only: the buffer shown now */
+#define KOVA_DISPLAY_SHOWN_BUFFER_1 0x10  /* read only: the buffer shown now */
 
 #define KOVA_SCREEN_WIDTH 512
 #define KOVA_SCREEN_HEIGHT 240
@@ -55,15 +55,16 @@ static volatile __at(0xFFFC) uint8_t KovaOverlayPageSelect; /* page of the overl
 #define KOVA_PORT_PANEL_2 0x4080    /* in: always 0xFF */
 #define KOVA_PORT_KEYS 0x4100       /* in: the key row (or mouse value) KeySelect chooses */
 #define KOVA_PORT_DIP_SELECT 0x4180 /* out: bits 4-7 active low choose setting bank 0-3 */
-#define KOVA_PORT_KEY_SELECT 0x4200 /* out: bits 0-4 active low choose key row 0-4;
-                                       bit 5 the voice chip's bank, bit 6 its high rate */
-#define KOVA_PORT_SAVE 0x4201       /* out: any write saves the battery RAM */
-#define KOVA_PORT_SETTINGS 0x4280   /* in: the setting bank DipSelect chooses */
-#define KOVA_PORT_VOICE 0x4300      /* out: voice chip commands; in: its status */
+#define KOVA_PORT_KEY_SELECT                                                      \
+  0x4200                          /* out: bits 0-4 active low choose key row 0-4; \
+                                     bit 5 the voice chip's bank, bit 6 its high rate */
+#define KOVA_PORT_SAVE 0x4201     /* out: any write saves the battery RAM */
+#define KOVA_PORT_SETTINGS 0x4280 /* in: the setting bank DipSelect chooses */
+#define KOVA_PORT_VOICE 0x4300    /* out: voice chip commands; in: its status */
 
-#define KOVA_PANEL_KEY_IN 0x08      /* low: Key In (a credit) */
-#define KOVA_PANEL_C_AND_B 0x10     /* low: the C and B panel inputs together */
-#define KOVA_PANEL_KEY_OUT 0x20     /* low: Key Out (a pay-out) */
+#define KOVA_PANEL_KEY_IN 0x08  /* low: Key In (a credit) */
+#define KOVA_PANEL_C_AND_B 0x10 /* low: the C and B panel inputs together */
+#define KOVA_PANEL_KEY_OUT 0x20 /* low: Key Out (a pay-out) */
 
 #define KOVA_KEY_SELECT_SOUND_BANK_1 0x20
 #define KOVA_KEY_SELECT_HIGH_RATE 0x40
