@@ -12,10 +12,10 @@
 #endif
 #include <windows.h>
 // clang-format off: the multimedia and DirectX headers need <windows.h> first
-#include <mmsystem.h>
 #include <ddraw.h>
 #include <dinput.h>
 #include <dsound.h>
+#include <mmsystem.h>
 // clang-format on
 
 // platform.h names several operations as Win32 does; the character-set macros of those names
