@@ -48,16 +48,23 @@ if [ -x /usr/lib/wine/wineserver64 ]; then
   wine_server=/usr/lib/wine/wineserver64
 fi
 
+# Makes the prefix from nothing; its set-up output goes to $prefix.log, shown on failure.
 make_prefix() {
+  local log=$prefix.log
   rm -rf "$prefix"
   # No display while the prefix is made: wine shows no set-up windows then.
-  DISPLAY= "$wine_loader" wineboot -i >/dev/null 2>&1
-  DISPLAY= "$wine_loader" reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ \
-    /d no3d /f >/dev/null 2>&1
-  DISPLAY= "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
-    /d N /f >/dev/null 2>&1
-  # The registry reaches the prefix's files when the server ends.
-  "$wine_server" -w
+  if ! {
+    DISPLAY= "$wine_loader" wineboot -i &&
+      DISPLAY= "$wine_loader" reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ \
+        /d no3d /f &&
+      DISPLAY= "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
+        /d N /f &&
+      "$wine_server" -w  # the registry reaches the prefix's files when the server ends
+  } >"$log" 2>&1; then
+    echo "$0: making the wine prefix $prefix failed; its log $log ends with:" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
   printf 'pcm.!default { type null }\n' >"$ALSA_CONFIG_PATH"
   touch "$prefix/.kova-prefix-ready"
 }
@@ -67,7 +74,7 @@ if [ ! -f "$prefix/.kova-prefix-ready" ]; then
   flock 9
   if [ ! -f "$prefix/.kova-prefix-ready" ]; then
     echo "Making the wine prefix $prefix (once per build)" >&2
-    make_prefix
+    make_prefix || exit 1
   fi
   flock -u 9
   exec 9>&-

@@ -241,7 +241,7 @@ TEST_F(HeadlessScreen, LostPrimaryRefusesDrawingUntilRestoredWithItsContentGone)
   EXPECT_FALSE(IsSurfaceLost(primary));
   HeadlessImage image = HeadlessPrimaryIndices();
   EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 0),
-            static_cast<long>(image.pixels.size()));
+            static_cast<std::ptrdiff_t>(image.pixels.size()));
   EXPECT_TRUE(StretchBlit(primary, {0, 0, 6, 4}, from, {0, 0, 3, 2}));
 }
 
