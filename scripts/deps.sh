@@ -15,6 +15,8 @@ KOVA_PACKAGES=(
   xfonts-base
   # The Windows build: the cross compiler, GoogleTest's sources and zlib for it, and wine.
   g++-mingw-w64-x86-64 googletest libz-mingw-w64-dev wine wine64
+  # kova.exe's end-to-end tests under wine are a Python script.
+  python3
 )
 
 kova_missing_packages() {
