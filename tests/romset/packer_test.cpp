@@ -179,7 +179,7 @@ TEST_F(ManifestTest, ReportsTheLineAndTheReason) {
       {"sheet x a.png on 5\n", "2: unknown sheet option 'on'"},
       {"sheet x a.png at 12z\n", "2: bad word number 12z"},
       {"sheet 9x a.png\n", "2: bad name '9x'"},
-      {"sheet x a.png\nsheet x b.png\n", "3: a second sheet named x"},
+      {"sheet x a.png\nsheet x b.png\n", "3: a second sheet named x (the first is on line 2)"},
       {"sound s s.wav bank 2\n", "2: bank must be 0 or 1"},
       {"sound s s.wav phrase 128\n", "2: phrase must be 1-127"},
       {"sound s s.wav volume 3\n", "2: unknown sound option 'volume'"},
@@ -259,7 +259,8 @@ TEST_F(ManifestTest, SheetsMustHoldPensOfBlittableWidth) {
   RomSetManifest manifest;
   ASSERT_TRUE(ReadManifest(Write("m.txt", "sheet w wide.png\n"), manifest, error));
   EXPECT_FALSE(ReadManifestSources(manifest, error));
-  EXPECT_EQ(error, directory_.File("wide.png").string() +
+  EXPECT_EQ(error, directory_.File("m.txt").string() +
+                       ":1: " + directory_.File("wide.png").string() +
                        ": the width 4 is not a multiple of 3 from 3 to 768, which the blitter "
                        "needs");
 }
@@ -382,11 +383,12 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
   ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
   EXPECT_EQ(RunTool("verify " + Dir("again")).status, 0);
 
-  // Without a manifest: one page per block and generic phrase names.
+  // Without a manifest: one page per block, the last one without the balance words, and
+  // generic phrase names.
   ASSERT_EQ(RunTool("unpack " + Dir("set") + " " + Dir("pages")).status, 0);
   ManifestSheet page;
   ASSERT_TRUE(ReadSheetPng(Dir("pages/graphics-01.png"), page, error)) << error;
-  EXPECT_EQ(page.width * page.height, 3 * kGraphicsBlockWords);
+  EXPECT_EQ(page.width * page.height, 3 * (kGraphicsBlockWords - kGraphicsBalanceWords));
   EXPECT_TRUE(
       std::equal(sheets_[1].pixels.begin(), sheets_[1].pixels.end(), page.pixels.begin() + 15));
   EXPECT_EQ(ReadWavBytes(Dir("pages/bank1_phrase004.wav")), decoded);
@@ -402,21 +404,21 @@ TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
   std::filesystem::remove(Dir("set/KOVA.EXP"));
   Write("broken.manifest", "sheet x missing.png\n");
   const Case cases[] = {
-      {"", 2, "kova-tool romset: a subcommand is needed"},
-      {"frob", 2, "kova-tool romset: unknown subcommand"},
+      {"", 2, "kova-tool romset: A subcommand is required"},
+      {"frob", 2, "kova-tool romset: unknown subcommand 'frob'"},
       {"build " + manifest_, 2, "kova-tool romset: build needs --out DIR or --header FILE"},
-      {"build " + manifest_ + " --out", 2, "kova-tool romset: an option lacks its value"},
+      {"build " + manifest_ + " --out", 2, "kova-tool romset: --out: 1 required TEXT missing"},
       {"build " + Dir("none.manifest") + " --out " + Dir("x"), 1,
        "kova-tool romset: " + Dir("none.manifest") + ": cannot be opened"},
       {"build " + Dir("broken.manifest") + " --out " + Dir("x"), 1,
-       "kova-tool romset: " + Dir("missing.png") + ": No such file or directory"},
-      {"verify", 2, "kova-tool romset: verify needs one directory"},
+       "kova-tool romset: " + Dir("broken.manifest") + ":1: " + Dir("missing.png") +
+           ": No such file or directory"},
+      {"verify", 2, "kova-tool romset: DIR is required"},
       {"verify " + Dir("nowhere"), 1,
        "kova-tool romset: " + Dir("nowhere") + ": No such file or directory"},
-      {"unpack " + Dir("set"), 2,
-       "kova-tool romset: unpack needs a ROM set directory and an output directory"},
+      {"unpack " + Dir("set"), 2, "kova-tool romset: OUT is required"},
       {"unpack " + Dir("set") + " " + Dir("o") + " --rate 0", 2,
-       "kova-tool romset: --rate needs a rate of 1-192000 Hz"},
+       "kova-tool romset: --rate: Value 0 not in range 1 to 192000"},
       {"unpack " + Dir("set") + " " + Dir("o"), 1,
        "kova-tool romset: " + Dir("set") + "/KOVA.EXP: cannot be opened"},
   };
