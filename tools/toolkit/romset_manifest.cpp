@@ -265,10 +265,10 @@ bool LayOutManifest(RomSetManifest& manifest, std::string& error) {
     if (!sheet.placed) sheet.word = static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
     next = uint64_t{sheet.word} + sheet.Words();
     if (next > uint64_t{kLastSheetWord} + 1) {
-      return fail(sheet.line, "sheet " + sheet.name + " (" + std::to_string(sheet.Words()) +
-                                  " words from word " + std::to_string(sheet.word) +
-                                  ") runs past word " + std::to_string(kLastSheetWord) + " (" +
-                                  Hex(kLastSheetWord) + "), the last a sheet may use");
+      return fail(sheet.line, "sheet " + sheet.name + ", from word " + std::to_string(sheet.word) +
+                                  " to " + std::to_string(next - 1) + ", runs past word " +
+                                  std::to_string(kLastSheetWord) + " (" + Hex(kLastSheetWord) +
+                                  "), the last a sheet may use");
     }
   }
   std::vector<const ManifestSheet*> byWord;
