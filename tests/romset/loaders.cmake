@@ -1,5 +1,6 @@
-# The loaders, LoadRomSet, the ROM set packer and kova-tool romset (its round trips too).
-foreach(suite loaders packer round_trip)
+# The loaders, LoadRomSet, the ROM set packer and kova-tool romset (its round trips too), and
+# the golden ROM set.
+foreach(suite loaders packer round_trip golden)
   kova_test(romset_${suite}_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}_test.cpp
     LIBS kova_toolkit)
   kova_link_system(romset_${suite}_test kova_platform_headless)
