@@ -22,8 +22,8 @@
 #include "commands.h"
 #include "lzhuf_encoder.h"
 #include "romset/romset.h"
-#include "romset_packer.h"
 #include "sound/sound.h"
+#include "sound_files.h"
 
 namespace {
 

@@ -20,6 +20,7 @@ constexpr Command kCommands[] = {
     {"lzhuf", LzhufCommand, "lzhuf encode|decode IN OUT"},
     {"adpcm", AdpcmCommand, "adpcm encode|decode IN OUT"},
     {"romset", RomsetCommand, "romset build MANIFEST --out DIR | verify DIR | unpack DIR OUT"},
+    {"disasm", DisasmCommand, "disasm FILE [--org ADDR] [options]   Z80 disassembly"},
     {"run", RunCommand, "run --romset DIR [options]   the whole system on the headless host"},
 };
 

@@ -77,14 +77,14 @@ TEST(KovaToolCommandLine, BadArgumentsGiveTheMessageAndThePointerToTheHelp) {
       {"cpu-run x --max 18446744073709551616",
        "kova-tool cpu-run: --max: needs a count, not '18446744073709551616'", "kova-tool cpu-run"},
       {"adpcm decode in", "kova-tool adpcm: OUT is required", "kova-tool adpcm"},
-      {"romset verify --frob x", "kova-tool romset: The following argument was not expected: --frob",
-       "kova-tool romset"},
+      {"romset verify --frob x",
+       "kova-tool romset: The following argument was not expected: --frob", "kova-tool romset"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Tool(c.arguments, " 2>&1 >/dev/null");
     EXPECT_EQ(result.status, 2) << c.arguments;
-    EXPECT_EQ(result.output, std::string(c.message) + "\nRun '" + c.help +
-                                 " --help' for the options.\n")
+    EXPECT_EQ(result.output,
+              std::string(c.message) + "\nRun '" + c.help + " --help' for the options.\n")
         << c.arguments;
   }
 }

@@ -25,7 +25,7 @@ std::string HexOf(uint64_t value) {
 }
 
 // A program that sets its stack and halts, then a byte pattern; a 6 x 2 sheet of pens 0-11 at
-// word 5; a tone encoded by the packer in bank 0 and ADPCM bytes packed as they are in bank 1.
+// word 5; a sawtooth encoded by the packer in bank 0 and ADPCM bytes packed as they are in bank 1.
 struct GoldenSet {
   std::vector<uint8_t> program;
   std::vector<ManifestSheet> sheets;
@@ -47,7 +47,12 @@ GoldenSet MakeGoldenSet() {
   for (uint8_t pen = 0; pen < 12; ++pen)
     sheet.pixels.push_back(pen);
   set.sheets.push_back(sheet);
-  ManifestSound tone = TestSound("tone", 0, 3, 301, 440);
+  // Integer samples, so that every platform's build packs the same bytes.
+  ManifestSound tone;
+  tone.name = "tone";
+  tone.phrase = 3;
+  for (int32_t i = 0; i < 301; ++i)
+    tone.samples.push_back(static_cast<int16_t>((i * 997 % 4001 - 2000) * 8));
   ManifestSound raw;
   raw.name = "raw";
   raw.bank = 1;
@@ -74,7 +79,7 @@ struct PinnedFile {
 const PinnedFile kPinnedFiles[] = {
     {kProgramRomFileName, &RomSetFiles::program, 262144, 0xCB65B60CB49AF204},
     {kGraphicsRomFileName, &RomSetFiles::graphics, 131072, 0x092DFCBBE0DFF626},
-    {kSampleRomFileName, &RomSetFiles::samples, 5768, 0x6A297974A04E12FF},
+    {kSampleRomFileName, &RomSetFiles::samples, 5624, 0x7FD9FFECBA48427B},
 };
 
 TEST(GoldenRomSet, PacksToThePinnedFiles) {
@@ -102,7 +107,7 @@ TEST_F(GoldenRomSetLoad, LoadsWithItsKnownSums) {
   EXPECT_EQ(checks.graphicsPixelSum, kGraphicsSumPairs[0].pixelSum);
   EXPECT_EQ(checks.graphicsWords, kGraphicsBlockWords);
   EXPECT_EQ(checks.sampleRomSum, kSampleRomSum);
-  // Bank 0: its table and the tone's 151 bytes; bank 1: its table and the 40 raw bytes.
+  // Bank 0: its table and the sawtooth's 151 bytes; bank 1: its table and the 40 raw bytes.
   EXPECT_EQ(checks.sampleRomLength, kSampleBankSize + kPhraseTableSize + 40);
 
   EXPECT_TRUE(std::equal(set.program.begin(), set.program.end(), MemoryImage.begin()));

@@ -349,3 +349,28 @@ bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path,
   if (!written) error = path + ": cannot be written";
   return written;
 }
+
+// ---------------------------------------------------------------------------------------
+// The whole set from a manifest.
+
+bool BuildRomSetData(RomSetManifest& manifest, RomSetFiles& files, std::string& error) {
+  return ReadManifestSources(manifest, error) && LayOutManifest(manifest, error) &&
+         PackGraphicsRom(manifest.sheets, files.graphics, error) &&
+         PackSampleRom(manifest.sounds, files.samples, error);
+}
+
+bool BuildRomSet(RomSetManifest& manifest, RomSetFiles& files, std::string& error) {
+  if (!BuildRomSetData(manifest, files, error)) return false;
+  std::vector<uint8_t> image;
+  const std::string line = manifest.path + ":" + std::to_string(manifest.programLine) + ": ";
+  if (!manifest.program.empty() &&
+      !ReadBinaryFile(manifest.program, kProgramRomSize, image, error)) {
+    error = line + error;
+    return false;
+  }
+  if (!PackProgramRom(image, files.program, error)) {
+    error = line + manifest.program + ": " + error;
+    return false;
+  }
+  return true;
+}

@@ -4,8 +4,6 @@
 // a program image, PNG sheets and WAV phrases.
 #pragma once
 
-#include <sndfile.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -146,9 +144,6 @@ bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height, con
 // read when it would give more than `longest` samples.
 bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>& samples,
                    std::string& error, size_t longest = kLongestPhraseSamples);
-// True when libsndfile found the open sound's data cut short (its data chunk declares more
-// bytes than the file holds); `detail` then says how much. libsndfile itself reads what there is.
-bool SoundFileTruncated(SNDFILE* sound, std::string& detail);
 // A mono 8-bit unsigned WAV: exactly the pre-decoded samples.
 bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* samples, uint32_t count,
                     std::string& error);
