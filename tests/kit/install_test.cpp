@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/programs.h"
@@ -75,6 +76,16 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
                       (romset / "hello.noi").string() + " 2>&1");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("call _main"), std::string::npos) << result.output;
+
+  // The same example with an instruction the board does not run as written: the build stops
+  // and names it.
+  {
+    std::ofstream(example / "hello.c", std::ios::app) << "void Wait(void) { __asm__(\"halt\"); }\n";
+  }
+  result = RunProgram(std::string(KOVA_CMAKE) + " --build " + build.string() + " 2>&1");
+  EXPECT_NE(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("HALT (76) does not wait on this board"), std::string::npos)
+      << result.output;
 }
 
 }  // namespace
