@@ -13,6 +13,8 @@ KOVA_PACKAGES=(
   xvfb xauth xdotool x11-apps x11-utils
   # SDL draws its X11 message boxes with core fonts; without them no box can be shown.
   xfonts-base
+  # The Windows build: the cross compiler, GoogleTest's sources and zlib for it, and wine.
+  g++-mingw-w64-x86-64 googletest libz-mingw-w64-dev wine wine64
 )
 
 kova_missing_packages() {

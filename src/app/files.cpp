@@ -1,52 +1,17 @@
-// The program directory and the whole-file helpers, on POSIX files.
+// The file helpers on POSIX files (files_win32.cpp has the Windows ones).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <string_view>
 
 #include "app/app.h"
 
-std::string ProgramDirectory;
-
-void ShowWarning(const std::string& text) {
-  ShowErrorMessageBox(text, "WARNING");
-}
-
 namespace {
 
-constexpr std::string_view kProgramName = "KOVA.EXE";
 // A save goes to this file beside the target first and is renamed over it once complete.
 constexpr const char* kTemporarySuffix = ".tmp";
-
-// Backslash, colon and double quote as on Windows, and '/' as on Linux.
-bool IsPathSeparator(char c) {
-  return c == '\\' || c == ':' || c == '"' || c == '/';
-}
-
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperAscii(x) == UpperAscii(y);
-         });
-}
-
-// The program path at the start of a command line: after leading blanks, either a quoted
-// text up to the next quote (or the end), or the text up to the first blank.
-std::string_view ProgramPath(std::string_view line) {
-  const size_t begin = std::min(line.find_first_not_of(" \t"), line.size());
-  line.remove_prefix(begin);
-  if (!line.empty() && line.front() == '"') {
-    line.remove_prefix(1);
-    return line.substr(0, line.find('"'));
-  }
-  return line.substr(0, line.find_first_of(" \t"));
-}
 
 bool WriteFully(int fd, const uint8_t* data, uint32_t size) {
   uint32_t done = 0;
@@ -61,7 +26,7 @@ bool WriteFully(int fd, const uint8_t* data, uint32_t size) {
 
 }  // namespace
 
-bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
+bool ReadFully(FileHandle fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
   *count = 0;
   while (*count < size) {
     const ssize_t got = read(fd, buffer + *count, size - *count);
@@ -73,21 +38,16 @@ bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
   return true;
 }
 
-bool CheckProgramName() {
-  const std::string_view path = ProgramPath(CommandLine());
-  size_t nameStart = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (IsPathSeparator(path[i])) nameStart = i + 1;
-  }
-  if (!EqualIgnoringCase(path.substr(nameStart), kProgramName)) {
-    ShowWarning("Bad Executable File Name");
-    return false;
-  }
-  ProgramDirectory = std::string(path.substr(0, nameStart));
-  return true;
+bool IsRegularFile(FileHandle fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int OpenInProgramDirectory(const std::string& name, FileMode mode) {
+void CloseFile(FileHandle fd) {
+  close(fd);
+}
+
+FileHandle OpenInProgramDirectory(const std::string& name, FileMode mode) {
   const std::string path = ProgramDirectory + name;
   // Reading never waits: a FIFO in place of a data file opens at once and is refused later.
   const int flags = mode == FileMode::Read ? O_RDONLY | O_NONBLOCK : O_WRONLY | O_CREAT | O_TRUNC;
@@ -99,8 +59,8 @@ int OpenInProgramDirectory(const std::string& name, FileMode mode) {
 }
 
 uint32_t ReadWholeFile(const std::string& name, uint8_t* buffer, uint32_t size, uint32_t capacity) {
-  const int fd = OpenInProgramDirectory(name, FileMode::Read);
-  if (fd < 0) return 0;
+  const FileHandle fd = OpenInProgramDirectory(name, FileMode::Read);
+  if (fd == kNoFile) return 0;
   struct stat status;
   bool readable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   uint32_t wanted = std::min(size, capacity);
@@ -128,8 +88,8 @@ uint32_t WriteWholeFile(const std::string& name, const uint8_t* data, uint32_t s
   const std::string temporaryName = name + kTemporarySuffix;
   const std::string temporary = ProgramDirectory + temporaryName;
   unlink(temporary.c_str());  // left over from an interrupted save, if anything
-  const int fd = OpenInProgramDirectory(temporaryName, FileMode::CreateAlways);
-  if (fd < 0) return 0;
+  const FileHandle fd = OpenInProgramDirectory(temporaryName, FileMode::CreateAlways);
+  if (fd == kNoFile) return 0;
   bool complete = WriteFully(fd, data, size);
   if (complete && replacesFile) fchmod(fd, old.st_mode & 07777);  // best effort
   complete = complete && fsync(fd) == 0;

@@ -270,3 +270,21 @@ bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path,
   if (!written) error = path + ": cannot be written";
   return written;
 }
+
+// ---------------------------------------------------------------------------------------
+// The whole set from a manifest.
+
+bool BuildRomSet(RomSetManifest& manifest, RomSetFiles& files, std::string& error) {
+  if (!ReadManifestSources(manifest, error) || !LayOutManifest(manifest, error)) return false;
+  std::vector<uint8_t> image;
+  if (!manifest.program.empty() &&
+      !ReadBinaryFile(manifest.program, kProgramRomSize, image, error)) {
+    return false;
+  }
+  if (!PackProgramRom(image, files.program, error)) {
+    error = manifest.program + ": " + error;
+    return false;
+  }
+  return PackGraphicsRom(manifest.sheets, files.graphics, error) &&
+         PackSampleRom(manifest.sounds, files.samples, error);
+}

@@ -1,5 +1,5 @@
-// The packer's file formats: sheets as PNG through libpng, sounds through libsndfile with our
-// own resampling, and whole binary files.
+// The packer's media formats: sheets as PNG through libpng, sounds through libsndfile with our
+// own resampling.
 #include <png.h>
 #include <sndfile.h>
 
@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <numbers>
 
@@ -235,44 +233,4 @@ bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* sampl
   sf_close(sound);
   if (!ok) error = path + ": the sound cannot be written";
   return ok;
-}
-
-bool ReadBinaryFile(const std::string& path, size_t limit, std::vector<uint8_t>& data,
-                    std::string& error) {
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    error = path + ": " + (code ? code.message() : "not a regular file");
-    return false;
-  }
-  const uintmax_t size = std::filesystem::file_size(path, code);
-  if (!code && size > limit) {
-    error =
-        path + ": " + std::to_string(size) + " bytes; at most " + std::to_string(limit) + " fit";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + Reason();
-    return false;
-  }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad() || data.size() > limit) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  return true;
-}
-
-bool WriteBinaryFile(const std::string& path, const std::vector<uint8_t>& data,
-                     std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out)
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-  if (out) out.flush();
-  if (!out) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  return true;
 }

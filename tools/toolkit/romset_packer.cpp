@@ -299,21 +299,6 @@ bool PackSampleRom(const std::vector<ManifestSound>& sounds, std::vector<uint8_t
 // ---------------------------------------------------------------------------------------
 // The whole set.
 
-bool BuildRomSet(RomSetManifest& manifest, RomSetFiles& files, std::string& error) {
-  if (!ReadManifestSources(manifest, error) || !LayOutManifest(manifest, error)) return false;
-  std::vector<uint8_t> image;
-  if (!manifest.program.empty() &&
-      !ReadBinaryFile(manifest.program, kProgramRomSize, image, error)) {
-    return false;
-  }
-  if (!PackProgramRom(image, files.program, error)) {
-    error = manifest.program + ": " + error;
-    return false;
-  }
-  return PackGraphicsRom(manifest.sheets, files.graphics, error) &&
-         PackSampleRom(manifest.sounds, files.samples, error);
-}
-
 bool WriteRomSet(const RomSetFiles& files, const std::string& directory, std::string& error) {
   std::error_code code;
   std::filesystem::create_directories(directory, code);
