@@ -9,7 +9,8 @@ foreach(suite display windows)
 endforeach()
 # The sound device's callback runs on SDL's audio thread, so its test also runs under tsan.
 kova_test(sdl_sound_test SOURCES sdl_sound_test.cpp LIBS kova_platform_sdl LABELS threads)
-kova_test(sdl_kernel_test SOURCES sdl_kernel_test.cpp LIBS kova_platform_sdl)
+kova_test(sdl_kernel_test SOURCES sdl_kernel_test.cpp)
+kova_link_system(sdl_kernel_test kova_platform_sdl)
 foreach(suite display windows sound kernel)
   set_tests_properties(sdl_${suite}_test PROPERTIES
     ENVIRONMENT "${KOVA_SDL_TEST_ENVIRONMENT}" TIMEOUT 120)
