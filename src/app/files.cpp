@@ -1,6 +1,7 @@
 // The program directory and the whole-file helpers, on POSIX files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,8 +160,39 @@ void FlushDirectory(const std::string& directory) {
   close(fd);
 }
 
+// True for a name of the form PID.ATTEMPT whose process has ended.
+bool NamesEndedProcess(std::string_view rest) {
+  const size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot + 1 == rest.size()) return false;
+  const auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1)) || dot > 9) return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+  return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes what interrupted saves of the target left beside it: temporary files of processes
+// that have ended, and the single temporary name of earlier versions. Links are removed, never
+// followed; directories stay.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const std::string stem = target.substr(directory.size()) + kTemporaryInfix;
+  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    const bool legacy = name.size() + 1 == stem.size() && stem.compare(0, name.size(), name) == 0;
+    const bool stale = name.size() > stem.size() && name.substr(0, stem.size()) == stem &&
+                       NamesEndedProcess(name.substr(stem.size()));
+    if (legacy || stale) unlink((directory + std::string(name)).c_str());
+  }
+  closedir(listing);
+}
+
 bool SaveByRename(const std::string& target, const uint8_t* data, uint32_t size,
                   const struct stat* old, bool* directoryRefused) {
+  RemoveStaleTemporaries(target);
   std::string temporary;
   const int fd = CreateTemporaryBeside(target, &temporary);
   if (fd < 0) {

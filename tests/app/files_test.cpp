@@ -256,6 +256,34 @@ TEST_F(FileHelperTest, APlantedLinkUnderATemporaryNameIsNeverWrittenThrough) {
   EXPECT_FALSE(std::filesystem::is_symlink(directory.File("OUT.BIN")));
 }
 
+TEST_F(FileHelperTest, ASaveRemovesWhatInterruptedSavesOfEndedProcessesLeft) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string endedName = "OUT.BIN.tmp." + std::to_string(ended) + ".3";
+  const std::vector<std::string> kept = {TemporaryName("OUT.BIN", 50),  // this process's own
+                                         "OUT.BIN.tmp.1.0",             // a process that still runs
+                                         "OUT.BIN.tmp.x.1",
+                                         "OUT.BIN.tmp." + std::to_string(ended),
+                                         "OTHER.BIN.tmp",
+                                         "OUT.BIN.tmp.old"};
+  for (const std::string& name : kept)
+    directory.Write(name, {1});
+  directory.Write(endedName, {2});
+  directory.Write("OUT.BIN.tmp", {3});
+  std::filesystem::create_directory(directory.File("OUT.BIN.tmp." + std::to_string(ended) + ".4"));
+  const std::vector<uint8_t> data = Bytes(32);
+  EXPECT_EQ(WriteWholeFile("OUT.BIN", data.data(), 32), 32u);
+  for (const std::string& name : kept)
+    EXPECT_TRUE(std::filesystem::exists(directory.File(name))) << name;
+  EXPECT_FALSE(std::filesystem::exists(directory.File(endedName)));
+  EXPECT_FALSE(std::filesystem::exists(directory.File("OUT.BIN.tmp")));
+  EXPECT_TRUE(
+      std::filesystem::is_directory(directory.File("OUT.BIN.tmp." + std::to_string(ended) + ".4")));
+  EXPECT_EQ(directory.Read("OUT.BIN"), data);
+}
+
 struct LinkCase {
   std::string link;  // what KOVA.DAT points at, relative to the directory or absolute
   std::string file;  // where the saved bytes land, relative to the directory

@@ -22,6 +22,8 @@
 // SDL's video and event subsystems, started on first use with the desktop's hints; false
 // when there is no display to open.
 bool EnsureVideo();
+// Why EnsureVideo found no display: each driver tried with its error.
+const std::string& VideoStartFailure();
 
 struct DialogControlState {
   DialogControl control;  // id, kind and current text
@@ -82,6 +84,8 @@ extern PostedMessageQueue PostedMessages;
 
 bool IsLiveWindow(WindowHandle window);  // locks PostedMessages.mutex
 void SetX11WindowClass(SDL_Window* window, const std::string& className);
+// Asks the window manager to keep the window's width to height at this ratio when resized.
+void SetX11WindowAspect(SDL_Window* window, int width, int height);
 
 // Dialogs (dialogs.cpp).
 void PaintDialog(WindowHandle dialog);
