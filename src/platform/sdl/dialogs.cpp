@@ -1,7 +1,8 @@
 // Modeless dialogs from templates in dialog units: a borderless SDL window that draws its own
 // modal frame, caption bar and controls in the classic look, and operates its push buttons
-// with the mouse and the dialog keys through IsDialogMessage: Enter is OK, Escape is Cancel,
-// Space presses the focused button and Tab moves the focus.
+// with the mouse and the dialog keys through IsDialogMessage: Enter and Space press the
+// focused push button, Enter elsewhere presses OK, Escape does nothing (the dialogs have no
+// cancel) and Tab moves the focus.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,10 +19,8 @@ constexpr int kCaptionTextLeft = 5;
 constexpr int kFocusInset = 4;
 constexpr const char* kDialogClass = "#32770";  // the window class of Win32's dialogs
 
-constexpr uint32_t kIdCancel = 2;  // IDCANCEL
 constexpr uint8_t kVkTab = 0x09;
 constexpr uint8_t kVkReturn = 0x0D;
-constexpr uint8_t kVkEscape = 0x1B;
 constexpr uint8_t kVkSpace = 0x20;
 
 struct Rgb {
@@ -306,12 +305,9 @@ bool IsDialogMessage(WindowHandle dialog, const Message& message) {
     bool onButton = state.focused >= 0 && IsButton(state.controls[state.focused]);
     uint32_t focusedId = onButton ? state.controls[state.focused].control.id : 0;
     switch (message.wParam) {
-      case kVkReturn:  // the default button, whichever control has the focus
-        procedure(dialog, MessageKind::Command, kIdOk, 0);
+      case kVkReturn:  // the focused push button, else the default button
+        procedure(dialog, MessageKind::Command, onButton ? focusedId : kIdOk, 0);
         return true;  // the procedure may have destroyed the dialog
-      case kVkEscape:
-        procedure(dialog, MessageKind::Command, kIdCancel, 0);
-        return true;
       case kVkSpace:
         if (onButton) procedure(dialog, MessageKind::Command, focusedId, 0);
         return true;

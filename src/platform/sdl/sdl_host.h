@@ -54,6 +54,10 @@ struct PlatformWindow {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  // The picture repeated to a whole multiple of its size, filtered from there to the window
+  // when the window is no whole multiple; null until needed.
+  SDL_Texture* repeated = nullptr;
+  int repeatedMultiple = 0;
   std::unique_ptr<DialogState> dialog;
 };
 
@@ -156,6 +160,8 @@ extern ScreenExchange Screens;
 void PublishScreen(const PlatformSurface* primary);
 // Presents the main window: takes a fresh screen if there is one, draws the current one.
 void PresentMainWindow(bool onlyIfFresh);
+// Releases the main window's textures (after a device reset, or with the window).
+void ReleaseWindowTextures(PlatformWindow& window);
 
 // ---------------------------------------------------------------------------------------
 // Text (text.cpp).

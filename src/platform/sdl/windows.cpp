@@ -239,12 +239,7 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      if (Windows.mainWindow != nullptr && Windows.mainWindow->texture != nullptr) {
-        SDL_DestroyTexture(Windows.mainWindow->texture);
-        Windows.mainWindow->texture = nullptr;
-        Windows.mainWindow->textureWidth = 0;
-        Windows.mainWindow->textureHeight = 0;
-      }
+      if (Windows.mainWindow != nullptr) ReleaseWindowTextures(*Windows.mainWindow);
       break;
     default:
       break;
@@ -517,10 +512,9 @@ bool DestroyWindow(WindowHandle window) {
     Windows.mainWindow = nullptr;
     SDL_SetRelativeMouseMode(SDL_FALSE);
   }
-  if (window->texture != nullptr) SDL_DestroyTexture(window->texture);
+  ReleaseWindowTextures(*window);
   SDL_DestroyRenderer(window->renderer);
   SDL_DestroyWindow(window->sdlWindow);
-  window->texture = nullptr;
   window->renderer = nullptr;
   window->sdlWindow = nullptr;
   return true;
