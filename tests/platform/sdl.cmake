@@ -15,3 +15,24 @@ foreach(suite display windows sound kernel)
   set_tests_properties(sdl_${suite}_test PROPERTIES
     ENVIRONMENT "${KOVA_SDL_TEST_ENVIRONMENT}" TIMEOUT 120)
 endforeach()
+
+# Texts whatever fonts there are: the machine's, only faces without Chinese, none at all.
+kova_test(sdl_fonts_test SOURCES sdl_fonts_test.cpp LIBS kova_platform_sdl XVFB)
+set(KOVA_FONT_CACHE ${CMAKE_CURRENT_BINARY_DIR}/font-cache)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/fonts-latin.conf
+  "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+  "  <cachedir>${KOVA_FONT_CACHE}</cachedir>\n</fontconfig>\n")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/fonts-none.conf
+  "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>${KOVA_FONT_CACHE}</cachedir>\n</fontconfig>\n")
+add_test(NAME sdl_fonts_latin_test
+  COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:sdl_fonts_test>)
+add_test(NAME sdl_fonts_none_test
+  COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:sdl_fonts_test>)
+set_tests_properties(sdl_fonts_test PROPERTIES ENVIRONMENT
+  "${KOVA_SDL_TEST_ENVIRONMENT};KOVA_TEST_FONTS=chinese" TIMEOUT 120)
+set_tests_properties(sdl_fonts_latin_test PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+  ENVIRONMENT "${KOVA_SDL_TEST_ENVIRONMENT};KOVA_TEST_FONTS=latin;FONTCONFIG_FILE=${CMAKE_CURRENT_BINARY_DIR}/fonts-latin.conf"
+  TIMEOUT 120)
+set_tests_properties(sdl_fonts_none_test PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+  ENVIRONMENT "${KOVA_SDL_TEST_ENVIRONMENT};KOVA_TEST_FONTS=none;FONTCONFIG_FILE=${CMAKE_CURRENT_BINARY_DIR}/fonts-none.conf"
+  TIMEOUT 120)

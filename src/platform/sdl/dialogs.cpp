@@ -101,10 +101,8 @@ class Painter {
   }
 
   void Text(const std::string& text, int x, int y, Rgb colour, const SDL_Rect& clip) {
-    TTF_Font* font = DialogFont();
-    if (font == nullptr || text.empty()) return;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(
-        font, text.c_str(), SDL_Color{colour.red, colour.green, colour.blue, 255});
+    SDL_Surface* rendered =
+        RenderDialogText(text, SDL_Color{colour.red, colour.green, colour.blue, 255});
     if (rendered == nullptr) return;
     SDL_SetClipRect(canvas_, &clip);
     SDL_Rect at{x, y, rendered->w, rendered->h};
@@ -121,13 +119,6 @@ class Painter {
   SDL_Surface* canvas_;
 };
 
-int TextWidth(TTF_Font* font, const std::string& text) {
-  int width = 0;
-  int height = 0;
-  if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) return 0;
-  return width;
-}
-
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ')
     text.pop_back();
@@ -136,7 +127,7 @@ std::string TrimRight(std::string text) {
 
 // The text broken into lines at its line breaks and, where a line is wider than `width`,
 // between words; every Chinese character may start a line.
-std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int width) {
+std::vector<std::string> WrapText(const std::string& text, int width) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (;;) {
@@ -158,7 +149,7 @@ std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int w
           ++j;
       }
       std::string token = paragraph.substr(i, j - i);
-      if (!line.empty() && token[0] != ' ' && TextWidth(font, line + token) > width) {
+      if (!line.empty() && token[0] != ' ' && DialogTextWidth(line + token) > width) {
         lines.push_back(TrimRight(line));
         line = token;
       } else {
@@ -176,14 +167,12 @@ std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int w
 // Lines centred horizontally in `box`, from its top or centred vertically.
 void DrawLines(Painter& painter, const std::string& text, const SDL_Rect& box, bool middle,
                int offset) {
-  TTF_Font* font = DialogFont();
-  if (font == nullptr) return;
-  std::vector<std::string> lines = WrapText(font, text, box.w);
-  int lineHeight = TTF_FontLineSkip(font);
+  std::vector<std::string> lines = WrapText(text, box.w);
+  int lineHeight = DialogLineSkip();
   int y = box.y;
   if (middle) y += (box.h - lineHeight * static_cast<int>(lines.size())) / 2;
   for (const std::string& line : lines) {
-    int x = box.x + (box.w - TextWidth(font, line)) / 2;
+    int x = box.x + (box.w - DialogTextWidth(line)) / 2;
     painter.Text(line, x + offset, y + offset, kWindowText, box);
     y += lineHeight;
   }
@@ -253,7 +242,7 @@ WindowHandle CreateDialog(const DialogTemplate& dialogTemplate, WindowHandle par
   }
   if (parent != nullptr && !IsLiveWindow(parent)) return nullptr;
   if (!EnsureVideo()) return nullptr;
-  DialogFont();  // the face is found on the main thread, before any drawing thread runs
+  LoadFonts();  // the face is found on the main thread, before any drawing thread runs
   int width = dialogTemplate.width * kPixelsPerUnit + 2 * kFrame;
   int height = dialogTemplate.height * kPixelsPerUnit + 2 * kFrame + kCaption;
   SDL_Window* sdlWindow =
@@ -342,10 +331,8 @@ void PaintDialog(WindowHandle dialog) {
   painter.Raised(whole);
   SDL_Rect caption{kFrame, kFrame, canvas->w - 2 * kFrame, kCaption - 1};
   painter.Fill(caption, kCaptionColour);
-  if (TTF_Font* font = DialogFont()) {
-    int y = caption.y + (caption.h - TTF_FontHeight(font)) / 2;
-    painter.Text(dialog->title, caption.x + kCaptionTextLeft, y, kCaptionText, caption);
-  }
+  const int y = caption.y + (caption.h - DialogTextHeight()) / 2;
+  painter.Text(dialog->title, caption.x + kCaptionTextLeft, y, kCaptionText, caption);
   for (size_t i = 0; i < dialog->dialog->controls.size(); ++i) {
     DrawControl(painter, *dialog->dialog, i);
   }

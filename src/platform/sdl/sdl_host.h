@@ -166,11 +166,24 @@ void ReleaseWindowTextures(PlatformWindow& window);
 // ---------------------------------------------------------------------------------------
 // Text (text.cpp).
 
-// Finds and opens the faces; CreateDisplay calls it on the main thread, so that no drawing
-// thread ever loads them.
-void LoadSurfaceFont();
-// The same CJK-capable face for the dialogs, drawn with anti-aliasing; null if none exists.
-TTF_Font* DialogFont();
+// Finds and opens the faces: a CJK-capable one through fontconfig, else any face it has,
+// else the built-in bitmap font, saying on standard error which. CreateDisplay and
+// CreateDialog call it on the main thread, so that no drawing thread ever loads them.
+void LoadFonts();
+
+// The dialogs' text, in the same face drawn with anti-aliasing, or the bitmap font twice as
+// large: widths, heights and pictures to blit.
+int DialogTextWidth(const std::string& text);
+int DialogTextHeight();
+int DialogLineSkip();
+SDL_Surface* RenderDialogText(const std::string& text, SDL_Color colour);
+
+// The built-in bitmap font (bitmap_font.cpp), drawn `scale` times as large. Its pictures are
+// 8-bit: index 0 the background (the colour key), 1 the glyphs' pixels in `colour`.
+int BitmapTextWidth(const std::string& text, int scale);
+int BitmapTextHeight(int scale);
+int BitmapLineSkip(int scale);
+SDL_Surface* RenderBitmapText(const std::string& text, int scale, SDL_Color colour);
 
 // ---------------------------------------------------------------------------------------
 // Input (input.cpp), fed by the main thread's event handling.
