@@ -37,6 +37,7 @@ struct DialogState {
   int focused = -1;            // the edit field or button with the keyboard focus, or -1
   int pressed = -1;            // the button held down by the left mouse button, or -1
   bool pressedInside = false;  // the pointer is over the pressed button
+  bool endAnswered = false;    // answered with OK after an end signal
 };
 
 struct PlatformWindow {

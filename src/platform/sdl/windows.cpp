@@ -282,9 +282,16 @@ void UpdateActivation() {
 }
 
 // After an end signal the main window hears of the deactivation again and again, so that
-// a signal that came while start-up was still under way ends the run once it has begun.
+// a signal that came while start-up was still under way ends the run once it has begun; an
+// open dialog is answered with OK once, as nobody is left to answer it.
 void RepeatEndDeactivation() {
-  if (ReceivedEndSignal() == 0 || Windows.mainWindow == nullptr) return;
+  if (ReceivedEndSignal() == 0) return;
+  for (const auto& window : Windows.windows) {
+    if (!window->alive || !window->isDialog || window->dialog->endAnswered) continue;
+    window->dialog->endAnswered = true;
+    QueueInputMessage(window.get(), MessageKind::Command, kIdOk, 0);
+  }
+  if (Windows.mainWindow == nullptr) return;
   for (const Message& message : Windows.inputMessages) {
     if (message.kind == MessageKind::ActivateApp && message.wParam == 0) return;
   }
