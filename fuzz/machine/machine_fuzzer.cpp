@@ -1,18 +1,21 @@
-// The whole machine under any board program: the input's program image is packed into the
-// program ROM of a ROM set whose graphics and sample parts are fixed, loaded by the system's
-// own loader and run for a few frames on the headless host, with the input's key events.
-// Whatever the program does (banks, overlay, blits, palette, ports, voice commands, saves),
-// the host stays inside its stores (the sanitizers watch every access), the run ends, no
-// message box appears and the stores the board cannot write keep their contents.
+// The whole machine under any board program: the input's program image and graphics words
+// are packed into the program and graphics ROMs of a ROM set whose sample ROM is fixed,
+// loaded by the system's own loaders and run for a few frames on the headless host, with the
+// input's key events. Whatever the program does (banks, overlay, blits, palette, ports, voice
+// commands, saves), the host stays inside its stores (the sanitizers watch every access), the
+// run ends, no message box appears and the stores the board cannot write keep their contents.
 //
-// Input: byte 0 the number of key events (at most kLargestEvents), then two bytes for each
-// (the first: bits 0-1 the frame, 1-4, bit 7 down; the second: the DirectInput key code), then
-// the program image from ROM offset 0.
+// Input: byte 0 bits 0-4 the number of key events (at most kLargestEvents), bits 5-7 all set
+// when the first frame is the last step of a run's fade-in (which draws the frame picture
+// and its texts; the other inputs run as after the fade-in); then two bytes for each event (the
+// first: bits 0-1 the frame, 1-4, bit 7 down; the second: the DirectInput key code); then
+// kGraphicsWords graphics file words; then the program image from ROM offset 0.
 //
 // The ROM set is loaded once per process by the system's own start-up, stopped just before
-// the machine thread. Each input then opens the window and the devices anew on a reset host,
-// reloads the program ROM, restores what the board may change, powers the board on, runs the
-// turns on this thread and resets the host again, so that nothing an input made outlives it.
+// the machine thread. Each input then reloads the program and graphics ROMs, opens the window
+// and the devices anew on a reset host, restores what the board may change, powers the board
+// on, runs the turns on this thread and resets the host again, so that nothing an input made
+// outlives it.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -70,9 +73,11 @@ ProgramKey MakeProgramKey() {
   return key;
 }
 
-// KOVA.BXP for the program: ROM bytes scrambled into their file places.
-void PackProgram(const ProgramKey& key, const uint8_t* program, size_t size,
-                 std::array<uint8_t, kProgramFileBytes>& file) {
+// KOVA.BXP for the program: ROM bytes scrambled into their file places. The harness's own
+// loops need no coverage feedback.
+[[clang::no_sanitize("coverage")]] void PackProgram(const ProgramKey& key, const uint8_t* program,
+                                                    size_t size,
+                                                    std::array<uint8_t, kProgramFileBytes>& file) {
   std::array<uint8_t, kProgramFileBytes> rom{};
   std::copy_n(program, size, rom.begin());
   uint32_t sum = 0;
@@ -87,15 +92,45 @@ void PackProgram(const ProgramKey& key, const uint8_t* program, size_t size,
   }
 }
 
-// KOVA.EXP and KOVA.CCE: one small sheet and one short phrase, through the packer.
-void WriteFixedParts() {
-  ManifestSheet sheet;
-  sheet.name = "tiles";
-  sheet.placed = true;
-  sheet.width = 24;
-  sheet.height = 16;
-  for (uint32_t i = 0; i < sheet.width * sheet.height; ++i)
-    sheet.pixels.push_back(static_cast<uint8_t>(i % 32));
+// KOVA.EXP for the input's graphics words, as the file holds them: each followed, after all
+// of them, by its complement, whose bytes add 255 to each byte's file sum and pixel sum
+// (the bit permutations carry a complement to the complement), so that the words and their
+// complements together always add 510 to each sum and one set of balance words, laid out by
+// the packer once, brings every file to an accepted pair. The words land all over block 0.
+constexpr uint32_t kGraphicsWords = 64;
+constexpr uint32_t kGraphicsFileWords = 2 * kGraphicsWords + kGraphicsBalanceWords;
+using GraphicsFile = std::array<uint8_t, 2 * kGraphicsFileWords>;
+
+GraphicsFile MakeGraphicsBalance() {
+  std::vector<uint16_t> values(kGraphicsFileWords, 0);
+  std::fill_n(values.begin() + kGraphicsWords, kGraphicsWords, 0xFFFF);  // complements of 0
+  Check(BalanceGraphicsWords(values, 2 * kGraphicsWords, kGraphicsSumPairs[0]));
+  std::array<uint8_t, 256> fileLow{};
+  std::array<uint8_t, 256> fileHigh{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    fileLow[GfxLowByteOf(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
+    fileHigh[GfxHighByteOf(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
+  }
+  GraphicsFile file{};
+  for (uint32_t i = 2 * kGraphicsWords; i < kGraphicsFileWords; ++i) {
+    file[2 * i] = fileLow[values[i] & 0xFF];
+    file[2 * i + 1] = fileHigh[values[i] >> 8];
+  }
+  return file;
+}
+
+[[clang::no_sanitize("coverage")]] void PackGraphics(const GraphicsFile& balance,
+                                                     const uint8_t* words, size_t bytes,
+                                                     GraphicsFile& file) {
+  file = balance;
+  std::fill_n(file.begin(), 2 * kGraphicsWords, 0);
+  std::copy_n(words, std::min<size_t>(bytes, 2 * kGraphicsWords), file.begin());
+  for (uint32_t i = 0; i < 2 * kGraphicsWords; ++i)
+    file[2 * kGraphicsWords + i] = static_cast<uint8_t>(~file[i]);
+}
+
+// KOVA.CCE: one short phrase, through the packer.
+void WriteSamples() {
   ManifestSound sound;
   sound.name = "beep";
   sound.bank = 0;
@@ -103,18 +138,15 @@ void WriteFixedParts() {
   sound.rate = kLowPhraseRate;
   for (int i = 0; i < 600; ++i)
     sound.samples.push_back(static_cast<int16_t>((i % 40 < 20 ? 1 : -1) * 6000));
-  std::vector<uint8_t> graphics;
   std::vector<uint8_t> samples;
   std::string error;
-  Check(PackGraphicsRom({sheet}, graphics, error) && PackSampleRom({sound}, samples, error));
-  WriteFuzzFile(kGraphicsRomFileName, graphics.data(), graphics.size());
+  Check(PackSampleRom({sound}, samples, error));
   WriteFuzzFile(kSampleRomFileName, samples.data(), samples.size());
 }
 
 // What the start-up left that the board may change, restored before every input.
 struct Snapshot {
   std::vector<uint8_t> image;  // MemoryImage
-  std::vector<uint8_t> graphics;
   std::vector<uint8_t> samples;
   InputLatchBytes latches;
   uint8_t keySelect = 0;
@@ -138,11 +170,14 @@ void ApplyEvents() {
 }
 
 // The system's own start-up, up to the machine thread, which is refused.
-bool StartHost(const ProgramKey& key) {
+bool StartHost(const ProgramKey& key, const GraphicsFile& balance) {
   HeadlessReset();
   ProgramDirectory = FuzzDirectory();
   HeadlessSetCommandLine(FuzzDirectory() + "kova.exe -k");
-  WriteFixedParts();
+  WriteSamples();
+  GraphicsFile graphics{};
+  PackGraphics(balance, nullptr, 0, graphics);
+  WriteFuzzFile(kGraphicsRomFileName, graphics.data(), graphics.size());
   std::array<uint8_t, kProgramFileBytes> file{};
   PackProgram(key, nullptr, 0, file);
   WriteFuzzFile(kProgramRomFileName, file.data(), file.size());
@@ -157,7 +192,6 @@ bool StartHost(const ProgramKey& key) {
   Check(boxes.size() == 1 && boxes[0].text == "Can Not Create Thread");
 
   Start.image.assign(MemoryImage.begin(), MemoryImage.end());
-  Start.graphics.assign(GraphicsStore.begin(), GraphicsStore.end());
   Start.samples.assign(DecodedSamples.begin(), DecodedSamples.end());
   Start.latches = InputLatches;
   Start.keySelect = KeySelect;
@@ -177,9 +211,7 @@ void OpenHost() {
 }
 
 void RestoreBoard() {
-  // The ROM comes from the load, which used the start of the GraphicsStore as its scratch;
-  // the pixels there, the battery RAM and the RAM banks come from the start.
-  std::memcpy(GraphicsStore.data(), Start.graphics.data(), kProgramFileBytes);
+  // The ROMs come from the loads; the battery RAM and the RAM banks from the start.
   std::memcpy(MemoryImage.data() + kNvramOffset, Start.image.data() + kNvramOffset, kNvramSize);
   std::memcpy(MemoryImage.data() + kProgramRomSize, Start.image.data() + kProgramRomSize,
               MemoryImage.size() - kProgramRomSize);
@@ -191,30 +223,77 @@ void RestoreBoard() {
   IrqPending = false;
 }
 
+// The graphics words the loader wrote: all within block 0; the rest of the store is 0.
+std::array<uint8_t, 3 * kGraphicsBlockWords> LoadedPixels;
+
+const std::array<uint8_t, kGraphicsStoreSize - LoadedPixels.size()> kUnloaded{};
+
+bool PixelsAsLoaded() {
+  return std::memcmp(GraphicsStore.data(), LoadedPixels.data(), LoadedPixels.size()) == 0 &&
+         std::memcmp(GraphicsStore.data() + LoadedPixels.size(), kUnloaded.data(),
+                     kUnloaded.size()) == 0;
+}
+
+// Reads the input's parts: the key events, whether the fade-in runs, the graphics words and
+// the program image.
+struct Parts {
+  bool fadeIn = false;
+  const uint8_t* graphics = nullptr;
+  size_t graphicsBytes = 0;
+  const uint8_t* program = nullptr;
+  size_t programBytes = 0;
+};
+
+Parts SplitInput(const uint8_t* data, size_t size) {
+  Parts parts;
+  Events.clear();
+  if (size == 0) return parts;
+  parts.fadeIn = (data[0] & 0xE0) == 0xE0;
+  const size_t events = std::min<size_t>({data[0] & 0x1Fu, kLargestEvents, (size - 1) / 2});
+  size_t offset = 1;
+  for (size_t i = 0; i < events; ++i, offset += 2) {
+    Events.push_back({1 + (data[offset] & 3u), data[offset + 1], (data[offset] & 0x80) != 0});
+  }
+  parts.graphics = data + offset;
+  parts.graphicsBytes = std::min<size_t>(size - offset, 2 * kGraphicsWords);
+  offset += parts.graphicsBytes;
+  parts.program = data + offset;
+  parts.programBytes = std::min<size_t>(size - offset, kLargestProgram);
+  return parts;
+}
+
+// The program and graphics files packed from the input, loaded by the system's loaders.
+void LoadInputRoms(const ProgramKey& key, const GraphicsFile& balance, const Parts& parts) {
+  static std::array<uint8_t, kProgramFileBytes> program;
+  PackProgram(key, parts.program, parts.programBytes, program);
+  WriteFuzzFile(kProgramRomFileName, program.data(), program.size());
+  Check(LoadProgramRom());
+  Check(parts.programBytes == 0 ||
+        std::memcmp(parts.program, MemoryImage.data(), parts.programBytes) == 0);
+
+  static GraphicsFile graphics;
+  PackGraphics(balance, parts.graphics, parts.graphicsBytes, graphics);
+  WriteFuzzFile(kGraphicsRomFileName, graphics.data(), graphics.size());
+  Check(LoadGraphicsRom());
+  std::memcpy(LoadedPixels.data(), GraphicsStore.data(), LoadedPixels.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ProgramKey key = MakeProgramKey();
-  static const bool started = StartHost(key);
+  static const GraphicsFile balance = MakeGraphicsBalance();
+  static const bool started = StartHost(key, balance);
   Check(started);
 
-  const size_t events = size == 0 ? 0 : std::min<size_t>({data[0], kLargestEvents, (size - 1) / 2});
-  size_t offset = size == 0 ? 0 : 1;
-  Events.clear();
-  for (size_t i = 0; i < events; ++i, offset += 2) {
-    Events.push_back({1 + (data[offset] & 3u), data[offset + 1], (data[offset] & 0x80) != 0});
-  }
-  const size_t programSize = std::min<size_t>(size - offset, kLargestProgram);
-  std::array<uint8_t, kProgramFileBytes> file{};
-  PackProgram(key, data + offset, programSize, file);
-  WriteFuzzFile(kProgramRomFileName, file.data(), file.size());
-  Check(LoadProgramRom());
-  Check(std::equal(data + offset, data + offset + programSize, MemoryImage.begin()));
-
+  const Parts parts = SplitInput(data, size);
+  LoadInputRoms(key, balance, parts);
   OpenHost();
   RestoreBoard();
   FramesRead = 0;
   MachineStart();
+  // The frames start where the fade-in ends: in its last step, or after it.
+  FadeStep = parts.fadeIn ? -kFadeSteps : 0;
   MachineRunning.store(1, std::memory_order_relaxed);
   BeginRun();
   RunLoop.TurnLength = kTurnLength;
@@ -223,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MachineRunning.store(0, std::memory_order_relaxed);
 
   Check(HeadlessMessageBoxes().empty());
-  Check(std::memcmp(GraphicsStore.data(), Start.graphics.data(), GraphicsStore.size()) == 0);
+  Check(PixelsAsLoaded());
   Check(std::memcmp(DecodedSamples.data(), Start.samples.data(), DecodedSamples.size()) == 0);
   HeadlessReset();
   return 0;
