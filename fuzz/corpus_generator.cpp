@@ -1,12 +1,16 @@
-// Writes the fuzz targets' generated seeds into DIR/<target>/: small real inputs made by the
-// packer and the encoders (the beginnings of packed data files, a sample ROM image, LZHUF
-// blocks, manifests with their images and sounds), a few board programs for the whole
-// machine and cpu-step cases. The hand-made seeds and the findings stay in fuzz/corpus/.
+// Writes the fuzz targets' seeds made by the packer and the encoders into DIR/<target>/ (the
+// beginnings of packed data files, a sample ROM image, LZHUF blocks, manifests with their
+// images and sounds, a saved battery RAM), a few board programs for the whole machine and
+// cpu-step cases. Its output is committed under fuzz/corpus/, beside the hand-made seeds and
+// the findings:
+//   build/fuzz/fuzz_corpus_generator fuzz/corpus
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "board/board.h"
 #include "lzhuf_encoder.h"
 #include "romset_packer.h"
 #include "sound/sound.h"
@@ -145,43 +149,74 @@ void ManifestSeeds() {
   Write(target, "empty", Text(""));
 }
 
-// Board programs for the whole machine: byte 0 the key events (none here), then the code
-// from address 0. Each does one kind of thing the host must survive, then loops.
+// Inputs for the whole machine: byte 0 the number of key events (bits 5-7 set: the fade-in's
+// last step first), the events, 64 graphics file words (the first words of a sheet's packed
+// KOVA.EXP), then the board program from address 0. Each program does one kind of thing the
+// host must survive, then loops.
+Bytes MachineInput(uint8_t header, const Bytes& events, const Bytes& graphics,
+                   const Bytes& program) {
+  Bytes input = {header};
+  input.insert(input.end(), events.begin(), events.end());
+  Bytes words = Prefix(graphics, 128);
+  words.resize(128);
+  input.insert(input.end(), words.begin(), words.end());
+  input.insert(input.end(), program.begin(), program.end());
+  return input;
+}
+
 void MachineSeeds() {
+  std::string error;
+  Bytes graphics;
+  if (!PackGraphicsRom({Sheet(24, 8, 0)}, graphics, error)) Ok = false;
   const std::string target = "machine_fuzzer";
-  // Interrupts on, palette writes through bank 14, a blit, a flip, a voice command.
-  Write(target, "blit_palette_voice", {0x00, 0x31, 0x00, 0xF0,  // LD SP,0xF000
-                                       0x3E, 0x0E,              // LD A,14
-                                       0x32, 0xFB, 0xFF,        // LD (BankSelect),A
-                                       0x21, 0x00, 0x80,        // LD HL,0x8000
-                                       0x36, 0x1F,              // LD (HL),0x1F
-                                       0x3E, 0x10,              // LD A,16: width
-                                       0x32, 0xF0, 0xFF,        // LD (BlitWidth),A
-                                       0x32, 0xF1, 0xFF,        // LD (BlitHeight),A
-                                       0x32, 0xF9, 0xFF,        // LD (BlitStart),A
-                                       0x3E, 0x07,              // LD A,7
-                                       0x32, 0xFA, 0xFF,        // LD (DisplayControl),A
-                                       0x01, 0x00, 0x43,        // LD BC,0x4300
-                                       0x3E, 0x81,              // LD A,0x81: phrase 1
-                                       0xED, 0x79,              // OUT (C),A
-                                       0x3E, 0x10,              // LD A,0x10: voice 1
-                                       0xED, 0x79,              // OUT (C),A
-                                       0xFB,                    // EI
-                                       0x18, 0xFE});            // JR $
-  // Every bank, the overlay page, a save and the key rows, with Escape pressed in frame 2.
-  Write(target, "banks_save_keys", {0x02, 0x81, 0x01, 0x82, 0x01, 0x31, 0x00, 0xF0,  // LD SP,0xF000
-                                    0xAF,                                            // XOR A
-                                    0x32, 0xFB, 0xFF,  // loop: LD (BankSelect),A
-                                    0x32, 0xFC, 0xFF,  // LD (OverlayPageSelect),A
-                                    0x3C,              // INC A
-                                    0xE6, 0x0F,        // AND 15
-                                    0x20, 0xF5,        // JR NZ,loop
-                                    0x01, 0x01, 0x42,  // LD BC,0x4201
-                                    0xED, 0x79,        // OUT (C),A: save
-                                    0x01, 0x00, 0x41,  // LD BC,0x4100
-                                    0xED, 0x78,        // IN A,(C): a key row
-                                    0x18, 0xFE});      // JR $
-  Write(target, "halt", {0x00, 0x76});
+  // Palette writes through bank 14, a blit, a flip, a voice command, interrupts on.
+  const Bytes blit = {0x31, 0x00, 0xF0,  // LD SP,0xF000
+                      0x3E, 0x0E,        // LD A,14
+                      0x32, 0xFB, 0xFF,  // LD (BankSelect),A
+                      0x21, 0x00, 0x80,  // LD HL,0x8000
+                      0x36, 0x1F,        // LD (HL),0x1F
+                      0x3E, 0x10,        // LD A,16
+                      0x32, 0xF0, 0xFF,  // LD (BlitWidth),A
+                      0x32, 0xF1, 0xFF,  // LD (BlitHeight),A
+                      0x32, 0xF9, 0xFF,  // LD (BlitStart),A
+                      0x3E, 0x07,        // LD A,7
+                      0x32, 0xFA, 0xFF,  // LD (DisplayControl),A
+                      0x01, 0x00, 0x43,  // LD BC,0x4300
+                      0x3E, 0x81,        // LD A,0x81: phrase 1
+                      0xED, 0x79,        // OUT (C),A
+                      0x3E, 0x10,        // LD A,0x10: voice 1
+                      0xED, 0x79,        // OUT (C),A
+                      0xFB,              // EI
+                      0x18, 0xFE};       // JR $
+  Write(target, "blit_palette_voice", MachineInput(0x00, {}, graphics, blit));
+  Write(target, "fade_blit", MachineInput(0xE0, {}, graphics, blit));
+  // Every bank, the overlay page, a save and a key row, with keys going down in frames 2 and 3.
+  const Bytes banks = {0x31, 0x00, 0xF0,  // LD SP,0xF000
+                       0xAF,              // XOR A
+                       0x32, 0xFB, 0xFF,  // loop: LD (BankSelect),A
+                       0x32, 0xFC, 0xFF,  // LD (OverlayPageSelect),A
+                       0x3C,              // INC A
+                       0xE6, 0x0F,        // AND 15
+                       0x20, 0xF5,        // JR NZ,loop
+                       0x01, 0x01, 0x42,  // LD BC,0x4201
+                       0xED, 0x79,        // OUT (C),A: save
+                       0x01, 0x00, 0x41,  // LD BC,0x4100
+                       0xED, 0x78,        // IN A,(C): a key row
+                       0x18, 0xFE};       // JR $
+  Write(target, "banks_save_keys", MachineInput(0x02, {0x81, 0x01, 0x82, 0x1E}, {}, banks));
+  Write(target, "halt", MachineInput(0x00, {}, {}, {0x76}));
+}
+
+// KOVA.DAT as the system saves it: a battery RAM of counters and a name.
+void NvramSeeds() {
+  const std::filesystem::path scratch = Root / "scratch";
+  std::filesystem::create_directories(scratch);
+  ProgramDirectory = scratch.string() + "/";
+  for (uint32_t k = 0; k < kNvramSize; ++k)
+    Nvram()[k] = static_cast<uint8_t>(k < 16 ? "KOVA credits 042"[k] : (k * 31) >> 4);
+  SaveNvram();
+  Write("nvram_fuzzer", "saved", FileBytes(scratch / kNvramFileName));
+  std::filesystem::remove_all(scratch);
 }
 
 void CpuStepSeeds() {
@@ -212,6 +247,7 @@ int main(int argc, char** argv) {
   LzhufSeeds();
   ManifestSeeds();
   MachineSeeds();
+  NvramSeeds();
   CpuStepSeeds();
   return Ok ? 0 : 1;
 }

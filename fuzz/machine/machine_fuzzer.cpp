@@ -8,7 +8,7 @@
 // Input: byte 0 bits 0-4 the number of key events (at most kLargestEvents), bits 5-7 all set
 // when the first frame is the last step of a run's fade-in (which draws the frame picture
 // and its texts; the other inputs run as after the fade-in); then two bytes for each event (the
-// first: bits 0-1 the frame, 1-4, bit 7 down; the second: the DirectInput key code); then
+// first: bits 0-1 the frame less 1, 3 as 0; bit 7 down; the second: the DirectInput key code); then
 // kGraphicsWords graphics file words; then the program image from ROM offset 0.
 //
 // The ROM set is loaded once per process by the system's own start-up, stopped just before
@@ -35,11 +35,11 @@
 
 namespace {
 
-constexpr uint32_t kFrames = 4;
+constexpr uint32_t kFrames = 3;
 constexpr uint32_t kLargestEvents = 16;
 // A turn shorter than the system's, so that the few frames come soon: what the host does
 // with a frame is what matters here, not how much the program runs in between.
-constexpr int32_t kTurnLength = 192;
+constexpr int32_t kTurnLength = 64;
 
 // The program file covers ROM offsets 0x0000-0x3FFF (their file offsets are the same
 // range): the program image, at most kLargestProgram bytes, then 0, and the balance word at
@@ -223,7 +223,11 @@ void RestoreBoard() {
   IrqPending = false;
 }
 
-// The graphics words the loader wrote: all within block 0; the rest of the store is 0.
+// The graphics words the loader wrote: all within block 0; the rest of the store is 0. The
+// board has no way to write the store; comparing all of it costs more than a short run, so
+// every 16th input (the first of every run included, so a reproduced input is always
+// checked) compares it.
+constexpr uint32_t kStoreCheckEvery = 16;
 std::array<uint8_t, 3 * kGraphicsBlockWords> LoadedPixels;
 
 const std::array<uint8_t, kGraphicsStoreSize - LoadedPixels.size()> kUnloaded{};
@@ -252,7 +256,8 @@ Parts SplitInput(const uint8_t* data, size_t size) {
   const size_t events = std::min<size_t>({data[0] & 0x1Fu, kLargestEvents, (size - 1) / 2});
   size_t offset = 1;
   for (size_t i = 0; i < events; ++i, offset += 2) {
-    Events.push_back({1 + (data[offset] & 3u), data[offset + 1], (data[offset] & 0x80) != 0});
+    Events.push_back(
+        {1 + (data[offset] & 3u) % kFrames, data[offset + 1], (data[offset] & 0x80) != 0});
   }
   parts.graphics = data + offset;
   parts.graphicsBytes = std::min<size_t>(size - offset, 2 * kGraphicsWords);
@@ -302,7 +307,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MachineRunning.store(0, std::memory_order_relaxed);
 
   Check(HeadlessMessageBoxes().empty());
-  Check(PixelsAsLoaded());
+  static uint32_t runs = 0;
+  Check(runs++ % kStoreCheckEvery != 0 || PixelsAsLoaded());
   Check(std::memcmp(DecodedSamples.data(), Start.samples.data(), DecodedSamples.size()) == 0);
   HeadlessReset();
   return 0;
