@@ -388,6 +388,20 @@ TEST(Resampling, KeepsTheBandBelowHalfTheNewRateAndDropsWhatIsAbove) {
   EXPECT_LT(peak(tone(5000)), 300);  // above 3030 Hz: gone
 }
 
+TEST(Resampling, ASoundShorterThanOneNewSampleGivesNone) {
+  struct Case {
+    size_t frames;
+    uint32_t fromRate;
+    size_t samples;
+  };
+  const Case cases[] = {{1, 44100, 0}, {3, 44100, 0}, {4, 44100, 1}, {16, 200000, 0}, {0, 8000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    EXPECT_EQ(Resample(std::vector<float>(c.frames, 0.25f), c.fromRate, kLowPhraseRate).size(),
+              c.samples);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // kova-tool romset, end to end.
 

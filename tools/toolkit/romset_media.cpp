@@ -154,6 +154,8 @@ uint64_t ResampledLength(uint64_t frames, uint32_t fromRate, uint32_t toRate) {
 
 std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate) {
   std::vector<int16_t> output(ResampledLength(input.size(), fromRate, toRate));
+  // libsoxr reads through a null output buffer when there is no room for one sample.
+  if (output.empty()) return output;
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   size_t done = 0;

@@ -10,6 +10,7 @@
 
 #include "adpcm_encoder.h"
 #include "lzhuf_encoder.h"
+#include "romset/unscramble_tables.h"
 #include "sound/sound.h"
 
 namespace {
@@ -23,6 +24,15 @@ std::array<uint8_t, 256> InverseOf(uint8_t (*unscramble)(uint8_t)) {
 }
 
 const std::array<uint8_t, 256> kProgramFileBits = InverseOf(ProgramRomBitsOf);
+// The loader's tables: the address permutation in two 7-bit halves, and the mask, which
+// depends on ROM offset bits 0-14 only, made once.
+constexpr SplitPermutation<7> kProgramOffsetOf = MakeSplitPermutation<7>(ProgramRomOffsetOf);
+const std::array<uint8_t, 0x8000> kProgramMasks = [] {
+  std::array<uint8_t, 0x8000> masks{};
+  for (uint32_t a = 0; a < masks.size(); ++a)
+    masks[a] = RomDataMaskOf(a);
+  return masks;
+}();
 const std::array<uint8_t, 256> kGraphicsFileLow = InverseOf(GfxLowByteOf);
 const std::array<uint8_t, 256> kGraphicsFileHigh = InverseOf(GfxHighByteOf);
 
@@ -111,8 +121,8 @@ bool PackProgramRom(const std::vector<uint8_t>& image, std::vector<uint8_t>& fil
 
   file.assign(kProgramRomSize, 0);
   for (uint32_t j = 0; j < kProgramRomSize; ++j) {
-    const uint32_t address = ProgramRomOffsetOf(j);
-    const uint8_t bits = rom[address] ^ RomDataMaskOf(address);
+    const uint32_t address = kProgramOffsetOf(j);
+    const uint8_t bits = rom[address] ^ kProgramMasks[address & 0x7FFF];
     file[j] = kProgramFileBits[bits] ^ static_cast<uint8_t>(j);
   }
   return true;
