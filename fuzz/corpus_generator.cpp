@@ -149,9 +149,9 @@ void ManifestSeeds() {
   Write(target, "empty", Text(""));
 }
 
-// Inputs for the whole machine: byte 0 the number of key events (bits 5-7 set: the fade-in's
-// last step first), the events, 64 graphics file words (the first words of a sheet's packed
-// KOVA.EXP), then the board program from address 0. Each program does one kind of thing the
+// Inputs for the whole machine: byte 0 the number of key events (0xFF: 16, and the
+// fade-in's last step first), the events, 64 graphics file words (the first words of a sheet's
+// packed KOVA.EXP), then the board program from address 0. Each program does one kind of thing the
 // host must survive, then loops.
 Bytes MachineInput(uint8_t header, const Bytes& events, const Bytes& graphics,
                    const Bytes& program) {
@@ -189,7 +189,6 @@ void MachineSeeds() {
                       0xFB,              // EI
                       0x18, 0xFE};       // JR $
   Write(target, "blit_palette_voice", MachineInput(0x00, {}, graphics, blit));
-  Write(target, "fade_blit", MachineInput(0xE0, {}, graphics, blit));
   // Every bank, the overlay page, a save and a key row, with keys going down in frames 2 and 3.
   const Bytes banks = {0x31, 0x00, 0xF0,  // LD SP,0xF000
                        0xAF,              // XOR A

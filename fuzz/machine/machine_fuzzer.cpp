@@ -5,11 +5,12 @@
 // commands, saves), the host stays inside its stores (the sanitizers watch every access), the
 // run ends, no message box appears and the stores the board cannot write keep their contents.
 //
-// Input: byte 0 bits 0-4 the number of key events (at most kLargestEvents), bits 5-7 all set
-// when the first frame is the last step of a run's fade-in (which draws the frame picture
-// and its texts; the other inputs run as after the fade-in); then two bytes for each event (the
-// first: bits 0-1 the frame less 1, 3 as 0; bit 7 down; the second: the DirectInput key code); then
-// kGraphicsWords graphics file words; then the program image from ROM offset 0.
+// Input: byte 0 the number of key events (at most kLargestEvents); 0xFF also makes the
+// first frame the last step of a run's fade-in, which draws the frame picture and its texts
+// (the other inputs run as after the fade-in: its drawing costs more than all the rest of a
+// run and depends on nothing the board does but the palette). Then two bytes for each event (the
+// first: bits 0-1 the frame less 1, 3 as 0, bit 7 down; the second: the DirectInput key code),
+// kGraphicsWords graphics file words, and the program image from ROM offset 0.
 //
 // The ROM set is loaded once per process by the system's own start-up, stopped just before
 // the machine thread. Each input then reloads the program and graphics ROMs, opens the window
@@ -252,8 +253,8 @@ Parts SplitInput(const uint8_t* data, size_t size) {
   Parts parts;
   Events.clear();
   if (size == 0) return parts;
-  parts.fadeIn = (data[0] & 0xE0) == 0xE0;
-  const size_t events = std::min<size_t>({data[0] & 0x1Fu, kLargestEvents, (size - 1) / 2});
+  parts.fadeIn = data[0] == 0xFF;
+  const size_t events = std::min<size_t>({data[0], kLargestEvents, (size - 1) / 2});
   size_t offset = 1;
   for (size_t i = 0; i < events; ++i, offset += 2) {
     Events.push_back(
