@@ -147,7 +147,8 @@ void WriteSamples() {
 
 // What the start-up left that the board may change, restored before every input.
 struct Snapshot {
-  std::vector<uint8_t> image;  // MemoryImage
+  std::vector<uint8_t> image;   // MemoryImage
+  std::vector<uint8_t> frames;  // FrameBuffers, which the power-on keeps
   std::vector<uint8_t> samples;
   InputLatchBytes latches;
   uint8_t keySelect = 0;
@@ -193,6 +194,7 @@ bool StartHost(const ProgramKey& key, const GraphicsFile& balance) {
   Check(boxes.size() == 1 && boxes[0].text == "Can Not Create Thread");
 
   Start.image.assign(MemoryImage.begin(), MemoryImage.end());
+  Start.frames.assign(FrameBuffers.begin(), FrameBuffers.end());
   Start.samples.assign(DecodedSamples.begin(), DecodedSamples.end());
   Start.latches = InputLatches;
   Start.keySelect = KeySelect;
@@ -212,7 +214,9 @@ void OpenHost() {
 }
 
 void RestoreBoard() {
-  // The ROMs come from the loads; the battery RAM and the RAM banks from the start.
+  // The ROMs come from the loads; the battery RAM, the RAM banks and the frame buffers from
+  // the start.
+  std::memcpy(FrameBuffers.data(), Start.frames.data(), FrameBuffers.size());
   std::memcpy(MemoryImage.data() + kNvramOffset, Start.image.data() + kNvramOffset, kNvramSize);
   std::memcpy(MemoryImage.data() + kProgramRomSize, Start.image.data() + kProgramRomSize,
               MemoryImage.size() - kProgramRomSize);
