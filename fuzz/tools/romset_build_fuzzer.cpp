@@ -5,6 +5,10 @@
 // Input: parts separated by kPartMarker: the manifest, then the files a.png, b.wav and
 // c.bin, all written beside it in the target's own directory. Manifests that name files
 // elsewhere are parsed but not built, so that nothing outside that directory is read.
+//
+// A manifest without a program line gives the same KOVA.BXP every time (the empty image's):
+// it is built and checked once, from a manifest of its own, and such inputs build only the
+// graphics and sample ROMs beside it, which is where they differ.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,6 +42,24 @@ bool ReadsOnlyOurFiles(const RomSetManifest& manifest) {
   return true;
 }
 
+const std::string& OutDirectory() {
+  static const std::string* out = new std::string(FuzzDirectory() + "out/");
+  return *out;
+}
+
+// Builds the empty manifest's set into the output directory and checks its program ROM.
+bool BuildEmptyProgram() {
+  WriteFuzzFile("empty.txt", nullptr, 0);
+  RomSetManifest manifest;
+  RomSetFiles files;
+  std::string error;
+  Check(ReadManifest(FuzzDirectory() + "empty.txt", manifest, error) &&
+        BuildRomSet(manifest, files, error) && WriteRomSet(files, OutDirectory(), error));
+  ProgramDirectory = OutDirectory();
+  Check(LoadProgramRom());
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,17 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!ReadsOnlyOurFiles(manifest)) return 0;
+  static const bool emptyProgram = BuildEmptyProgram();
+  Check(emptyProgram);
+  const bool program = !manifest.program.empty();
   RomSetFiles files;
-  if (!BuildRomSet(manifest, files, error)) {
-    Check(!error.empty());
+  if (!(program ? BuildRomSet(manifest, files, error) : BuildRomSetData(manifest, files, error))) {
+    // Every refusal names the manifest's line or a source file, all in our directory.
+    Check(error.compare(0, FuzzDirectory().size(), FuzzDirectory()) == 0);
     return 0;
   }
   std::string headerError;
   WriteLayoutHeader(manifest, FuzzDirectory() + "layout.h", headerError);
 
-  const std::string out = FuzzDirectory() + "out";
-  Check(WriteRomSet(files, out, error));
-  ProgramDirectory = out + "/";
-  Check(LoadSampleRom() && LoadProgramRom() && LoadGraphicsRom());
+  // What romset verify runs: the system's loaders on the files.
+  const std::string& out = OutDirectory();
+  if (program) {
+    Check(WriteRomSet(files, out, error));
+  } else {
+    Check(WriteBinaryFile(out + kGraphicsRomFileName, files.graphics, error) &&
+          WriteBinaryFile(out + kSampleRomFileName, files.samples, error));
+  }
+  ProgramDirectory = out;
+  Check(LoadSampleRom() && LoadGraphicsRom() && (!program || LoadProgramRom()));
   return 0;
 }

@@ -181,7 +181,7 @@ GraphicsSums GraphicsWordSums(const std::vector<uint16_t>& words) {
 // remainder up in the table of pairs a single word adds.
 bool BalanceGraphicsWords(std::vector<uint16_t>& words, uint32_t first, GraphicsSums target) {
   if (first + kGraphicsBalanceWords > words.size()) return false;
-  const std::vector<int32_t> reach = MakeReachTable();
+  static const std::vector<int32_t> reach = MakeReachTable();  // the same for every call
   const GraphicsSums current = GraphicsWordSums(words);
   const int64_t centre = 255 * int64_t{kGraphicsBalanceWords};
   int64_t fileLeft = NearestCongruent((target.fileSum - current.fileSum) & 0xFFFF, centre);
