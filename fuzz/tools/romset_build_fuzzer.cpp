@@ -9,6 +9,9 @@
 // A manifest without a program line gives the same KOVA.BXP every time (the empty image's):
 // it is built and checked once, from a manifest of its own, and such inputs build only the
 // graphics and sample ROMs beside it, which is where they differ.
+#include <sndfile.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "fuzz_directory.h"
 #include "romset/romset.h"
 #include "romset_packer.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -60,6 +64,51 @@ bool BuildEmptyProgram() {
   return true;
 }
 
+// The sources stay small, as the fuzzed files are: a sound that the build would resample to
+// more than kLargestSamples samples (and accept), or a sheet of more than kLargestPixels
+// pixels, is not built, since a build's cost grows with them and a few tiny files declare
+// huge ones. Their limits are the packer's unit tests'.
+constexpr uint64_t kLargestSamples = 16384;
+constexpr uint64_t kLargestPixels = 65536;
+
+uint32_t BigEndian32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]);
+}
+
+bool SmallSources(const RomSetManifest& manifest) {
+  for (const ManifestSound& sound : manifest.sounds) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(sound.path.c_str(), SFM_READ, &info);
+    if (file == nullptr) continue;  // not a sound: the build refuses it
+    sf_close(file);
+    if (info.samplerate <= 0 || info.frames <= 0) continue;
+    const uint64_t samples = ResampledLength(static_cast<uint64_t>(info.frames),
+                                             static_cast<uint32_t>(info.samplerate), sound.rate);
+    if (samples > kLargestSamples && samples <= kLongestPhraseSamples) return false;
+  }
+  constexpr uint8_t kPngStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const ManifestSheet& sheet : manifest.sheets) {
+    std::vector<uint8_t> head;
+    std::string error;
+    if (!ReadBinaryFile(sheet.path, 1 << 20, head, error) || head.size() < 24 ||
+        !std::equal(std::begin(kPngStart), std::end(kPngStart), head.begin())) {
+      continue;
+    }
+    if (uint64_t{BigEndian32(&head[16])} * BigEndian32(&head[20]) > kLargestPixels) return false;
+  }
+  return true;
+}
+
+// The fuzz build decodes at most kDecodedSamplesSize samples, where the full build's store
+// holds every set the packer makes: a set that decodes to more has its sample ROM checked up
+// to its sum.
+bool SamplesFitTheStore(const RomSetManifest& manifest) {
+  uint64_t samples = 0;
+  for (const ManifestSound& sound : manifest.sounds)
+    samples += 2 * uint64_t{sound.Bytes()};
+  return samples <= kDecodedSamplesSize;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -80,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(error.compare(0, manifestPath.size() + 1, manifestPath + ":") == 0);
     return 0;
   }
-  if (!ReadsOnlyOurFiles(manifest)) return 0;
+  if (!ReadsOnlyOurFiles(manifest) || !SmallSources(manifest)) return 0;
   static const bool emptyProgram = BuildEmptyProgram();
   Check(emptyProgram);
   const bool program = !manifest.program.empty();
@@ -102,6 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           WriteBinaryFile(out + kSampleRomFileName, files.samples, error));
   }
   ProgramDirectory = out;
-  Check(LoadSampleRom() && LoadGraphicsRom() && (!program || LoadProgramRom()));
+  const bool samplesLoaded = LoadSampleRom();
+  Check(SamplesFitTheStore(manifest)
+            ? samplesLoaded
+            : RomSetChecks.sampleRomFits && RomSetChecks.sampleRomSum == kSampleRomSum);
+  Check(LoadGraphicsRom() && (!program || LoadProgramRom()));
   return 0;
 }
