@@ -30,7 +30,8 @@ run ctest --test-dir build/windows -j "$(kova_jobs)" --output-on-failure
 run kova_build tsan
 run ctest --test-dir build/tsan -L threads -j "$(kova_jobs)" --output-on-failure
 
-# Each libFuzzer target for 30 seconds from its seed corpus.
+# Each libFuzzer target for 30 seconds from its seed corpus; an input running 10 seconds is a
+# hang.
 run kova_build fuzz
 if [ -d build/fuzz/fuzz ]; then
   for fuzzer in build/fuzz/fuzz/*; do
@@ -39,7 +40,7 @@ if [ -d build/fuzz/fuzz ]; then
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
     [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
-    run "$fuzzer" -max_total_time=30 -print_final_stats=0 "$corpus"
+    run "$fuzzer" -max_total_time=30 -timeout=10 -print_final_stats=0 "$corpus"
   done
 fi
 
