@@ -150,15 +150,15 @@ void ManifestSeeds() {
 }
 
 // Inputs for the whole machine: byte 0 the number of key events (0xFF: 16, and the
-// fade-in's last step first), the events, 64 graphics file words (the first words of a sheet's
-// packed KOVA.EXP), then the board program from address 0. Each program does one kind of thing the
-// host must survive, then loops.
+// fade-in's last step first), the events, the number of graphics file words and up to 64 of
+// them (the first words of a sheet's packed KOVA.EXP), then the board program from address 0.
+// Each program does one kind of thing the host must survive, then loops.
 Bytes MachineInput(uint8_t header, const Bytes& events, const Bytes& graphics,
                    const Bytes& program) {
   Bytes input = {header};
   input.insert(input.end(), events.begin(), events.end());
-  Bytes words = Prefix(graphics, 128);
-  words.resize(128);
+  const Bytes words = Prefix(graphics, 128);
+  input.push_back(static_cast<uint8_t>(words.size() / 2));
   input.insert(input.end(), words.begin(), words.end());
   input.insert(input.end(), program.begin(), program.end());
   return input;
@@ -203,6 +203,45 @@ void MachineSeeds() {
                        0xED, 0x78,        // IN A,(C): a key row
                        0x18, 0xFE};       // JR $
   Write(target, "banks_save_keys", MachineInput(0x02, {0x81, 0x01, 0x82, 0x1E}, {}, banks));
+  // Every register at its edge: a blit of the largest size from past the store's end to the
+  // frame's corner, opaque and filled in palette bank 7, then a transparent one; bank 15's
+  // overhang, the overlay over the battery RAM's top, all voices on phrase 127, the key and
+  // setting selects and the settings port.
+  const Bytes edges = {0x31, 0x00, 0xF0,  // LD SP,0xF000
+                       0x21, 0xF0, 0xFF,  // LD HL,BlitWidth
+                       0x36, 0xFF, 0x23,  // LD (HL),255: width; INC HL
+                       0x36, 0xFF, 0x23,  // height
+                       0x36, 0xFF, 0x23,  // source, bits 0-7
+                       0x36, 0xFF, 0x23,  // bits 8-15
+                       0x36, 0x3F, 0x23,  // bits 16-21
+                       0x36, 0x1F, 0x23,  // mode: bank 7, opaque, fill
+                       0x36, 0xFE, 0x23,  // X and Y
+                       0x36, 0xFF, 0x23,  //
+                       0x36, 0xFF, 0x23,  //
+                       0x36, 0x01,        // LD (HL),1: start
+                       0x3E, 0x07,        // LD A,7
+                       0x32, 0xF5, 0xFF,  // LD (BlitMode),A: transparent
+                       0x32, 0xF9, 0xFF,  // LD (BlitStart),A
+                       0x3E, 0x0F,        // LD A,15
+                       0x32, 0xFB, 0xFF,  // LD (BankSelect),A
+                       0x21, 0xFF, 0xDF,  // LD HL,0xDFFF
+                       0x77,              // LD (HL),A
+                       0x3E, 0xFF,        // LD A,255
+                       0x32, 0xFC, 0xFF,  // LD (OverlayPageSelect),A
+                       0x32, 0x7F, 0xFF,  // LD (0xFF7F),A
+                       0x01, 0x00, 0x43,  // LD BC,0x4300
+                       0xED, 0x79,        // OUT (C),A: phrase 127
+                       0x3E, 0xF0,        // LD A,0xF0: voices 1-4
+                       0xED, 0x79,        // OUT (C),A
+                       0xAF,              // XOR A
+                       0x01, 0x00, 0x42,  // LD BC,0x4200
+                       0xED, 0x79,        // OUT (C),A: every key row
+                       0x01, 0x80, 0x41,  // LD BC,0x4180
+                       0xED, 0x79,        // OUT (C),A: setting select
+                       0x01, 0x80, 0x42,  // LD BC,0x4280
+                       0xED, 0x78,        // IN A,(C): settings
+                       0x18, 0xFE};       // JR $
+  Write(target, "edges", MachineInput(0x00, {}, graphics, edges));
   Write(target, "halt", MachineInput(0x00, {}, {}, {0x76}));
 }
 

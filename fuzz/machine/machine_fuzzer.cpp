@@ -264,9 +264,12 @@ Parts SplitInput(const uint8_t* data, size_t size) {
     Events.push_back(
         {1 + (data[offset] & 3u) % kFrames, data[offset + 1], (data[offset] & 0x80) != 0});
   }
-  parts.graphics = data + offset;
-  parts.graphicsBytes = std::min<size_t>(size - offset, 2 * kGraphicsWords);
-  offset += parts.graphicsBytes;
+  if (offset < size) {
+    const size_t words = std::min<size_t>(data[offset++], kGraphicsWords);
+    parts.graphics = data + offset;
+    parts.graphicsBytes = std::min<size_t>(size - offset, 2 * words);
+    offset += parts.graphicsBytes;
+  }
   parts.program = data + offset;
   parts.programBytes = std::min<size_t>(size - offset, kLargestProgram);
   return parts;
