@@ -10,6 +10,9 @@ function(kova_library name)
   endif()
 endfunction()
 
+# Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24).
+set(KOVA_XVFB_RUN ${CMAKE_CURRENT_LIST_DIR}/xvfb_run.sh)
+
 # kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
 # build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
 # Tests include the shared test support as "support/...".
@@ -23,8 +26,7 @@ function(kova_test name)
     KOVA_SHARED_DIR="${KOVA_SHARED_DIR}" KOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KOVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(ARG_XVFB)
-    add_test(NAME ${name}
-      COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${KOVA_XVFB_RUN} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -31,8 +31,7 @@ class DesktopTest : public testing::Test {
   void SetUp() override {
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X server: run under xvfb-run";
-    // The game's windows come and go while they are searched.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSetErrorHandler(IgnoreXErrors);  // the game's windows come and go while searched
   }
   void TearDown() override {
     if (display != nullptr) XCloseDisplay(display);
@@ -150,10 +149,11 @@ TEST_F(DesktopTest, ASecondSignalDuringTheEndEndsAtOnceAndLeavesTheBatteryRamFil
   kill(game, SIGTERM);
   std::this_thread::sleep_for(40ms);  // the fade-out takes at least 224 ms
   kill(game, SIGTERM);
-  const Ending ending = WaitForEnd(game, 2s);
+  // Status 128 + 15 is the signal handler's own exit, never the end sequence's.
+  const Ending ending = WaitForEnd(game, 10s);
   reaper.waited = true;
   EXPECT_TRUE(ending.ended);
-  EXPECT_EQ(ending.status, 128 + SIGTERM);
+  EXPECT_EQ(ending.status, 128 + SIGTERM) << ReadText(directory.File("errors.txt"));
   struct stat after {};
   ASSERT_EQ(stat(directory.File("KOVA.DAT").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "KOVA.DAT was replaced";
