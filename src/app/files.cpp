@@ -1,4 +1,4 @@
-// The program directory and the whole-file helpers, on POSIX files.
+// The file helpers on POSIX files (files_win32.cpp has the Windows ones).
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,26 +12,14 @@
 
 #include "app/app.h"
 
-std::string ProgramDirectory;
-
-void ShowWarning(const std::string& text) {
-  ShowErrorMessageBox(text, "WARNING");
-}
-
 namespace {
 
-constexpr std::string_view kProgramName = "KOVA.EXE";
 // A save goes to a fresh file beside its target first, named after the target, this
 // process and an attempt number, and is renamed over the target once complete.
 constexpr const char* kTemporaryInfix = ".tmp.";
 constexpr int kTemporaryAttempts = 100;
 // Links followed from a saved name to the file it stands for, at most (as the kernel does).
 constexpr int kLinkLimit = 40;
-
-// Backslash, colon and double quote as on Windows, and '/' as on Linux.
-bool IsPathSeparator(char c) {
-  return c == '\\' || c == ':' || c == '"' || c == '/';
-}
 
 char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -41,29 +29,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return UpperAscii(x) == UpperAscii(y);
          });
-}
-
-// The program path at the start of a command line: after leading blanks, either a quoted
-// text up to the next single quote (or the end), where two quotes in a row stand for one
-// quote of the path, or the text up to the first blank.
-std::string ProgramPath(std::string_view line) {
-  const size_t begin = std::min(line.find_first_not_of(" \t"), line.size());
-  line.remove_prefix(begin);
-  if (line.empty() || line.front() != '"') {
-    return std::string(line.substr(0, line.find_first_of(" \t")));
-  }
-  std::string path;
-  for (size_t i = 1; i < line.size(); ++i) {
-    if (line[i] != '"') {
-      path += line[i];
-    } else if (i + 1 < line.size() && line[i + 1] == '"') {
-      path += '"';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return path;
 }
 
 bool WriteFully(int fd, const uint8_t* data, uint32_t size) {
@@ -224,7 +189,7 @@ bool SaveInPlace(const std::string& target, const uint8_t* data, uint32_t size) 
 
 }  // namespace
 
-bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
+bool ReadFully(FileHandle fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
   *count = 0;
   while (*count < size) {
     const ssize_t got = read(fd, buffer + *count, size - *count);
@@ -236,21 +201,16 @@ bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count) {
   return true;
 }
 
-bool CheckProgramName() {
-  const std::string path = ProgramPath(CommandLine());
-  size_t nameStart = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (IsPathSeparator(path[i])) nameStart = i + 1;
-  }
-  if (!EqualIgnoringCase(std::string_view(path).substr(nameStart), kProgramName)) {
-    ShowWarning("Bad Executable File Name");
-    return false;
-  }
-  ProgramDirectory = path.substr(0, nameStart);
-  return true;
+bool IsRegularFile(FileHandle fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int OpenInProgramDirectory(const std::string& name, FileMode mode) {
+void CloseFile(FileHandle fd) {
+  close(fd);
+}
+
+FileHandle OpenInProgramDirectory(const std::string& name, FileMode mode) {
   const std::string path = ProgramDirectory + FindInProgramDirectory(name);
   // Reading never waits: a FIFO in place of a data file opens at once and is refused later.
   return OpenRetrying(
@@ -258,8 +218,8 @@ int OpenInProgramDirectory(const std::string& name, FileMode mode) {
 }
 
 uint32_t ReadWholeFile(const std::string& name, uint8_t* buffer, uint32_t size, uint32_t capacity) {
-  const int fd = OpenInProgramDirectory(name, FileMode::Read);
-  if (fd < 0) return 0;
+  const FileHandle fd = OpenInProgramDirectory(name, FileMode::Read);
+  if (fd == kNoFile) return 0;
   struct stat status;
   bool readable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   uint32_t wanted = std::min(size, capacity);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32  // pipes and devices are made the POSIX way
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,10 +86,12 @@ std::vector<uint8_t> Bytes(size_t count, uint8_t first = 1) {
 
 constexpr uint8_t kCanary = 0xCC;
 
+#ifndef _WIN32  // the Linux save's temporary names, links and directories
 // The name of this process's temporary file for a save of `name`, at the given attempt.
 std::string TemporaryName(const std::string& name, int attempt) {
   return name + ".tmp." + std::to_string(getpid()) + "." + std::to_string(attempt);
 }
+#endif
 
 struct ReadCase {
   size_t fileSize;
@@ -122,25 +127,55 @@ TEST_F(FileHelperTest, ReadingWhatIsNoFileGivesNothing) {
   EXPECT_EQ(ReadWholeFile("MISSING.BIN", buffer.data(), 0, 16), 0u);
   std::filesystem::create_directory(directory.File("DIR"));
   EXPECT_EQ(ReadWholeFile("DIR", buffer.data(), 16, 16), 0u);
+#ifdef _WIN32
+  EXPECT_EQ(ReadWholeFile("NUL", buffer.data(), 16, 16), 0u);  // a device in every directory
+#else
   ASSERT_EQ(mkfifo(directory.File("FIFO").c_str(), 0600), 0);
   EXPECT_EQ(ReadWholeFile("FIFO", buffer.data(), 16, 16), 0u);  // returns at once
   std::filesystem::create_symlink("/dev/zero", directory.File("DEVICE"));
   EXPECT_EQ(ReadWholeFile("DEVICE", buffer.data(), 16, 16), 0u);
+#endif
   EXPECT_EQ(buffer, std::vector<uint8_t>(16, kCanary));
   EXPECT_TRUE(HeadlessMessageBoxes().empty());
+}
+
+// Bytes that text-mode files would change (carriage return, line feed, the DOS end-of-file
+// mark) come back as written.
+TEST_F(FileHelperTest, FilesHoldTheirBytesUnchanged) {
+  const std::vector<uint8_t> bytes = {'\r', '\n', 0x1A, '\n', '\r', 0x00, 0x1A, '\r', '\n', 0xFF};
+  ASSERT_EQ(WriteWholeFile("RAW.BIN", bytes.data(), 10), 10u);
+  EXPECT_EQ(directory.Read("RAW.BIN"), bytes);
+  std::vector<uint8_t> buffer(16, kCanary);
+  ASSERT_EQ(ReadWholeFile("RAW.BIN", buffer.data(), 0, 16), 10u);
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 10), bytes);
+}
+
+// Names are UTF-8; the program directory may hold any character.
+TEST_F(FileHelperTest, ProgramDirectoryMayHoldAnyCharacter) {
+  const std::filesystem::path wide = directory.File("") / std::filesystem::path(u8"麻將 ü");
+  std::filesystem::create_directory(wide);
+  const std::string kept = ProgramDirectory;
+  ProgramDirectory += std::string(reinterpret_cast<const char*>(u8"麻將 ü")) + "/";
+  const std::vector<uint8_t> bytes = {1, 2, 3};
+  EXPECT_EQ(WriteWholeFile("KOVA.DAT", bytes.data(), 3), 3u);
+  std::vector<uint8_t> buffer(3);
+  EXPECT_EQ(ReadWholeFile("KOVA.DAT", buffer.data(), 0, 3), 3u);
+  EXPECT_EQ(buffer, bytes);
+  ProgramDirectory = kept;
+  EXPECT_EQ(ReadFileBytes(wide / "KOVA.DAT"), bytes);
 }
 
 TEST_F(FileHelperTest, FilesAreFoundThroughTheProgramDirectory) {
   directory.Write("DATA.BIN", {7, 8, 9});
   std::vector<uint8_t> buffer(3);
   EXPECT_EQ(ReadWholeFile("DATA.BIN", buffer.data(), 0, 3), 3u);
-  const int fd = OpenInProgramDirectory("DATA.BIN", FileMode::Read);
-  EXPECT_GE(fd, 0);
-  if (fd >= 0) close(fd);
-  EXPECT_EQ(OpenInProgramDirectory("OTHER.BIN", FileMode::Read), -1);
-  const int created = OpenInProgramDirectory("NEW.BIN", FileMode::CreateAlways);
-  EXPECT_GE(created, 0);
-  if (created >= 0) close(created);
+  const FileHandle file = OpenInProgramDirectory("DATA.BIN", FileMode::Read);
+  EXPECT_NE(file, kNoFile);
+  if (file != kNoFile) CloseFile(file);
+  EXPECT_EQ(OpenInProgramDirectory("OTHER.BIN", FileMode::Read), kNoFile);
+  const FileHandle created = OpenInProgramDirectory("NEW.BIN", FileMode::CreateAlways);
+  EXPECT_NE(created, kNoFile);
+  if (created != kNoFile) CloseFile(created);
   EXPECT_TRUE(std::filesystem::exists(directory.File("NEW.BIN")));
 
   ProgramDirectory.clear();  // a bare program name: the current directory
@@ -163,10 +198,11 @@ TEST_F(FileHelperTest, WriteThatCannotCompleteLeavesWhatWasThere) {
   EXPECT_EQ(WriteWholeFile("DIR.BIN", data.data(), 64), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(directory.File("DIR.BIN")));
 
-  // Every temporary name this process could take is held by a planted link: the save
-  // fails, and neither the old file nor what the links point at is touched.
   const std::vector<uint8_t> old = Bytes(10, 3);
   directory.Write("OLD.BIN", old);
+#ifndef _WIN32
+  // Every temporary name this process could take is held by a planted link: the save
+  // fails, and neither the old file nor what the links point at is touched.
   directory.Write("VICTIM", {1});
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::create_symlink(directory.File("VICTIM"),
@@ -175,6 +211,7 @@ TEST_F(FileHelperTest, WriteThatCannotCompleteLeavesWhatWasThere) {
   EXPECT_EQ(WriteWholeFile("OLD.BIN", data.data(), 64), 0u);
   EXPECT_EQ(directory.Read("OLD.BIN"), old);
   EXPECT_EQ(directory.Read("VICTIM"), std::vector<uint8_t>{1});
+#endif
 
   EXPECT_EQ(WriteWholeFile("NO/SUCH/DIR.BIN", data.data(), 64), 0u);
   ProgramDirectory = directory.File("OLD.BIN").string() + "/";
@@ -186,12 +223,13 @@ TEST_F(FileHelperTest, WriteThatCannotCompleteLeavesWhatWasThere) {
 TEST_F(FileHelperTest, WriteLeavesAReadOnlyFileAsItIs) {
   const std::vector<uint8_t> old = Bytes(10, 3);
   directory.Write("RO.BIN", old);
-  ASSERT_EQ(chmod(directory.File("RO.BIN").c_str(), 0444), 0);
+  directory.MakeReadOnly("RO.BIN");
   const std::vector<uint8_t> data = Bytes(64);
   EXPECT_EQ(WriteWholeFile("RO.BIN", data.data(), 64), 0u);
   EXPECT_EQ(directory.Read("RO.BIN"), old);
 }
 
+#ifndef _WIN32  // the Linux host finds names in any case and saves through links
 // ---------------------------------------------------------------------------------------
 // Names in any letter case.
 
@@ -359,6 +397,8 @@ TEST_F(FileHelperTest, AFileInADirectoryThatTakesNoNewFileIsWrittenInPlace) {
   ASSERT_EQ(chmod(directory.File("").c_str(), 0700), 0);
   EXPECT_EQ(directory.Read("KOVA.DAT"), Bytes(100, 5));
 }
+
+#endif  // _WIN32
 
 TEST(WarningTest, IsAnErrorBoxCaptionedWarning) {
   HeadlessReset();
