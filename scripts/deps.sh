@@ -6,9 +6,9 @@ set -euo pipefail
 KOVA_PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  libpng-dev libsndfile1-dev zlib1g-dev libcli11-dev
+  libpng-dev libsndfile1-dev libsoxr-dev zlib1g-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
-  sdcc
+  sdcc z80dasm
   clang libclang-rt-14-dev clang-format clang-tidy valgrind
   xvfb xauth xdotool x11-apps x11-utils
   # SDL draws its X11 message boxes with core fonts; without them no box can be shown.

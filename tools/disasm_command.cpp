@@ -110,7 +110,9 @@ int DisasmCommand(int argc, char** argv) {
   }
   const unsigned end = org + static_cast<unsigned>(file.size());
   if (start < org || start > end) {
-    return BadArgument(app, "--start: outside the file (0x" + std::to_string(org) + ")");
+    char range[48];
+    std::snprintf(range, sizeof range, " (0x%04x-0x%04x)", org, end);
+    return BadArgument(app, std::string("--start: outside the file") + range);
   }
   SymbolTable symbols;
   for (const std::string& symbol_path : symbol_paths) {
