@@ -11,6 +11,8 @@ KOVA_PACKAGES=(
   sdcc z80dasm
   clang libclang-rt-14-dev clang-format clang-tidy valgrind
   xvfb xauth xdotool x11-apps x11-utils
+  # The desktop tests: a window manager for placement and focus, a face without Chinese.
+  openbox fonts-dejavu-core
   # SDL draws its X11 message boxes with core fonts; without them no box can be shown.
   xfonts-base
   # The Windows build: the cross compiler, GoogleTest's sources and zlib for it, and wine.
