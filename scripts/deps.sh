@@ -11,10 +11,14 @@ KOVA_PACKAGES=(
   sdcc z80dasm
   clang libclang-rt-14-dev clang-format clang-tidy valgrind
   xvfb xauth xdotool x11-apps x11-utils
+  # The desktop tests: a window manager for placement and focus, a face without Chinese.
+  openbox fonts-dejavu-core
   # SDL draws its X11 message boxes with core fonts; without them no box can be shown.
   xfonts-base
   # The Windows build: the cross compiler, GoogleTest's sources and zlib for it, and wine.
   g++-mingw-w64-x86-64 googletest libz-mingw-w64-dev wine wine64
+  # kova.exe's end-to-end tests under wine are a Python script.
+  python3
 )
 
 kova_missing_packages() {
