@@ -2,6 +2,7 @@
 // the manifest and its errors, the sheet and sound formats, and kova-tool romset build,
 // verify and unpack end to end.
 #include <sndfile.h>
+#include <zlib.h>
 
 #include <array>
 #include <fstream>
@@ -137,6 +138,38 @@ TEST(GraphicsLayout, RefusesSheetsPastTheLastWordWithoutWrapping) {
 // ---------------------------------------------------------------------------------------
 // Manifest.
 
+// A PNG of an 8-bit grey picture's header and its first row alone.
+bool WriteHeaderOnlyPng(const std::string& path, uint32_t width, uint32_t height) {
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&file](uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      file.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  auto chunk = [&file, &put32](const char* type, const std::vector<uint8_t>& data) {
+    put32(static_cast<uint32_t>(data.size()));
+    const size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    put32(static_cast<uint32_t>(crc32(0, file.data() + start, file.size() - start)));
+  };
+  std::vector<uint8_t> header;
+  for (const uint32_t value : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
+  chunk("IHDR", header);
+  std::vector<uint8_t> row(1 + width, 0);  // filter byte, pixels
+  std::vector<uint8_t> packed(compressBound(row.size()));
+  uLongf packedSize = packed.size();
+  if (compress(packed.data(), &packedSize, row.data(), row.size()) != Z_OK) return false;
+  packed.resize(packedSize);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  std::string error;
+  return WriteBinaryFile(path, file, error);
+}
+
 class ManifestTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
@@ -207,7 +240,16 @@ TEST_F(ManifestTest, ReportsTheLineAndTheReason) {
        "2: word 0xFFFFFF00 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
       {"sheet x a.png at 2752000\n",
        "2: word 2752000 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
-      {"sheet x a.png at 0x100000000\n", "2: bad word number 0x100000000"},
+      {"sheet x a.png at 0x100000000\n",
+       "2: word 0x100000000 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
+      {"sheet x a.png at 99999999999999999999999\n",
+       "2: word 99999999999999999999999 lies past word 2751999 (0x29FDFF), the last a sheet may "
+       "use"},
+      {"sheet x a.png at 0x\n", "2: bad word number 0x"},
+      {"sheet x a.png at -1\n", "2: bad word number -1"},
+      {"sound s s.wav bank 4294967296\n", "2: bank must be 0 or 1"},
+      {"sound s s.wav phrase 0x100000001\n", "2: phrase must be 1-127"},
+      {"sound s s.wav rate 18446744073709551616\n", "2: rate must be 1-192000"},
       {"sound s s.wav phrase 0\n", "2: phrase must be 1-127"},
       {"sound s s.wav rate 192001\n", "2: rate must be 1-192000"},
       {"rate 99999999999\n", "2: expected: rate HZ (1-192000)"},
@@ -357,6 +399,14 @@ TEST_F(ManifestTest, SheetsMustHoldPensOfBlittableWidth) {
   const std::string text = Write("text.png", "not a picture");
   EXPECT_FALSE(ReadSheetPng(text, sheet, error));
   EXPECT_EQ(error.rfind(text + ": ", 0), 0u);
+
+  // A picture larger than the sheets' words is refused from its header, before its rows.
+  const std::string huge = directory_.File("huge.png").string();
+  ASSERT_TRUE(WriteHeaderOnlyPng(huge, 768, 10751));
+  EXPECT_FALSE(ReadSheetPng(huge, sheet, error));
+  EXPECT_EQ(error, huge +
+                       ": 768 x 10751 pixels need more than the 2752000 words (0 to 2751999) "
+                       "sheets may use");
 
   WriteSheet("wide.png", 4, 1, 0);
   RomSetManifest manifest;

@@ -69,8 +69,11 @@ bool ReadPngPixels(std::FILE* file, ManifestSheet& sheet, std::string& reason) {
     png_read_update_info(png, info);
     sheet.width = png_get_image_width(png, info);
     sheet.height = png_get_image_height(png, info);
-    if (uint64_t{sheet.width} * sheet.height > uint64_t{kGraphicsStoreWords} * 3) {
-      state.message = "too large for the graphics ROM";
+    // Checked before a row is allocated: the picture's words must fit the sheets' words.
+    if ((uint64_t{sheet.width} * sheet.height + 2) / 3 > uint64_t{kLastSheetWord} + 1) {
+      state.message = std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+                      " pixels need more than the " + std::to_string(kLastSheetWord + 1) +
+                      " words (0 to " + std::to_string(kLastSheetWord) + ") sheets may use";
       png_longjmp(png, 1);
     }
     sheet.pixels.resize(size_t{sheet.width} * sheet.height);
