@@ -424,7 +424,9 @@ TEST(Resampling, KeepsTheBandBelowHalfTheNewRateAndDropsWhatIsAbove) {
     for (size_t i = 0; i < input.size(); ++i) {
       input[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hertz * i / 44100));
     }
-    return Resample(input, 44100, kLowPhraseRate);
+    std::vector<int16_t> output;
+    EXPECT_TRUE(Resample(input, 44100, kLowPhraseRate, output));
+    return output;
   };
   auto peak = [](const std::vector<int16_t>& samples) {
     int peak = 0;
@@ -446,7 +448,8 @@ TEST(Resampling, KeepsEachSampleInTimeUpAndDown) {
     std::vector<float> input(from);
     for (size_t i = 0; i < input.size(); ++i)
       input[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hertz * i / from));
-    const std::vector<int16_t> output = Resample(input, from, to);
+    std::vector<int16_t> output;
+    ASSERT_TRUE(Resample(input, from, to, output)) << from;
     ASSERT_EQ(output.size(), to) << from;
     int worst = 0;
     for (size_t n = to / 50; n + to / 50 < output.size(); ++n) {
