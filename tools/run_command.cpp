@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "command_line.h"
 #include "commands.h"
 #include "input/input.h"
 #include "platform/headless/headless.h"
@@ -21,24 +22,15 @@ namespace {
 
 constexpr uint64_t kDefaultFrames = 300;
 
-constexpr const char* kUsage =
-    "usage: kova-tool run --romset DIR [-k | -m] [--frames N] [--keys FILE]\n"
-    "                     [--screenshot FRAME:FILE.png]... [--wav FILE]\n"
-    "  --romset DIR    the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the\n"
-    "                  run reads and writes)\n"
-    "  -k, -m          keyboard or mouse play; without either the play-mode dialog is\n"
-    "                  confirmed with its preselection (mouse)\n"
-    "  --frames N      frames to run before Escape is held until the run ends (default 300)\n"
-    "  --keys FILE     input script, one event a line:\n"
-    "                    FRAME down KEY | FRAME up KEY | FRAME move DX DY |\n"
-    "                    FRAME press | FRAME release        ('#' starts a comment)\n"
-    "                  FRAME counts frame turns from 1; the event applies before that\n"
-    "                  frame's input is read. KEY is a US-layout name: ESC, 1 ... 0, -, =,\n"
-    "                  Q ... P, [, ], \\, A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE,\n"
-    "                  ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT, LCTRL, LALT, F1 ... F10,\n"
-    "                  UP, DOWN, LEFT, RIGHT\n"
-    "  --screenshot FRAME:FILE.png  the screen as that frame was presented (repeatable)\n"
-    "  --wav FILE      the sound as heard (stream and effect), 16-bit mono 44,100 Hz\n"
+// What the help adds below the options: the key script's lines and the run's report.
+constexpr const char* kHelpFooter =
+    "--keys FILE holds one event a line:\n"
+    "  FRAME down KEY | FRAME up KEY | FRAME move DX DY | FRAME press | FRAME release\n"
+    "('#' starts a comment). FRAME counts frame turns from 1; the event applies before that\n"
+    "frame's input is read. KEY is a US-layout name: ESC, 1 ... 0, -, =, Q ... P, [, ], \\,\n"
+    "A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE, ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT,\n"
+    "LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT.\n"
+    "\n"
     "Prints the frames presented, every message box shown and the game's exit code. The exit\n"
     "status is 0 for a run that ended normally without a message box, 1 otherwise, 2 for bad\n"
     "arguments. The clock is virtual: the same inputs give the same output on every run.\n";
@@ -102,11 +94,6 @@ struct RunOptions {
   std::string wavPath;
 };
 
-bool Fail(const std::string& message) {
-  std::fprintf(stderr, "kova-tool run: %s\n", message.c_str());
-  return false;
-}
-
 // One line of the input script; false with `error` set when it is malformed.
 bool ParseScriptLine(const std::string& line, RunOptions* options, std::string* error) {
   std::istringstream words(line.substr(0, line.find('#')));
@@ -146,61 +133,107 @@ bool ParseScriptLine(const std::string& line, RunOptions* options, std::string* 
   return true;
 }
 
-bool ReadScript(const std::string& path, RunOptions* options) {
+bool ReadScript(const std::string& path, RunOptions* options, std::string* error) {
   std::ifstream file(path);
-  if (!file) return Fail(path + ": cannot be read");
+  if (!file) {
+    *error = path + ": cannot be read";
+    return false;
+  }
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
-    std::string error;
-    if (!ParseScriptLine(line, options, &error)) {
-      return Fail(path + ":" + std::to_string(number) + ": " + error);
+    std::string reason;
+    if (!ParseScriptLine(line, options, &reason)) {
+      *error = path + ":" + std::to_string(number) + ": " + reason;
+      return false;
     }
   }
   return true;
 }
 
-bool ParseScreenshot(const std::string& text, RunOptions* options) {
+bool ParseScreenshot(const std::string& text, RunOptions* options, std::string* error) {
   const size_t colon = text.find(':');
   uint64_t frame = 0;
   if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), &frame) || frame == 0 ||
       colon + 1 == text.size()) {
-    return Fail("--screenshot needs FRAME:FILE.png with FRAME 1 or more, got '" + text + "'");
+    *error = "--screenshot needs FRAME:FILE.png with FRAME 1 or more, got '" + text + "'";
+    return false;
   }
   options->screenshots[frame].push_back(text.substr(colon + 1));
   return true;
 }
 
-bool ParseOptions(int argc, char** argv, RunOptions* options) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string option = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (option == "-k" || option == "-m") {
-      options->modeSwitch = option;
-    } else if (option == "--romset" && hasValue) {
-      options->romsetDirectory = argv[++i];
-    } else if (option == "--frames" && hasValue) {
-      if (!ParseNumber(std::string(argv[++i]), &options->frames)) {
-        return Fail(std::string("--frames needs a whole number, got '") + argv[i] + "'");
-      }
-    } else if (option == "--keys" && hasValue) {
-      if (!ReadScript(argv[++i], options)) return false;
-    } else if (option == "--screenshot" && hasValue) {
-      if (!ParseScreenshot(argv[++i], options)) return false;
-    } else if (option == "--wav" && hasValue) {
-      options->wavPath = argv[++i];
-    } else {
-      std::fputs(kUsage, stderr);
-      return Fail("unexpected or incomplete argument '" + option + "'");
-    }
-  }
+// The arguments as they were given: the values CLI11 collects, turned into the run's options
+// once the command line is known to be well formed.
+struct RunArguments {
+  std::string frames;
+  std::vector<std::string> keyScripts;
+  std::vector<std::string> screenshots;
+};
+
+// Reads the given options into `options`; false with `error` set for a bad one.
+bool CheckArguments(const RunArguments& given, RunOptions* options, std::string* error) {
   if (options->romsetDirectory.empty()) {
-    std::fputs(kUsage, stderr);
-    return Fail("--romset DIR is required");
+    *error = "--romset DIR is required";
+    return false;
+  }
+  if (!given.frames.empty() && !ParseNumber(given.frames, &options->frames)) {
+    *error = "--frames needs a whole number, got '" + given.frames + "'";
+    return false;
+  }
+  for (const std::string& shot : given.screenshots) {
+    if (!ParseScreenshot(shot, options, error)) return false;
+  }
+  for (const std::string& script : given.keyScripts) {
+    if (!ReadScript(script, options, error)) return false;
   }
   if (!std::filesystem::is_directory(options->romsetDirectory)) {
-    return Fail(options->romsetDirectory + ": not a directory");
+    *error = options->romsetDirectory + ": not a directory";
+    return false;
   }
   return true;
+}
+
+// Parses the command line; returns -1 when the run should go on, otherwise the exit status.
+int ParseOptions(int argc, char** argv, RunOptions* options) {
+  CLI::App app(
+      "The whole system on the headless host, from the entry point to the exit code, with "
+      "scripted keys and mouse, screenshots of the composed screen and the sound as heard.");
+  NameCommandLine(app, "run");
+  app.footer(kHelpFooter);
+  // A repeated option takes its last value, as -k and -m do.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  RunArguments given;
+  app.add_option("--romset", options->romsetDirectory,
+                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
+                 "reads and writes); required")
+      ->type_name("DIR");
+  for (const char* mode : {"-k", "-m"}) {
+    app.add_flag_callback(
+           mode, [options, mode] { options->modeSwitch = mode; },
+           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
+               " play (without -k or -m the play-mode dialog is confirmed with its "
+               "preselection, mouse)")
+        ->trigger_on_parse();
+  }
+  app.add_option("--frames", given.frames,
+                 "frames to run before Escape is held until the run ends (default 300)")
+      ->type_name("N");
+  app.add_option("--keys", given.keyScripts, "the input script (below)")
+      ->type_name("FILE")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--screenshot", given.screenshots,
+                 "the screen as that frame was presented, as PNG (repeatable)")
+      ->type_name("FRAME:FILE.png")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--wav", options->wavPath,
+                 "the sound as heard (stream and effect), 16-bit mono 44,100 Hz")
+      ->type_name("FILE");
+  const int status = ParseCommandLine(app, argc, argv);
+  if (status >= 0) return status;
+  std::string error;
+  return CheckArguments(given, options, &error) ? -1 : BadArgument(app, error);
 }
 
 // The command line the game sees: its executable inside the ROM set directory, so that the
@@ -241,7 +274,7 @@ struct RunRecord {
 
 int RunCommand(int argc, char** argv) {
   RunOptions options;
-  if (!ParseOptions(argc, argv, &options)) return 2;
+  if (const int status = ParseOptions(argc, argv, &options); status >= 0) return status;
 
   HeadlessReset();
   HeadlessSetCommandLine(GameCommandLine(options));
