@@ -122,7 +122,7 @@ int DisasmCommand(int argc, char** argv) {
   if (org + file.size() > 0x10000) {
     std::fprintf(stderr,
                  "kova-tool disasm: %s: %zu bytes at 0x%04x pass the end of the 64 KiB "
-                 "address space\n",
+                 "address space (--offset N takes the part from byte N on)\n",
                  path.c_str(), file.size(), org);
     return 1;
   }
