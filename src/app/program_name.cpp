@@ -1,5 +1,6 @@
 // The executable's name check and the program directory, from the process's command line.
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "app/app.h"
@@ -30,29 +31,40 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The program path at the start of a command line: after leading blanks, either a quoted
-// text up to the next quote (or the end), or the text up to the first blank.
-std::string_view ProgramPath(std::string_view line) {
+// text up to the next single quote (or the end), where two quotes in a row stand for one
+// quote of the path, or the text up to the first blank.
+std::string ProgramPath(std::string_view line) {
   const size_t begin = std::min(line.find_first_not_of(" \t"), line.size());
   line.remove_prefix(begin);
-  if (!line.empty() && line.front() == '"') {
-    line.remove_prefix(1);
-    return line.substr(0, line.find('"'));
+  if (line.empty() || line.front() != '"') {
+    return std::string(line.substr(0, line.find_first_of(" \t")));
   }
-  return line.substr(0, line.find_first_of(" \t"));
+  std::string path;
+  for (size_t i = 1; i < line.size(); ++i) {
+    if (line[i] != '"') {
+      path += line[i];
+    } else if (i + 1 < line.size() && line[i + 1] == '"') {
+      path += '"';
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return path;
 }
 
 }  // namespace
 
 bool CheckProgramName() {
-  const std::string_view path = ProgramPath(CommandLine());
+  const std::string path = ProgramPath(CommandLine());
   size_t nameStart = 0;
   for (size_t i = 0; i < path.size(); ++i) {
     if (IsPathSeparator(path[i])) nameStart = i + 1;
   }
-  if (!EqualIgnoringCase(path.substr(nameStart), kProgramName)) {
+  if (!EqualIgnoringCase(std::string_view(path).substr(nameStart), kProgramName)) {
     ShowWarning("Bad Executable File Name");
     return false;
   }
-  ProgramDirectory = std::string(path.substr(0, nameStart));
+  ProgramDirectory = path.substr(0, nameStart);
   return true;
 }

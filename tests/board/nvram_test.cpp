@@ -171,9 +171,14 @@ TEST_F(NvramTest, SaveUnderANonDirectoryChangesNothing) {
 TEST_F(NvramTest, FailedSaveLeavesTheOldFileWhole) {
   const std::vector<uint8_t> old(kNvramSize, 0x5A);
   directory.Write("KOVA.DAT", old);
-  // The temporary file cannot be made: a directory that is not empty holds its name.
-  std::filesystem::create_directory(directory.File("KOVA.DAT.tmp"));
-  directory.Write("KOVA.DAT.tmp/keep", {1});
+  // The temporary file cannot be made: directories that are not empty hold every name
+  // this process could give it.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        "KOVA.DAT.tmp." + std::to_string(getpid()) + "." + std::to_string(attempt);
+    std::filesystem::create_directory(directory.File(name));
+    directory.Write(name + "/keep", {1});
+  }
   const std::vector<uint8_t> before = Image();
   SaveNvram();
   EXPECT_EQ(Image(), before);

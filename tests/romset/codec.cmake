@@ -16,4 +16,10 @@ if(NOT WIN32)
   kova_link_system(codec_commands_test kova_platform_headless)
   target_compile_definitions(codec_commands_test PRIVATE KOVA_TOOL="$<TARGET_FILE:kova-tool>")
   add_dependencies(codec_commands_test kova-tool)
+
+  # kova-tool's command lines: help, version and the format of bad arguments.
+  kova_test(kova_tool_command_line_test SOURCES command_line_test.cpp)
+  target_compile_definitions(kova_tool_command_line_test PRIVATE
+    KOVA_TOOL="$<TARGET_FILE:kova-tool>")
+  add_dependencies(kova_tool_command_line_test kova-tool)
 endif()

@@ -60,9 +60,9 @@ bool SetExclusiveFullScreen(DisplayHandle display, WindowHandle window) {
 }
 
 bool SetDisplayMode(DisplayHandle display, int width, int height, int bitsPerPixel) {
-  return SUCCEEDED(DirectDrawOf(display)->SetDisplayMode(
-      static_cast<DWORD>(width), static_cast<DWORD>(height), static_cast<DWORD>(bitsPerPixel), 0,
-      0));
+  return SUCCEEDED(DirectDrawOf(display)->SetDisplayMode(static_cast<DWORD>(width),
+                                                         static_cast<DWORD>(height),
+                                                         static_cast<DWORD>(bitsPerPixel), 0, 0));
 }
 
 bool RestoreDisplayMode(DisplayHandle display) {
@@ -147,8 +147,8 @@ bool FillSurface(SurfaceHandle surface, uint8_t colourIndex) {
   DDBLTFX effects{};
   effects.dwSize = sizeof(effects);
   effects.dwFillColor = colourIndex;
-  return SUCCEEDED(surface->surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT,
-                                         &effects));
+  return SUCCEEDED(
+      surface->surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects));
 }
 
 bool IsSurfaceLost(SurfaceHandle surface) {

@@ -20,7 +20,6 @@ IDirectInputDevice7A* DeviceOf(InputDeviceHandle device) {
 
 }  // namespace
 
-
 InputHandle CreateInput() {
   IDirectInput7A* input = nullptr;
   if (FAILED(DirectInputCreateEx(ProgramInstance(), DIRECTINPUT_VERSION, IID_IDirectInput7A,
@@ -34,7 +33,7 @@ InputDeviceHandle CreateInputDevice(InputHandle input, InputDeviceKind kind) {
   const GUID& device = kind == InputDeviceKind::Keyboard ? GUID_SysKeyboard : GUID_SysMouse;
   IDirectInputDevice7A* created = nullptr;
   if (FAILED(DirectInputOf(input)->CreateDeviceEx(device, IID_IDirectInputDevice7A,
-                                                   reinterpret_cast<void**>(&created), nullptr))) {
+                                                  reinterpret_cast<void**>(&created), nullptr))) {
     return nullptr;
   }
   return new PlatformInputDevice{created, kind};

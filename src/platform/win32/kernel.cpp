@@ -66,8 +66,8 @@ DWORD WINAPI RunMachineRoutine(void* routine) {
 }  // namespace
 
 bool CreateMachineThread(void (*routine)()) {
-  const HANDLE thread = CreateThread(nullptr, 0, RunMachineRoutine,
-                                     reinterpret_cast<void*>(routine), 0, nullptr);
+  const HANDLE thread =
+      CreateThread(nullptr, 0, RunMachineRoutine, reinterpret_cast<void*>(routine), 0, nullptr);
   if (thread == nullptr) return false;
   CloseHandle(thread);  // the thread runs on and ends by itself
   return true;

@@ -13,9 +13,13 @@ constexpr int kCellHeight = 16;
 
 // Faces tried in order: Windows' Traditional Chinese faces, then those a Linux desktop
 // lends to wine. Without any of them GDI's own choice (and its font linking) stands.
-constexpr std::array<const wchar_t*, 7> kFaces = {
-    L"PMingLiU", L"MingLiU", L"Microsoft JhengHei", L"WenQuanYi Micro Hei", L"Noto Sans CJK TC",
-    L"Droid Sans Fallback", L"SimSun"};
+constexpr std::array<const wchar_t*, 7> kFaces = {L"PMingLiU",
+                                                  L"MingLiU",
+                                                  L"Microsoft JhengHei",
+                                                  L"WenQuanYi Micro Hei",
+                                                  L"Noto Sans CJK TC",
+                                                  L"Droid Sans Fallback",
+                                                  L"SimSun"};
 
 int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;

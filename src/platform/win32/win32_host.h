@@ -11,12 +11,13 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// clang-format off: the multimedia and DirectX headers need <windows.h> first
+
+// These need <windows.h> first, and dsound.h needs the wave format of mmsystem.h.
 #include <mmsystem.h>
+
 #include <ddraw.h>
 #include <dinput.h>
 #include <dsound.h>
-// clang-format on
 
 // platform.h names several operations as Win32 does; the character-set macros of those names
 // would rename them, so they go (the Windows calls here are the explicit ...W ones).

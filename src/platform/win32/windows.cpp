@@ -135,8 +135,8 @@ void RegisterWindowClass(const WindowClass& windowClass) {
   description.hInstance = instance;
   description.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kLargeIconId));
   description.hIconSm = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+      LoadImageW(instance, MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   description.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   description.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   description.lpszClassName = Classes.back().name.c_str();
@@ -147,10 +147,10 @@ WindowHandle CreateMainWindow(const std::string& className, const std::string& t
                               int width, int height) {
   RECT rect = {x, y, x + width, y + height};
   AdjustWindowRect(&rect, WS_POPUP, FALSE);
-  const HWND window = CreateWindowExW(0, WideFromUtf8(className).c_str(),
-                                      WideFromUtf8(title).c_str(), WS_POPUP, rect.left, rect.top,
-                                      rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                                      nullptr, ProgramInstance(), nullptr);
+  const HWND window =
+      CreateWindowExW(0, WideFromUtf8(className).c_str(), WideFromUtf8(title).c_str(), WS_POPUP,
+                      rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                      nullptr, ProgramInstance(), nullptr);
   return Handle(window);
 }
 
