@@ -6,6 +6,8 @@
 #     [BANK0 files...]                files whose code and constants go into bank 0, linked
 #                                     with the fixed ROM
 #     [BANK1 files...] ... [BANK6 files...]  files of banks 1-6, each bank linked on its own
+#                                     at 0x8000 with the fixed ROM's symbols; code and
+#                                     constants only; the first file's first bytes at 0x8000
 #     MANIFEST file                   the ROM set's sheets and sounds (no "program" line: the
 #                                     build adds it); relative paths from the manifest's folder
 #     [LAYOUT_HEADER name.h]          writes the manifest's sheet words and phrase numbers into
