@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds the release, asan, tsan and fuzz configurations
-# and runs every test; exits non-zero on any failure.
+# Sets up a fresh Debian 12 machine, builds the release, asan, web, tsan and fuzz
+# configurations and runs every test; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -20,6 +20,11 @@ for preset in release asan; do
   run kova_build "$preset"
   run ctest --test-dir "build/$preset" -j "$(kova_jobs)" --output-on-failure
 done
+
+# The web build (it embeds what the release build's tools made) in headless Chromium.
+run kova_build web
+run kova_web_test_setup
+run ctest --test-dir build/web --output-on-failure
 
 # The threaded tests again under ThreadSanitizer.
 run kova_build tsan

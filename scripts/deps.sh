@@ -13,6 +13,8 @@ KOVA_PACKAGES=(
   xvfb xauth xdotool x11-apps x11-utils
   # SDL draws its X11 message boxes with core fonts; without them no box can be shown.
   xfonts-base
+  # The web build and its tests in the browser (puppeteer-core comes from npm: kova_web_test_setup).
+  emscripten node-acorn chromium python3
 )
 
 kova_missing_packages() {
@@ -42,6 +44,14 @@ kova_install_dependencies() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   # shellcheck disable=SC2086
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+# npm's puppeteer-core for the browser tests, as tests/web/package-lock.json pins it.
+kova_web_test_setup() {
+  if [ ! -f tests/web/node_modules/.package-lock.json ] ||
+    [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+    (cd tests/web && npm ci --no-audit --no-fund)
+  fi
 }
 
 kova_jobs() {

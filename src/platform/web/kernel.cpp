@@ -9,10 +9,7 @@ namespace {
 
 std::string CommandLineText;
 
-EM_JS(int, BrowserPrefersChinese, (), {
-  var language = (navigator.language || "").toLowerCase();
-  return language === "zh-tw" || language === "zh-hant-tw" ? 1 : 0;
-});
+EM_JS(int, BrowserPrefersChinese, (), { return Module.kovaPage.prefersChinese() ? 1 : 0; });
 
 }  // namespace
 

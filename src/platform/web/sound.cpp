@@ -1,8 +1,8 @@
 // DirectSound's part in the browser: the buffers live here and their play cursors follow
-// the page's clock; each animation frame hands the looping stream's newly due samples to the
-// page's AudioWorklet, and an effect buffer's play hands over its whole sample once. The
-// page starts its audio on the first key press or click (the browser's autoplay rule);
-// until then the samples are dropped and the cursors run on.
+// the audio graph's clock; each animation frame hands the looping stream's newly due
+// samples to the page's AudioWorklet, and an effect buffer's play hands over its whole
+// sample once. The page starts its audio on the first key press or click (the browser's
+// autoplay rule); until then the samples are dropped and the cursors run on.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -24,16 +24,19 @@ EM_JS(void, PageEffectPlay, (const float* samples, int count, int rate, double g
   Module.kovaPage.effectPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), rate, gain);
 });
 EM_JS(void, PageEffectStop, (), { Module.kovaPage.effectStop(); });
+// Milliseconds on the audio graph's clock once it runs (on the page's clock before, and
+// continuous across the change), so that the cursors move as the samples are played.
+EM_JS(double, PageSoundClock, (), { return Module.kovaPage.soundClock(); });
 
 uint32_t FrameCount(const PlatformSoundBuffer& buffer) {
-  return buffer.format.blockAlign == 0 ? 0
-                                       : static_cast<uint32_t>(buffer.data.size()) /
-                                             buffer.format.blockAlign;
+  return buffer.format.blockAlign == 0
+             ? 0
+             : static_cast<uint32_t>(buffer.data.size()) / buffer.format.blockAlign;
 }
 
 // Sample frames played since the buffer started, counted from offset 0.
 uint64_t PlayedFrames(const PlatformSoundBuffer& buffer) {
-  const double elapsed = std::max(0.0, NowMilliseconds() - buffer.startedAt);
+  const double elapsed = std::max(0.0, PageSoundClock() - buffer.startedAt);
   const auto frames = static_cast<uint64_t>(elapsed * buffer.format.samplesPerSecond / 1000.0);
   return frames + buffer.startOffset / std::max<uint16_t>(buffer.format.blockAlign, 1);
 }
@@ -132,7 +135,7 @@ bool PlayBuffer(SoundBufferHandle buffer, bool looping) {
   if (buffer->playing && buffer->looping == looping) return true;
   buffer->playing = true;
   buffer->looping = looping;
-  buffer->startedAt = NowMilliseconds();
+  buffer->startedAt = PageSoundClock();
   if (looping) {
     buffer->sentFrames = PlayedFrames(*buffer);
     Stream = buffer;
@@ -151,8 +154,9 @@ bool PlayBuffer(SoundBufferHandle buffer, bool looping) {
 bool StopBuffer(SoundBufferHandle buffer) {
   if (buffer == nullptr || buffer->primary) return false;
   if (buffer->playing) {
-    buffer->startOffset = static_cast<uint32_t>(PlayedFrames(*buffer) % std::max(FrameCount(*buffer), 1u)) *
-                          buffer->format.blockAlign;
+    buffer->startOffset =
+        static_cast<uint32_t>(PlayedFrames(*buffer) % std::max(FrameCount(*buffer), 1u)) *
+        buffer->format.blockAlign;
     if (!buffer->looping) PageEffectStop();
   }
   buffer->playing = false;
@@ -164,7 +168,7 @@ bool SetBufferPosition(SoundBufferHandle buffer, uint32_t offset) {
   if (buffer == nullptr || buffer->primary || offset >= buffer->data.size()) return false;
   const uint32_t aligned = offset / buffer->format.blockAlign * buffer->format.blockAlign;
   buffer->startOffset = aligned;
-  buffer->startedAt = NowMilliseconds();
+  buffer->startedAt = PageSoundClock();
   if (buffer->playing && buffer->looping) buffer->sentFrames = PlayedFrames(*buffer);
   return true;
 }

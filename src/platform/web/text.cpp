@@ -11,14 +11,13 @@ namespace {
 
 std::vector<uint8_t> Mask;  // the last text's coverage, one byte a pixel
 
-EM_JS(int, PageTextWidth, (const char* text), {
-  return Module.kovaPage.textWidth(UTF8ToString(text));
-});
+EM_JS(int, PageTextWidth, (const char* text),
+      { return Module.kovaPage.textWidth(UTF8ToString(text)); });
 EM_JS(int, PageTextHeight, (), { return Module.kovaPage.textHeight(); });
 // Renders the text into the page's scratch canvas; its coverage is read by PageTextMask.
 EM_JS(void, PageTextMask, (const char* text, uint8_t* mask, int width, int height), {
-  Module.kovaPage.textMask(UTF8ToString(text), HEAPU8.subarray(mask, mask + width * height),
-                           width, height);
+  Module.kovaPage.textMask(UTF8ToString(text), HEAPU8.subarray(mask, mask + width * height), width,
+                           height);
 });
 
 bool Usable(TextContext context) {

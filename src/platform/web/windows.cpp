@@ -21,21 +21,18 @@ constexpr int kDialogUnitY = 2;
 EM_JS(void, PageShowCanvas, (int show), { Module.kovaPage.showCanvas(!!show); });
 EM_JS(void, PageShowCursor, (int show), { Module.kovaPage.showCursor(!!show); });
 EM_JS(void, PageSetTitle, (const char* title), { document.title = UTF8ToString(title); });
-EM_JS(void, PageCreateDialog, (int id, int width, int height), {
-  Module.kovaPage.createDialog(id, width, height);
-});
-EM_JS(void, PageAddControl, (int dialog, int control, int kind, int x, int y, int width, int height,
-                             const char* text), {
-  Module.kovaPage.addControl(dialog, control, kind, x, y, width, height, UTF8ToString(text));
-});
-EM_JS(void, PageSetControlText, (int dialog, int control, const char* text), {
-  Module.kovaPage.setControlText(dialog, control, UTF8ToString(text));
-});
+EM_JS(void, PageCreateDialog, (int id, int width, int height),
+      { Module.kovaPage.createDialog(id, width, height); });
+EM_JS(void, PageAddControl,
+      (int dialog, int control, int kind, int x, int y, int width, int height, const char* text), {
+        Module.kovaPage.addControl(dialog, control, kind, x, y, width, height, UTF8ToString(text));
+      });
+EM_JS(void, PageSetControlText, (int dialog, int control, const char* text),
+      { Module.kovaPage.setControlText(dialog, control, UTF8ToString(text)); });
 EM_JS(void, PageShowDialog, (int dialog), { Module.kovaPage.showDialog(dialog); });
 EM_JS(void, PageRemoveDialog, (int dialog), { Module.kovaPage.removeDialog(dialog); });
-EM_JS(void, PageMessageBox, (const char* caption, const char* text), {
-  Module.kovaPage.messageBox(UTF8ToString(caption), UTF8ToString(text));
-});
+EM_JS(void, PageMessageBox, (const char* caption, const char* text),
+      { Module.kovaPage.messageBox(UTF8ToString(caption), UTF8ToString(text)); });
 
 WindowHandle NewWindow() {
   Windows.windows.push_back(std::make_unique<PlatformWindow>());
@@ -239,9 +236,8 @@ WindowHandle CreateDialog(const DialogTemplate& dialogTemplate, WindowHandle par
   PageCreateDialog(dialog->id, width, height);
   for (const DialogControl& control : dialogTemplate.controls) {
     PageAddControl(dialog->id, static_cast<int>(control.id), static_cast<int>(control.kind),
-                   control.x * kDialogUnitX, control.y * kDialogUnitY,
-                   control.width * kDialogUnitX, control.height * kDialogUnitY,
-                   control.text.c_str());
+                   control.x * kDialogUnitX, control.y * kDialogUnitY, control.width * kDialogUnitX,
+                   control.height * kDialogUnitY, control.text.c_str());
   }
   procedure(dialog, MessageKind::InitDialog, 0, 0);
   return dialog;

@@ -73,7 +73,9 @@
 
   function fitCanvas() {
     const room = stage.getBoundingClientRect();
-    const scale = Math.max(1, Math.floor(Math.min(room.width / kWidth, room.height / kHeight)));
+    // Whole multiples where the picture fits, else shrunk to fit with its aspect kept.
+    const fit = Math.min(room.width / kWidth, room.height / kHeight);
+    const scale = fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.25);
     canvas.style.width = kWidth * scale + "px";
     canvas.style.height = kHeight * scale + "px";
   }
@@ -127,11 +129,17 @@
       node.port.onmessage = (event) => { window.kova.audio = event.data; };
       node.connect(context.destination);
       await context.resume();
+      // The sound clock goes on from where the page's clock had taken it.
+      audio.clockOffset = soundClockBefore() - context.currentTime * 1000;
       audio.context = context;
       audio.node = node;
     } catch (error) {
       console.warn("kova: no sound: " + error);
     }
+  }
+
+  function soundClockBefore() {
+    return performance.now();
   }
 
   function post(message, transfer) {
@@ -143,6 +151,15 @@
   const page = {
     nextFrame() {
       return new Promise((resolve) => frameWaiters.push(resolve));
+    },
+    soundClock() {
+      if (audio === null || audio.context === null) return soundClockBefore();
+      return audio.clockOffset + audio.context.currentTime * 1000;
+    },
+    // Traditional Chinese for Taiwan, as the system's language 1028; anything else English.
+    prefersChinese() {
+      const language = (navigator.language || "").toLowerCase();
+      return language === "zh-tw" || language === "zh-hant-tw";
     },
     frameDone(presents) {
       window.kova.frames = presents;
