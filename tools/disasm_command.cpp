@@ -1,0 +1,150 @@
+// kova-tool disasm FILE [--org ADDR] [--start ADDR] [--count N] [--symbols FILE]... [--bank N]
+//
+// Disassembles a binary file loaded at --org (default 0) from --start (default the origin)
+// for --count instructions (default: to the end of the file), one line each:
+//   0x0100  dd 36 05 2a  ld (ix+0x05),0x2a
+// Symbol files name the addresses they hold; --bank says which bank the file's addresses in
+// the window 0x8000-0xDFFF belong to. An instruction cut off by the end of the file prints as
+// "db" with the bytes that are there. Exit status 0, 1 when a file cannot be read, 2 for bad
+// arguments.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "kit/disassembler.h"
+#include "kit/symbols.h"
+
+namespace {
+
+// "0x1234", "1234h" or decimal, up to `largest`.
+bool ParseAddress(const std::string& text, unsigned largest, unsigned* value) {
+  std::string digits = text;
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits = digits.substr(2);
+    base = 16;
+  } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
+    digits.pop_back();
+    base = 16;
+  }
+  if (digits.empty() || digits.size() > 8) return false;
+  unsigned long result = 0;
+  for (char c : digits) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return false;
+    result = result * base + digit;
+  }
+  if (result > largest) return false;
+  *value = static_cast<unsigned>(result);
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+void PrintLine(uint16_t address, const uint8_t* bytes, int length, const std::string& text) {
+  std::string column;
+  for (int i = 0; i < length; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%s%02x", i > 0 ? " " : "", bytes[i]);
+    column += hex;
+  }
+  std::printf("0x%04x  %-11s  %s\n", address, column.c_str(), text.c_str());
+}
+
+}  // namespace
+
+int DisasmCommand(int argc, char** argv) {
+  CLI::App app{"Disassembles a Z80 binary file, one instruction a line."};
+  NameCommandLine(app, "disasm");
+  std::string path;
+  std::string org_text = "0";
+  std::string start_text;
+  unsigned count = 0;
+  std::vector<std::string> symbol_paths;
+  int bank = -1;
+  app.add_option("FILE", path, "the binary file")->required();
+  app.add_option("--org", org_text, "the address of the file's first byte (default 0)");
+  app.add_option("--start", start_text, "the address to start at (default the origin)");
+  app.add_option("--count", count, "instructions to print (default: to the end of the file)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--symbols", symbol_paths, "a .noi, .map or NAME ADDR symbol file")
+      ->expected(1)
+      ->take_all();
+  app.add_option("--bank", bank, "the bank of the file's window addresses (0-15)")
+      ->check(CLI::Range(0, 15));
+  if (const int status = ParseCommandLine(app, argc, argv); status >= 0) return status;
+
+  unsigned org = 0;
+  if (!ParseAddress(org_text, 0xFFFF, &org)) {
+    return BadArgument(app, "--org: not an address: " + org_text);
+  }
+  unsigned start = org;
+  if (!start_text.empty() && !ParseAddress(start_text, 0xFFFF, &start)) {
+    return BadArgument(app, "--start: not an address: " + start_text);
+  }
+  std::vector<uint8_t> file;
+  if (!ReadFile(path, &file)) {
+    std::fprintf(stderr, "kova-tool disasm: %s: cannot be read\n", path.c_str());
+    return 1;
+  }
+  if (org + file.size() > 0x10000) {
+    std::fprintf(stderr,
+                 "kova-tool disasm: %s: %zu bytes at 0x%04x pass the end of the 64 KiB "
+                 "address space\n",
+                 path.c_str(), file.size(), org);
+    return 1;
+  }
+  const unsigned end = org + static_cast<unsigned>(file.size());
+  if (start < org || start > end) {
+    char range[48];
+    std::snprintf(range, sizeof range, " (0x%04x-0x%04x)", org, end);
+    return BadArgument(app, std::string("--start: outside the file") + range);
+  }
+  SymbolTable symbols;
+  for (const std::string& symbol_path : symbol_paths) {
+    std::string error;
+    if (!LoadSymbols(symbol_path, &symbols, &error)) {
+      std::fprintf(stderr, "kova-tool disasm: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  unsigned address = start;
+  for (unsigned printed = 0; address < end && (count == 0 || printed < count); ++printed) {
+    const uint8_t* at = file.data() + (address - org);
+    const unsigned available = end - address;
+    std::array<uint8_t, 4> bytes{};
+    for (unsigned i = 0; i < 4 && i < available; ++i)
+      bytes[i] = at[i];
+    const DisassembledInstruction instruction =
+        DisassembleInstruction(bytes, static_cast<uint16_t>(address), &symbols, bank);
+    if (instruction.length > available) {
+      std::string text = "db ";
+      for (unsigned i = 0; i < available; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s0x%02x", i > 0 ? "," : "", at[i]);
+        text += hex;
+      }
+      PrintLine(static_cast<uint16_t>(address), at, static_cast<int>(available),
+                text + " ; cut off by the end of the file");
+      break;
+    }
+    PrintLine(static_cast<uint16_t>(address), at, instruction.length, instruction.text);
+    address += instruction.length;
+  }
+  return 0;
+}

@@ -1,0 +1,237 @@
+#include "symbols.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int kBankCount = 16;
+constexpr uint32_t kLargestValue = kBankCount * 0x10000 - 1;
+
+bool IsNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$';
+}
+
+bool IsName(std::string_view text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  for (char c : text) {
+    if (!IsNameCharacter(c)) return false;
+  }
+  return true;
+}
+
+// "0x1234", "1234h", "$1234" or decimal, up to kLargestValue.
+bool ParseNumber(std::string_view text, uint32_t* value) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  } else if (text.size() > 1 && text[0] == '$') {
+    text.remove_prefix(1);
+    base = 16;
+  } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+    text.remove_suffix(1);
+    base = 16;
+  }
+  if (text.empty() || text.size() > 8) return false;
+  uint32_t result = 0;
+  for (char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return false;
+    result = result * base + digit;
+    if (result > kLargestValue) return false;
+  }
+  *value = result;
+  return true;
+}
+
+// A value BANK × 0x10000 + ADDRESS, or "BANK:ADDRESS".
+bool ParseLocation(std::string_view text, uint16_t* address, int16_t* bank) {
+  uint32_t value = 0;
+  const size_t colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    uint32_t bank_number = 0;
+    uint32_t window_address = 0;
+    if (!ParseNumber(text.substr(0, colon), &bank_number) || bank_number >= kBankCount ||
+        !ParseNumber(text.substr(colon + 1), &window_address) || window_address > 0xFFFF ||
+        !InBankWindow(static_cast<uint16_t>(window_address))) {
+      return false;
+    }
+    value = bank_number * 0x10000 + window_address;
+  } else if (!ParseNumber(text, &value)) {
+    return false;
+  }
+  *address = static_cast<uint16_t>(value & 0xFFFF);
+  *bank = InBankWindow(*address) ? static_cast<int16_t>(value >> 16) : int16_t{-1};
+  return true;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+      ++i;
+    const size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+      ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool IsHexWord(std::string_view text) {
+  if (text.size() < 4 || text.size() > 8) return false;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+enum class Format { kNoIce, kMap, kList };
+
+Format DetectFormat(const std::string& path, const std::string& contents) {
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".map") == 0) return Format::kMap;
+  if (contents.find("Value  Global") != std::string::npos) return Format::kMap;
+  if (contents.rfind("DEF ", 0) == 0 || contents.find("\nDEF ") != std::string::npos) {
+    return Format::kNoIce;
+  }
+  return Format::kList;
+}
+
+// One symbol record: 1 when it held a symbol, 0 when it holds none, -1 when malformed.
+int ParseRecord(Format format, std::string_view record, Symbol* symbol) {
+  const std::vector<std::string_view> words = Words(record);
+  if (words.empty()) return 0;
+  std::string_view name;
+  std::string value;
+  switch (format) {
+    case Format::kNoIce:
+      // Other NoICE records (LOAD, FILE, FUNC ...) name no address.
+      if (words[0] != "DEF") return 0;
+      if (words.size() != 3) return -1;
+      name = words[1];
+      value = words[2];
+      break;
+    case Format::kMap:
+      // The global symbol lists: "VALUE NAME [MODULE]", VALUE in hexadecimal without a
+      // prefix; the map's other lines are skipped.
+      if (words.size() < 2 || !IsHexWord(words[0]) || !IsName(words[1])) return 0;
+      name = words[1];
+      value = "0x" + std::string(words[0]);
+      break;
+    case Format::kList:
+      if (words.size() != 2) return -1;
+      name = words[0];
+      value = words[1];
+      break;
+  }
+  if (!IsName(name) || !ParseLocation(value, &symbol->address, &symbol->bank)) return -1;
+  // The linker's area lengths (l__CODE ...) and its absolute marker name no address.
+  if (name.starts_with("l__") || name == ".__.ABS.") return 0;
+  symbol->name = std::string(name);
+  return 1;
+}
+
+// The symbols of one line into `found`; false when the line is malformed. A map's narrow
+// listing holds several "VALUE NAME" records a line, separated by '|'.
+bool ParseLine(Format format, std::string_view line, std::vector<Symbol>* found) {
+  const size_t comment = line.find_first_of(format == Format::kList ? "#;" : ";");
+  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  while (true) {
+    const size_t bar = format == Format::kMap ? line.find('|') : std::string_view::npos;
+    Symbol symbol;
+    const int result = ParseRecord(format, line.substr(0, bar), &symbol);
+    if (result < 0) return false;
+    if (result > 0) found->push_back(std::move(symbol));
+    if (bar == std::string_view::npos) return true;
+    line.remove_prefix(bar + 1);
+  }
+}
+
+bool SameRegion(uint16_t a, uint16_t b) {
+  if (InBankWindow(a) || InBankWindow(b)) return InBankWindow(a) && InBankWindow(b);
+  return (a < 0x8000) == (b < 0x8000);
+}
+
+bool InBank(const Symbol& symbol, uint16_t address, int bank) {
+  if (!InBankWindow(address) || bank < 0) return true;
+  return symbol.bank == bank;
+}
+
+}  // namespace
+
+bool LoadSymbols(const std::string& path, SymbolTable* table, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    *error = path + ": cannot be read";
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  const std::string contents = buffer.str();
+  const Format format = DetectFormat(path, contents);
+  std::vector<Symbol> found;
+  std::istringstream lines(contents);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!ParseLine(format, line, &found)) {
+      *error = path + ":" + std::to_string(number) + ": not a symbol line (NAME ADDRESS)";
+      return false;
+    }
+  }
+  if (found.empty()) {
+    *error = path + ": no symbols";
+    return false;
+  }
+  table->symbols.insert(table->symbols.end(), found.begin(), found.end());
+  return true;
+}
+
+const Symbol* FindSymbol(const SymbolTable& table, std::string_view name) {
+  for (const Symbol& symbol : table.symbols) {
+    if (symbol.name == name) return &symbol;
+  }
+  for (const Symbol& symbol : table.symbols) {
+    if (symbol.name.size() == name.size() + 1 && symbol.name[0] == '_' &&
+        std::string_view(symbol.name).substr(1) == name) {
+      return &symbol;
+    }
+  }
+  return nullptr;
+}
+
+const Symbol* SymbolAt(const SymbolTable& table, uint16_t address, int bank) {
+  for (const Symbol& symbol : table.symbols) {
+    if (symbol.address == address && InBank(symbol, address, bank)) return &symbol;
+  }
+  return nullptr;
+}
+
+const Symbol* NearestSymbol(const SymbolTable& table, uint16_t address, int bank) {
+  const Symbol* nearest = nullptr;
+  for (const Symbol& symbol : table.symbols) {
+    if (symbol.address > address || !SameRegion(symbol.address, address) ||
+        !InBank(symbol, address, bank)) {
+      continue;
+    }
+    if (nearest == nullptr || symbol.address > nearest->address) nearest = &symbol;
+  }
+  return nearest;
+}
+
+std::string DescribeAddress(const SymbolTable& table, uint16_t address, int bank) {
+  const Symbol* symbol = NearestSymbol(table, address, bank);
+  if (symbol == nullptr) return "";
+  if (symbol->address == address) return symbol->name;
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "+0x%x", address - symbol->address);
+  return symbol->name + offset;
+}
