@@ -7,3 +7,5 @@ kova_test(headless_threads_test
   SOURCES headless_threads_test.cpp
   LIBS kova_platform_headless
   LABELS threads)
+# The 8-bit surfaces every host draws through.
+kova_test(surfaces_test SOURCES surfaces_test.cpp LIBS kova_platform_surfaces)

@@ -41,55 +41,11 @@ bool Ready(SurfaceHandle surface) {
   return UsableSurface(surface) && !surface->locked && surface->text == nullptr && !surface->lost;
 }
 
-bool Inside(const Rect& rect, int width, int height) {
-  return rect.left >= 0 && rect.top >= 0 && rect.right <= width && rect.bottom <= height &&
-         rect.left < rect.right && rect.top < rect.bottom;
-}
-
-SurfaceHandle NewSurface(DisplayHandle display, int width, int height, bool colourKeyZero) {
+SurfaceHandle NewSurface(DisplayHandle display, bool primary) {
   SurfaceHandle surface = Surfaces.Add();
   surface->display = display;
-  surface->width = width;
-  surface->height = height;
-  surface->colourKeyZero = colourKeyZero;
+  surface->primary = primary;
   return surface;
-}
-
-void GiveOwnPixels(SurfaceHandle surface, int pitch) {
-  surface->pitch = pitch;
-  surface->own.assign(static_cast<size_t>(pitch) * surface->height, 0);
-  surface->pixels = surface->own.data();
-}
-
-// The source pixels of a rectangle, copied when source and destination are one surface so
-// that an overlapping blit reads the picture as it was.
-struct SourceView {
-  const uint8_t* pixels;
-  int pitch;
-  int left;
-  int top;
-  std::vector<uint8_t> copy;
-};
-
-void ViewSource(SurfaceHandle source, const Rect& rect, bool copy, SourceView* view) {
-  if (!copy) {
-    *view = {source->pixels, source->pitch, rect.left, rect.top, {}};
-    return;
-  }
-  int width = rect.right - rect.left;
-  view->copy.resize(static_cast<size_t>(width) * (rect.bottom - rect.top));
-  for (int y = rect.top; y < rect.bottom; y++) {
-    std::memcpy(&view->copy[static_cast<size_t>(y - rect.top) * width],
-                source->pixels + static_cast<size_t>(y) * source->pitch + rect.left, width);
-  }
-  view->pixels = view->copy.data();
-  view->pitch = width;
-  view->left = 0;
-  view->top = 0;
-}
-
-uint8_t At(const SourceView& view, int x, int y) {
-  return view.pixels[static_cast<size_t>(view.top + y) * view.pitch + view.left + x];
 }
 
 SurfaceHandle LatestPrimary() {
@@ -104,26 +60,7 @@ bool DoStretchBlit(SurfaceHandle destination, const Rect& destinationRect, Surfa
   if (InjectedFailure(HeadlessCall::StretchBlit) || !Ready(destination) || !Ready(source)) {
     return false;
   }
-  if (!Inside(sourceRect, source->width, source->height)) return false;
-  int width = destinationRect.right - destinationRect.left;
-  int height = destinationRect.bottom - destinationRect.top;
-  if (width <= 0 || height <= 0) return false;
-  int sourceWidth = sourceRect.right - sourceRect.left;
-  int sourceHeight = sourceRect.bottom - sourceRect.top;
-  SourceView view;
-  ViewSource(source, sourceRect, source == destination, &view);
-  for (int dy = 0; dy < height; dy++) {
-    int y = destinationRect.top + dy;
-    if (y < 0 || y >= destination->height) continue;
-    int sy = static_cast<int>(int64_t{dy} * sourceHeight / height);
-    uint8_t* row = destination->pixels + static_cast<size_t>(y) * destination->pitch;
-    for (int dx = 0; dx < width; dx++) {
-      int x = destinationRect.left + dx;
-      if (x < 0 || x >= destination->width) continue;
-      row[x] = At(view, static_cast<int>(int64_t{dx} * sourceWidth / width), sy);
-    }
-  }
-  return true;
+  return StretchSurfacePixels(destination->image, destinationRect, source->image, sourceRect);
 }
 
 }  // namespace
@@ -211,9 +148,8 @@ SurfaceHandle CreatePrimarySurface(DisplayHandle display) {
   int width = display->info.modeSet ? display->info.width : ScreenWidth();
   int height = display->info.modeSet ? display->info.height : ScreenHeight();
   if (width <= 0 || height <= 0) return nullptr;
-  SurfaceHandle surface = NewSurface(display, width, height, false);
-  surface->primary = true;
-  GiveOwnPixels(surface, width);
+  SurfaceHandle surface = NewSurface(display, true);
+  AllocateSurfacePixels(&surface->image, width, height, false);
   display->primary = surface;
   return surface;
 }
@@ -223,19 +159,20 @@ SurfaceHandle CreateClientSurface(DisplayHandle display, int width, int height, 
   if (InjectedFailure(HeadlessCall::CreateClientSurface) || !UsableDisplay(display)) {
     return nullptr;
   }
-  if (width <= 0 || height <= 0 || pitch < width || pixels == nullptr) return nullptr;
-  SurfaceHandle surface = NewSurface(display, width, height, sourceColourKeyZero);
-  surface->pitch = pitch;
-  surface->pixels = pixels;
+  SurfacePixels image;
+  if (!UseClientPixels(&image, width, height, pitch, pixels, sourceColourKeyZero)) return nullptr;
+  SurfaceHandle surface = NewSurface(display, false);
+  surface->image = std::move(image);
   return surface;
 }
 
 SurfaceHandle CreateSurface(DisplayHandle display, int width, int height,
                             bool sourceColourKeyZero) {
   if (InjectedFailure(HeadlessCall::CreateSurface) || !UsableDisplay(display)) return nullptr;
-  if (width <= 0 || height <= 0) return nullptr;
-  SurfaceHandle surface = NewSurface(display, width, height, sourceColourKeyZero);
-  GiveOwnPixels(surface, (width + 15) / 16 * 16 + 16);
+  SurfacePixels image;
+  if (!AllocateSurfacePixels(&image, width, height, sourceColourKeyZero)) return nullptr;
+  SurfaceHandle surface = NewSurface(display, false);
+  surface->image = std::move(image);
   return surface;
 }
 
@@ -252,8 +189,8 @@ bool LockSurface(SurfaceHandle surface, uint8_t** pixels, int* pitch) {
   if (InjectedFailure(HeadlessCall::LockSurface) || !Ready(surface)) return false;
   if (pixels == nullptr || pitch == nullptr) return false;
   surface->locked = true;
-  *pixels = surface->pixels;
-  *pitch = surface->pitch;
+  *pixels = surface->image.pixels;
+  *pitch = surface->image.pitch;
   return true;
 }
 
@@ -279,31 +216,12 @@ bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, con
   if (InjectedFailure(HeadlessCall::FastBlit) || !Ready(destination) || !Ready(source)) {
     return false;
   }
-  if (!Inside(sourceRect, source->width, source->height)) return false;
-  if (sourceColourKey && !source->colourKeyZero) return false;  // no key on that surface
-  SourceView view;
-  ViewSource(source, sourceRect, source == destination, &view);
-  for (int sy = 0; sy < sourceRect.bottom - sourceRect.top; sy++) {
-    int dy = y + sy;
-    if (dy < 0 || dy >= destination->height) continue;
-    uint8_t* row = destination->pixels + static_cast<size_t>(dy) * destination->pitch;
-    for (int sx = 0; sx < sourceRect.right - sourceRect.left; sx++) {
-      int dx = x + sx;
-      if (dx < 0 || dx >= destination->width) continue;
-      uint8_t pixel = At(view, sx, sy);
-      if (sourceColourKey && pixel == 0) continue;
-      row[dx] = pixel;
-    }
-  }
-  return true;
+  return CopySurfacePixels(destination->image, x, y, source->image, sourceRect, sourceColourKey);
 }
 
 bool FillSurface(SurfaceHandle surface, uint8_t colourIndex) {
   if (InjectedFailure(HeadlessCall::FillSurface) || !Ready(surface)) return false;
-  for (int y = 0; y < surface->height; y++) {
-    std::memset(surface->pixels + static_cast<size_t>(y) * surface->pitch, colourIndex,
-                surface->width);
-  }
+  FillSurfacePixels(surface->image, colourIndex);
   return true;
 }
 
@@ -314,7 +232,7 @@ bool IsSurfaceLost(SurfaceHandle surface) {
 bool RestoreSurface(SurfaceHandle surface) {
   if (InjectedFailure(HeadlessCall::RestoreSurface) || !UsableSurface(surface)) return false;
   if (surface->lost) {
-    std::fill(surface->own.begin(), surface->own.end(), 0);  // the content did not survive
+    FillSurfacePixels(surface->image, 0);  // the content did not survive
     surface->lost = false;
   }
   return true;
@@ -350,8 +268,7 @@ bool SetPaletteEntries(PaletteHandle palette, int first, int count, const Palett
   if (InjectedFailure(HeadlessCall::SetPaletteEntries) || !Usable(Palettes, palette)) {
     return false;
   }
-  if (first < 0 || count <= 0 || first + count > 256 || entries == nullptr) return false;
-  std::copy(entries, entries + count, palette->entries.begin() + first);
+  if (!SetSurfacePaletteEntries(&palette->entries, first, count, entries)) return false;
   PaletteUpdates++;
   return true;
 }
@@ -370,13 +287,10 @@ void ReleasePalette(PaletteHandle palette) {
 HeadlessImage HeadlessSurfaceIndices(SurfaceHandle surface) {
   HeadlessImage image;
   if (!UsableSurface(surface)) return image;
-  image.width = surface->width;
-  image.height = surface->height;
+  image.width = surface->image.width;
+  image.height = surface->image.height;
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; y++) {
-    std::memcpy(&image.pixels[static_cast<size_t>(y) * image.width],
-                surface->pixels + static_cast<size_t>(y) * surface->pitch, image.width);
-  }
+  CopyOutSurfacePixels(surface->image, image.pixels.data());
   return image;
 }
 
@@ -403,12 +317,9 @@ HeadlessImage HeadlessPrimaryRgb() {
   image.width = indices.width;
   image.height = indices.height;
   image.bytesPerPixel = 3;
-  image.pixels.reserve(indices.pixels.size() * 3);
-  for (uint8_t index : indices.pixels) {
-    image.pixels.push_back(palette[index].red);
-    image.pixels.push_back(palette[index].green);
-    image.pixels.push_back(palette[index].blue);
-  }
+  image.pixels.resize(indices.pixels.size() * 3);
+  ConvertSurfacePixels(indices.pixels.data(), indices.width, indices.height, indices.width,
+                       palette.data(), 3, image.pixels.data());
   return image;
 }
 

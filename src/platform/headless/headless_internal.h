@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/surfaces/surfaces.h"
 
 struct PlatformWindow {
   bool isDialog = false;
@@ -39,12 +40,7 @@ struct PlatformDisplay {
 struct PlatformSurface {
   PlatformDisplay* display = nullptr;  // null once the display is released
   bool primary = false;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;
-  uint8_t* pixels = nullptr;  // the caller's bytes for a client surface, else own.data()
-  std::vector<uint8_t> own;
-  bool colourKeyZero = false;
+  SurfacePixels image;
   bool locked = false;
   bool lost = false;
   PlatformTextContext* text = nullptr;
@@ -52,7 +48,7 @@ struct PlatformSurface {
 };
 
 struct PlatformPalette {
-  std::array<PaletteEntry, 256> entries{};
+  SurfacePalette entries{};
 };
 
 struct PlatformTextContext {

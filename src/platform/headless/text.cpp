@@ -175,8 +175,8 @@ int TextWidth(std::string_view text) {
 }
 
 void Plot(PlatformSurface& surface, int x, int y, uint8_t index) {
-  if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return;
-  surface.pixels[static_cast<size_t>(y) * surface.pitch + x] = index;
+  const uint8_t set = 1;
+  DrawMaskPixels(surface.image, x, y, &set, 1, 1, 1, index);
 }
 
 void DrawGlyph(PlatformSurface& surface, int x, int y, uint32_t codePoint, uint8_t index) {

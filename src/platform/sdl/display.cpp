@@ -1,7 +1,6 @@
 // DirectDraw's part: the display mode, 8-bit surfaces in memory, blits, fills and the
 // palette. Drawing onto the primary surface hands the finished screen to the main thread.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/sdl/sdl_host.h"
 
@@ -10,13 +9,6 @@ ScreenExchange Screens;
 namespace {
 
 PlatformSurface* CurrentPrimary = nullptr;  // created and released on the main thread
-
-constexpr int kSurfaceAlignment = 16;
-
-bool InsideSurface(const Rect& rect, const PlatformSurface& surface) {
-  return rect.left >= 0 && rect.top >= 0 && rect.right <= surface.width &&
-         rect.bottom <= surface.height && rect.left < rect.right && rect.top < rect.bottom;
-}
 
 // A surface that is locked, lent to text drawing or lost refuses blits and fills.
 bool Busy(const PlatformSurface& surface) {
@@ -27,18 +19,9 @@ void Drawn(const PlatformSurface& surface) {
   if (surface.primary) PublishScreen(&surface);
 }
 
-PlatformSurface* NewSurface(int width, int height, int pitch, uint8_t* pixels,
-                            bool sourceColourKeyZero) {
+PlatformSurface* NewSurface(SurfacePixels image) {
   auto* surface = new PlatformSurface;
-  surface->width = width;
-  surface->height = height;
-  surface->pitch = pitch;
-  if (pixels == nullptr) {
-    surface->ownPixels = std::make_unique<uint8_t[]>(static_cast<size_t>(pitch) * height);
-    pixels = surface->ownPixels.get();
-  }
-  surface->pixels = pixels;
-  surface->colourKeyZero = sourceColourKeyZero;
+  surface->image = std::move(image);
   return surface;
 }
 
@@ -60,11 +43,7 @@ void PrepareScreens(int width, int height) {
 void PublishScreen(const PlatformSurface* primary) {
   if (!Screens.ready || primary != CurrentPrimary) return;
   ScreenSlot& slot = Screens.slots[Screens.back];
-  for (int row = 0; row < primary->height; ++row) {
-    std::memcpy(slot.pixels.get() + static_cast<size_t>(row) * slot.width,
-                primary->pixels + static_cast<size_t>(row) * primary->pitch,
-                static_cast<size_t>(primary->width));
-  }
+  CopyOutSurfacePixels(primary->image, slot.pixels.get());
   if (primary->palette != nullptr) {
     slot.palette = primary->palette->entries;
   } else {
@@ -120,30 +99,37 @@ void ReleaseDisplay(DisplayHandle display) {
 // One primary surface at a time: it is the screen the main window shows.
 SurfaceHandle CreatePrimarySurface(DisplayHandle display) {
   if (display == nullptr || !display->modeSet || CurrentPrimary != nullptr) return nullptr;
-  PlatformSurface* surface =
-      NewSurface(display->modeWidth, display->modeHeight, display->modeWidth, nullptr, false);
+  SurfacePixels image;
+  if (!AllocateSurfacePixels(&image, display->modeWidth, display->modeHeight, false)) {
+    return nullptr;
+  }
+  PlatformSurface* surface = NewSurface(std::move(image));
   surface->primary = true;
   surface->display = display;
   display->primary = surface;
   CurrentPrimary = surface;
-  PrepareScreens(surface->width, surface->height);
+  PrepareScreens(surface->image.width, surface->image.height);
   PublishScreen(surface);
   return surface;
 }
 
 SurfaceHandle CreateClientSurface(DisplayHandle display, int width, int height, int pitch,
                                   uint8_t* pixels, bool sourceColourKeyZero) {
-  if (display == nullptr || width <= 0 || height <= 0 || pitch < width || pixels == nullptr) {
+  SurfacePixels image;
+  if (display == nullptr ||
+      !UseClientPixels(&image, width, height, pitch, pixels, sourceColourKeyZero)) {
     return nullptr;
   }
-  return NewSurface(width, height, pitch, pixels, sourceColourKeyZero);
+  return NewSurface(std::move(image));
 }
 
 SurfaceHandle CreateSurface(DisplayHandle display, int width, int height,
                             bool sourceColourKeyZero) {
-  if (display == nullptr || width <= 0 || height <= 0) return nullptr;
-  int pitch = (width + kSurfaceAlignment - 1) / kSurfaceAlignment * kSurfaceAlignment;
-  return NewSurface(width, height, pitch, nullptr, sourceColourKeyZero);
+  SurfacePixels image;
+  if (display == nullptr || !AllocateSurfacePixels(&image, width, height, sourceColourKeyZero)) {
+    return nullptr;
+  }
+  return NewSurface(std::move(image));
 }
 
 void ReleaseSurface(SurfaceHandle surface) {
@@ -160,8 +146,8 @@ void ReleaseSurface(SurfaceHandle surface) {
 bool LockSurface(SurfaceHandle surface, uint8_t** pixels, int* pitch) {
   if (surface == nullptr || pixels == nullptr || pitch == nullptr || Busy(*surface)) return false;
   surface->locked = true;
-  *pixels = surface->pixels;
-  *pitch = surface->pitch;
+  *pixels = surface->image.pixels;
+  *pitch = surface->image.pitch;
   return true;
 }
 
@@ -172,44 +158,12 @@ bool UnlockSurface(SurfaceHandle surface) {
   return true;
 }
 
-// Nearest neighbour: destination column x of a rectangle w wide takes source column
-// left + floor((x - destination left) * source width / w), rows likewise; the destination
-// is clipped to the surface without changing that mapping.
 bool StretchBlit(SurfaceHandle destination, const Rect& destinationRect, SurfaceHandle source,
                  const Rect& sourceRect) {
   if (destination == nullptr || source == nullptr) return false;
-  if (Busy(*destination) || Busy(*source) || !InsideSurface(sourceRect, *source)) return false;
-  const Rect& to = destinationRect;
-  if (to.left >= to.right || to.top >= to.bottom) return false;
-  const int64_t toWidth = to.right - to.left;
-  const int64_t toHeight = to.bottom - to.top;
-  const int64_t fromWidth = sourceRect.right - sourceRect.left;
-  const int64_t fromHeight = sourceRect.bottom - sourceRect.top;
-  const int firstColumn = std::max(to.left, 0);
-  const int lastColumn = std::min(to.right, destination->width);
-  const int firstRow = std::max(to.top, 0);
-  const int lastRow = std::min(to.bottom, destination->height);
-  for (int y = firstRow; y < lastRow; ++y) {
-    int64_t sourceRow = sourceRect.top + (y - to.top) * fromHeight / toHeight;
-    const uint8_t* from = source->pixels + sourceRow * source->pitch + sourceRect.left;
-    uint8_t* into = destination->pixels + static_cast<int64_t>(y) * destination->pitch;
-    if (fromWidth == toWidth) {
-      if (firstColumn < lastColumn) {
-        std::memmove(into + firstColumn, from + (firstColumn - to.left), lastColumn - firstColumn);
-      }
-      continue;
-    }
-    int64_t position = (firstColumn - to.left) * fromWidth;
-    int64_t column = position / toWidth;
-    int64_t remainder = position % toWidth;
-    for (int x = firstColumn; x < lastColumn; ++x) {
-      into[x] = from[column];
-      remainder += fromWidth;
-      while (remainder >= toWidth) {
-        remainder -= toWidth;
-        ++column;
-      }
-    }
+  if (Busy(*destination) || Busy(*source)) return false;
+  if (!StretchSurfacePixels(destination->image, destinationRect, source->image, sourceRect)) {
+    return false;
   }
   Drawn(*destination);
   return true;
@@ -218,28 +172,9 @@ bool StretchBlit(SurfaceHandle destination, const Rect& destinationRect, Surface
 bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, const Rect& sourceRect,
               bool sourceColourKey) {
   if (destination == nullptr || source == nullptr) return false;
-  if (Busy(*destination) || Busy(*source) || !InsideSurface(sourceRect, *source)) return false;
-  if (sourceColourKey && !source->colourKeyZero) return false;  // no key to blit with
-  const int width = sourceRect.right - sourceRect.left;
-  const int height = sourceRect.bottom - sourceRect.top;
-  const int firstColumn = std::max(0, -x);
-  const int lastColumn = std::min(width, destination->width - x);
-  const int firstRow = std::max(0, -y);
-  const int lastRow = std::min(height, destination->height - y);
-  for (int row = firstRow; row < lastRow; ++row) {
-    const uint8_t* from = source->pixels +
-                          static_cast<int64_t>(sourceRect.top + row) * source->pitch +
-                          sourceRect.left;
-    uint8_t* into = destination->pixels + static_cast<int64_t>(y + row) * destination->pitch + x;
-    if (!sourceColourKey) {
-      if (firstColumn < lastColumn) {
-        std::memmove(into + firstColumn, from + firstColumn, lastColumn - firstColumn);
-      }
-      continue;
-    }
-    for (int column = firstColumn; column < lastColumn; ++column) {
-      if (from[column] != 0) into[column] = from[column];
-    }
+  if (Busy(*destination) || Busy(*source)) return false;
+  if (!CopySurfacePixels(destination->image, x, y, source->image, sourceRect, sourceColourKey)) {
+    return false;
   }
   Drawn(*destination);
   return true;
@@ -247,10 +182,7 @@ bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, con
 
 bool FillSurface(SurfaceHandle surface, uint8_t colourIndex) {
   if (surface == nullptr || Busy(*surface)) return false;
-  for (int row = 0; row < surface->height; ++row) {
-    std::memset(surface->pixels + static_cast<int64_t>(row) * surface->pitch, colourIndex,
-                surface->width);
-  }
+  FillSurfacePixels(surface->image, colourIndex);
   Drawn(*surface);
   return true;
 }
@@ -263,9 +195,7 @@ bool IsSurfaceLost(SurfaceHandle surface) {
 bool RestoreSurface(SurfaceHandle surface) {
   if (surface == nullptr) return false;
   if (!surface->lost.load(std::memory_order_relaxed)) return true;
-  for (int row = 0; row < surface->height; ++row) {
-    std::memset(surface->pixels + static_cast<int64_t>(row) * surface->pitch, 0, surface->width);
-  }
+  FillSurfacePixels(surface->image, 0);
   surface->lost.store(false, std::memory_order_relaxed);
   Drawn(*surface);
   return true;
@@ -291,10 +221,9 @@ bool AttachPalette(SurfaceHandle primary, PaletteHandle palette) {
 }
 
 bool SetPaletteEntries(PaletteHandle palette, int first, int count, const PaletteEntry* entries) {
-  if (palette == nullptr || entries == nullptr || first < 0 || count <= 0 || first + count > 256) {
+  if (palette == nullptr || !SetSurfacePaletteEntries(&palette->entries, first, count, entries)) {
     return false;
   }
-  std::copy(entries, entries + count, palette->entries.begin() + first);
   if (palette->attachedTo != nullptr) Drawn(*palette->attachedTo);
   return true;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_desktop.h"
+#include "platform/surfaces/surfaces.h"
 
 // ---------------------------------------------------------------------------------------
 // Video, windows and messages.
@@ -92,7 +93,7 @@ void HandleDialogMouseMotion(WindowHandle dialog, const SDL_MouseMotionEvent& ev
 // Display and presentation.
 
 struct PlatformPalette {
-  std::array<PaletteEntry, 256> entries{};
+  SurfacePalette entries{};
   PlatformSurface* attachedTo = nullptr;
 };
 
@@ -103,12 +104,7 @@ struct PlatformTextContext {
 
 struct PlatformSurface {
   PlatformDisplay* display = nullptr;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;
-  uint8_t* pixels = nullptr;
-  std::unique_ptr<uint8_t[]> ownPixels;
-  bool colourKeyZero = false;
+  SurfacePixels image;
   bool primary = false;
   bool locked = false;
   bool textContextOut = false;

@@ -156,18 +156,8 @@ bool DrawText(TextContext context, int x, int y, const std::string& text) {
   SDL_Surface* glyphs =
       TTF_RenderUTF8_Solid(LoadedFonts.surface, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (glyphs == nullptr) return false;
-  PlatformSurface& surface = *context->surface;
-  int firstRow = std::max(0, -y);
-  int lastRow = std::min(glyphs->h, surface.height - y);
-  int firstColumn = std::max(0, -x);
-  int lastColumn = std::min(glyphs->w, surface.width - x);
-  for (int row = firstRow; row < lastRow; ++row) {
-    const uint8_t* source = static_cast<const uint8_t*>(glyphs->pixels) + row * glyphs->pitch;
-    uint8_t* destination = surface.pixels + (y + row) * surface.pitch + x;
-    for (int column = firstColumn; column < lastColumn; ++column) {
-      if (source[column] != 0) destination[column] = context->colourIndex;
-    }
-  }
+  DrawMaskPixels(context->surface->image, x, y, static_cast<const uint8_t*>(glyphs->pixels),
+                 glyphs->w, glyphs->h, glyphs->pitch, context->colourIndex);
   SDL_FreeSurface(glyphs);
   return true;
 }
