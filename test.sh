@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds the release, asan, tsan and fuzz configurations
-# and runs every test; exits non-zero on any failure.
+# Sets up a fresh Debian 12 machine, builds the release, asan, windows, tsan and fuzz
+# configurations and runs every test; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -20,6 +20,11 @@ for preset in release asan; do
   run kova_build "$preset"
   run ctest --test-dir "build/$preset" -j "$(kova_jobs)" --output-on-failure
 done
+
+# The Windows build, cross-compiled with what the release build generated, and its tests
+# under wine.
+run kova_build windows
+run ctest --test-dir build/windows -j "$(kova_jobs)" --output-on-failure
 
 # The threaded tests again under ThreadSanitizer.
 run kova_build tsan

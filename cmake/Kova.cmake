@@ -10,6 +10,12 @@ function(kova_library name)
   endif()
 endfunction()
 
+# Windows tests run under wine, whose drive Z: is the root of the build machine's files: the
+# build's paths are given to them on that drive.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(KOVA_TEST_DRIVE "Z:")
+endif()
+
 # kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
 # build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
 # Tests include the shared test support as "support/...".
@@ -20,8 +26,9 @@ function(kova_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
-    KOVA_SHARED_DIR="${KOVA_SHARED_DIR}" KOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KOVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    KOVA_SHARED_DIR="${KOVA_TEST_DRIVE}${KOVA_SHARED_DIR}"
+    KOVA_SOURCE_DIR="${KOVA_TEST_DRIVE}${PROJECT_SOURCE_DIR}"
+    KOVA_BINARY_DIR="${KOVA_TEST_DRIVE}${CMAKE_BINARY_DIR}")
   if(ARG_XVFB)
     add_test(NAME ${name}
       COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
@@ -62,4 +69,45 @@ function(kova_link_system target platform)
     "$<LINK_GROUP:RESCAN,kova_app,kova_machine,kova_cpu,kova_board,kova_romset,kova_sound,kova_input,kova_video,${platform}>"
     Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+endfunction()
+
+# Cross builds (Windows) cannot run the build-time generators they would compile, so they take
+# what the Linux build's native tools made: the generated sources and the data files built
+# with kova-tool. KOVA_HOST_BUILD_DIR is that build (the release preset's by default).
+if(CMAKE_CROSSCOMPILING)
+  set(KOVA_HOST_BUILD_DIR "${PROJECT_SOURCE_DIR}/build/release" CACHE PATH
+      "Linux build whose generated sources and data files the cross build uses")
+endif()
+
+# kova_host_file(HOST_PATH OUTPUT_PATH): copies HOST_PATH (relative to KOVA_HOST_BUILD_DIR)
+# to OUTPUT_PATH at build time, again whenever the host build remakes it. Configuring fails
+# with the command to run when the host build has not made it yet.
+function(kova_host_file host_path output)
+  set(source ${KOVA_HOST_BUILD_DIR}/${host_path})
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "${source} is missing: the cross build takes it from the Linux build. "
+      "Build that first (cmake --preset release && cmake --build build/release), "
+      "or set KOVA_HOST_BUILD_DIR to a Linux build that has it.")
+  endif()
+  get_filename_component(name ${output} NAME)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${output}
+    DEPENDS ${source}
+    COMMENT "Taking ${name} from the Linux build"
+    VERBATIM)
+endfunction()
+
+# kova_host_headers(TARGET FOLDER): a header-only library of the build machine (in
+# /usr/include/FOLDER) for the cross build, as the interface target TARGET::TARGET. Only that
+# folder is put on the include path, none of the build machine's system headers.
+function(kova_host_headers target folder)
+  set(root ${PROJECT_BINARY_DIR}/host-headers/${target})
+  if(NOT EXISTS /usr/include/${folder})
+    message(FATAL_ERROR "/usr/include/${folder} is missing: install the Debian package that has it")
+  endif()
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK /usr/include/${folder} ${root}/${folder} SYMBOLIC)
+  add_library(${target}::${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target}::${target} INTERFACE ${root})
 endfunction()

@@ -6,13 +6,19 @@ set -euo pipefail
 KOVA_PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  libpng-dev libsndfile1-dev zlib1g-dev libcli11-dev libedit-dev
+  libpng-dev libsndfile1-dev libsoxr-dev zlib1g-dev libcli11-dev libedit-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
   sdcc z80dasm
   clang libclang-rt-14-dev clang-format clang-tidy valgrind
   xvfb xauth xdotool x11-apps x11-utils
+  # The desktop tests: a window manager for placement and focus, a face without Chinese.
+  openbox fonts-dejavu-core
   # SDL draws its X11 message boxes with core fonts; without them no box can be shown.
   xfonts-base
+  # The Windows build: the cross compiler, GoogleTest's sources and zlib for it, and wine.
+  g++-mingw-w64-x86-64 googletest libz-mingw-w64-dev wine wine64
+  # kova.exe's end-to-end tests under wine are a Python script.
+  python3
 )
 
 kova_missing_packages() {

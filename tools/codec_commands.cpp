@@ -7,6 +7,7 @@
 //   adpcm decode IN OUT   nibbles to the system's 8-bit unsigned samples (128 silence), each
 //                         file decoded from the reset state as one phrase
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,10 +18,12 @@
 #include <vector>
 
 #include "adpcm_encoder.h"
+#include "command_line.h"
 #include "commands.h"
 #include "lzhuf_encoder.h"
 #include "romset/romset.h"
 #include "sound/sound.h"
+#include "sound_files.h"
 
 namespace {
 
@@ -29,26 +32,49 @@ int Fail(const char* path, const std::string& reason) {
   return 1;
 }
 
-int Usage(const char* command) {
-  std::fprintf(stderr, "usage: kova-tool %s encode|decode IN OUT\n", command);
-  return 2;
+// The largest inputs: one LZHUF block's data (its length is below 2^31), a block file (its
+// stream can be at most 1/8 longer than the data, for literals of 9 bits), and ADPCM nibbles
+// whose samples fit in 2 GiB.
+constexpr uint64_t kLargestLzhufInput = kLargestBlockLength;
+constexpr uint64_t kLargestLzhufBlock = 4 + kLargestBlockLength + kLargestBlockLength / 8 + 64;
+constexpr uint64_t kLargestAdpcmInput = 0x3FFFFFFF;
+
+// The most bytes an LZHUF stream of `bytes` bytes can code. A symbol takes at least 1 bit,
+// and a match of at most 60 bytes takes its symbol's bit and at least 9 bits of position
+// (8 and then at least 1 more), so 10 bits code at most 60 bytes and a bit at most 1 literal.
+uint64_t LongestLzhufOutput(uint64_t bytes) {
+  const uint64_t bits = 8 * bytes;
+  return bits / 10 * 60 + bits % 10;
 }
 
-// The whole file, or false with `reason` set.
-bool ReadFile(const char* path, std::vector<uint8_t>& data, std::string& reason) {
+// The whole file, or false with `reason` set; refused before reading when it holds more than
+// `limit` bytes.
+bool ReadFile(const char* path, uint64_t limit, std::vector<uint8_t>& data, std::string& reason) {
   FILE* file = std::fopen(path, "rb");
   if (!file) {
     reason = std::strerror(errno);
     return false;
   }
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<uint64_t>(status.st_size) > limit) {
+    std::fclose(file);
+    reason =
+        "too large: " + std::to_string(status.st_size) + " bytes, at most " + std::to_string(limit);
+    return false;
+  }
   data.clear();
   uint8_t piece[65536];
   size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0)
+  while (data.size() <= limit && (got = std::fread(piece, 1, sizeof piece, file)) > 0)
     data.insert(data.end(), piece, piece + got);
   const bool failed = std::ferror(file) != 0;
   if (failed) reason = std::strerror(errno);
   std::fclose(file);
+  if (!failed && data.size() > limit) {
+    reason = "too large: more than " + std::to_string(limit) + " bytes";
+    return false;
+  }
   return !failed;
 }
 
@@ -65,7 +91,7 @@ int WriteFile(const char* path, const uint8_t* data, size_t size) {
 int LzhufEncode(const char* in, const char* out) {
   std::vector<uint8_t> data;
   std::string reason;
-  if (!ReadFile(in, data, reason)) return Fail(in, reason);
+  if (!ReadFile(in, kLargestLzhufInput, data, reason)) return Fail(in, reason);
   std::vector<uint8_t> block;
   if (!EncodeBlock(data.data(), data.size(), block))
     return Fail(in, "too large for one LZHUF block (2 GiB at most)");
@@ -75,13 +101,19 @@ int LzhufEncode(const char* in, const char* out) {
 int LzhufDecode(const char* in, const char* out) {
   std::vector<uint8_t> block;
   std::string reason;
-  if (!ReadFile(in, block, reason)) return Fail(in, reason);
+  if (!ReadFile(in, kLargestLzhufBlock, block, reason)) return Fail(in, reason);
   if (block.size() < 4) return Fail(in, "not an LZHUF block: shorter than its 4-byte length");
   const uint32_t length =
       block[0] | (block[1] << 8) | (block[2] << 16) | (static_cast<uint32_t>(block[3]) << 24);
   if (length > kLargestBlockLength)
     return Fail(
         in, "not an LZHUF block: declared length " + std::to_string(length) + " is 2^31 or more");
+  const uint64_t longest = LongestLzhufOutput(block.size() - 4);
+  if (length > longest) {
+    return Fail(in, "truncated: the declared length " + std::to_string(length) +
+                        " is more than the " + std::to_string(longest) + " bytes that " +
+                        std::to_string(block.size() - 4) + " bytes of bit stream can code");
+  }
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length == 0 ? 1 : length]);
   if (!data) return Fail(in, "not enough memory for the declared length " + std::to_string(length));
   const DecodedBlock decoded = DecodeBlock(block.data(), block.size(), data.get(), length);
@@ -103,6 +135,10 @@ bool ReadSound(const char* path, std::vector<int16_t>& pcm, std::string& reason)
   if (info.frames < 0 || info.frames > kMostFrames || info.channels < 1) {
     sf_close(sound);
     reason = "too long or of unknown length";
+    return false;
+  }
+  if (SoundFileTruncated(sound, reason)) {
+    sf_close(sound);
     return false;
   }
   std::vector<int16_t> frames(static_cast<size_t>(info.frames) * info.channels);
@@ -133,27 +169,44 @@ int AdpcmEncode(const char* in, const char* out) {
 int AdpcmDecode(const char* in, const char* out) {
   std::vector<uint8_t> nibbles;
   std::string reason;
-  if (!ReadFile(in, nibbles, reason)) return Fail(in, reason);
-  if (nibbles.size() > 0x3FFFFFFF) return Fail(in, "too large (1 GiB at most)");
+  if (!ReadFile(in, kLargestAdpcmInput, nibbles, reason)) return Fail(in, reason);
   std::vector<uint8_t> samples(2 * nibbles.size());
   DecodeAdpcm(nibbles.data(), static_cast<int32_t>(samples.size()), samples.data());
   return WriteFile(out, samples.data(), samples.size());
 }
 
-int Dispatch(const char* command, int argc, char** argv, int (*encode)(const char*, const char*),
-             int (*decode)(const char*, const char*)) {
-  if (argc != 3) return Usage(command);
-  if (std::strcmp(argv[0], "encode") == 0) return encode(argv[1], argv[2]);
-  if (std::strcmp(argv[0], "decode") == 0) return decode(argv[1], argv[2]);
-  return Usage(command);
+// COMMAND encode|decode IN OUT.
+int CodecCommand(const char* name, const char* description, const char* encodes,
+                 const char* decodes, int argc, char** argv,
+                 int (*encode)(const char*, const char*), int (*decode)(const char*, const char*)) {
+  CLI::App app(description);
+  NameCommandLine(app, name);
+  app.require_subcommand(1);
+  std::string in;
+  std::string out;
+  for (const auto& [mode, what] : {std::pair{"encode", encodes}, std::pair{"decode", decodes}}) {
+    CLI::App* command = app.add_subcommand(mode, what);
+    command->add_option("IN", in, "the file to read")->required();
+    command->add_option("OUT", out, "the file to write")->required();
+  }
+  const int status = ParseCommandLine(app, argc, argv);
+  if (status >= 0) return status;
+  return app.got_subcommand("encode") ? encode(in.c_str(), out.c_str())
+                                      : decode(in.c_str(), out.c_str());
 }
 
 }  // namespace
 
 int LzhufCommand(int argc, char** argv) {
-  return Dispatch("lzhuf", argc, argv, LzhufEncode, LzhufDecode);
+  return CodecCommand("lzhuf", "The LZHUF codec of the sample ROM and the frame picture.",
+                      "a file's bytes as one LZHUF block (its length, then the bit stream)",
+                      "one LZHUF block back to its bytes", argc, argv, LzhufEncode, LzhufDecode);
 }
 
 int AdpcmCommand(int argc, char** argv) {
-  return Dispatch("adpcm", argc, argv, AdpcmEncode, AdpcmDecode);
+  return CodecCommand(
+      "adpcm", "The OKI/Dialogic ADPCM codec of the sample ROM's phrases.",
+      "a sound file (channels mixed) as 4-bit nibbles, high nibble first, at its own rate",
+      "nibbles to the system's 8-bit unsigned samples (128 silence), from the reset state", argc,
+      argv, AdpcmEncode, AdpcmDecode);
 }

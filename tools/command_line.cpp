@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ int BadArgument(const CLI::App& app, const std::string& message) {
 }
 
 int ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  // A command of subcommands names the one it did not find, rather than asking for one.
+  const std::vector<CLI::App*> subcommands = app.get_subcommands({});
+  if (argc > 0 && argv[0][0] != '-' && !subcommands.empty() &&
+      std::none_of(subcommands.begin(), subcommands.end(),
+                   [argv](CLI::App* subcommand) { return subcommand->check_name(argv[0]); })) {
+    return BadArgument(app, std::string("unknown subcommand '") + argv[0] + "'");
+  }
   // CLI11 takes a vector of arguments in reverse order.
   std::vector<std::string> arguments(argv, argv + argc);
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -24,6 +32,9 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv) {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
     return 0;
   } catch (const CLI::ParseError& error) {
     return BadArgument(app, error.what());

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "cpu/cpu.h"
 #include "cpu/flat_bus.h"
@@ -274,22 +275,29 @@ struct CpmBus : FlatBusAccess {
   static bool BatchEnded() { return ProgramExited; }
 };
 
-bool ParseCount(const char* text, uint64_t& count) {
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long value = std::strtoull(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || text[0] == '-') return false;
-  count = value;
-  return true;
+// A count of instructions: decimal digits within 64 bits.
+CLI::Validator CountValidator() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        errno = 0;
+        const bool digits =
+            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits) std::strtoull(text.c_str(), nullptr, 10);
+        return digits && errno == 0 ? "" : "needs a count, not '" + text + "'";
+      },
+      "");
 }
 
 }  // namespace
 
-int CpuStepCommand(int argc, char**) {
-  if (argc != 0) {
-    std::fprintf(stderr, "usage: kova-tool cpu-step < cases.jsonl\n");
-    return 2;
-  }
+int CpuStepCommand(int argc, char** argv) {
+  CLI::App app(
+      "The processor on a flat 64 KiB test bus: one JSON case a line on standard input (the "
+      "registers, ram, ports, and optionally irq, steps and seed), each answered by one line "
+      "with the registers, memory and port operations after the steps.");
+  NameCommandLine(app, "cpu-step");
+  const int status = ParseCommandLine(app, argc, argv);
+  if (status >= 0) return status;
   bool any_malformed = false;
   std::string text;
   for (uint64_t number = 1; std::getline(std::cin, text); ++number) {
@@ -315,25 +323,19 @@ int CpuStepCommand(int argc, char**) {
 }
 
 int CpuRunCommand(int argc, char** argv) {
-  const char* path = nullptr;
+  CLI::App app(
+      "A CP/M program loaded at 0x0100, its console output through CALL 5, run until it jumps "
+      "to 0; the instructions executed and the time taken go to standard error.");
+  NameCommandLine(app, "cpu-run");
+  std::string program;
   uint64_t max_steps = UINT64_MAX;
-  for (int k = 0; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--max") == 0 && k + 1 < argc) {
-      if (!ParseCount(argv[++k], max_steps)) {
-        std::fprintf(stderr, "kova-tool cpu-run: --max needs a count, not '%s'\n", argv[k]);
-        return 2;
-      }
-    } else if (path == nullptr && argv[k][0] != '-') {
-      path = argv[k];
-    } else {
-      path = nullptr;
-      break;
-    }
-  }
-  if (path == nullptr) {
-    std::fprintf(stderr, "usage: kova-tool cpu-run FILE [--max N]\n");
-    return 2;
-  }
+  app.add_option("FILE", program, "the program")->required();
+  app.add_option("--max", max_steps, "stop after N instructions")
+      ->type_name("N")
+      ->check(CountValidator());
+  const int status = ParseCommandLine(app, argc, argv);
+  if (status >= 0) return status;
+  const char* path = program.c_str();
 
   ClearFlatBus();
   std::FILE* file = std::fopen(path, "rb");

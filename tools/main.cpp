@@ -1,6 +1,9 @@
+// kova-tool: the developer tool. The first argument names the command; everything after it is
+// the command's own (each command parses its arguments with its own help).
 #include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "command_line.h"
 #include "commands.h"
 
 namespace {
@@ -22,20 +25,34 @@ constexpr Command kCommands[] = {
     {"debug", DebugCommand, "debug --romset DIR [options]   the debugger, commands on stdin"},
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: kova-tool COMMAND [ARGS]\n");
+std::string CommandList() {
+  std::string list = "Commands (kova-tool COMMAND --help for each):\n";
   for (const Command& command : kCommands)
-    std::fprintf(stderr, "  %s\n", command.usage);
-  return 2;
+    list += std::string("  ") + command.usage + "\n";
+  return list;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  for (const Command& command : kCommands) {
-    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+  CLI::App app(
+      "The developer tool of kova: processor probe, codecs, ROM set packer, "
+      "headless runner.");
+  app.name("kova-tool");
+  app.footer(CommandList());
+  app.set_version_flag("--version", std::string("kova-tool ") + kKovaVersion);
+  std::string name;
+  app.add_option("COMMAND", name, "the command")->required();
+  // Only the first argument is kova-tool's own; everything after it is the command's.
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first.size() > 1 && first[0] == '-' && first != "-h" && first != "--help" &&
+      first != "--version") {
+    return BadArgument(app, "unknown option '" + first + "'");
   }
-  std::fprintf(stderr, "kova-tool: unknown command '%s'\n", argv[1]);
-  return Usage();
+  const int status = ParseCommandLine(app, argc > 1 ? 1 : 0, argv + 1);
+  if (status >= 0) return status;
+  for (const Command& command : kCommands) {
+    if (name == command.name) return command.run(argc - 2, argv + 2);
+  }
+  return BadArgument(app, "unknown command '" + name + "'");
 }

@@ -1,8 +1,6 @@
 // kova-tool romset: build a ROM set from a manifest, verify one with the system's own
-// loaders, and unpack one into a program image, PNG sheets and WAV phrases.
-#include <charconv>
+// loaders, and unpack one into a program image, PNG sheets, and phrases as ADPCM and WAV.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "app/app.h"
 #include "board/board.h"
+#include "command_line.h"
 #include "commands.h"
 #include "romset/romset.h"
 #include "romset_packer.h"
@@ -17,19 +16,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kova-tool romset build MANIFEST --out DIR [--header FILE.h]\n"
-    "       kova-tool romset build MANIFEST --header FILE.h   (the layout header only)\n"
-    "       kova-tool romset verify DIR\n"
-    "       kova-tool romset unpack DIR OUT [--manifest MANIFEST] [--rate HZ]\n";
-
 // The width of an unpacked page of graphics: one 65,536-word block is 384 x 512 pixels.
 constexpr uint32_t kPageWidth = 384;
-
-int Usage(const char* problem) {
-  std::fprintf(stderr, "kova-tool romset: %s\n%s", problem, kUsage);
-  return 2;
-}
 
 int Failure(const std::string& error) {
   std::fprintf(stderr, "kova-tool romset: %s\n", error.c_str());
@@ -51,38 +39,30 @@ bool UseDirectory(const std::string& directory, std::string& error) {
 // ---------------------------------------------------------------------------------------
 // build
 
-int Build(int argc, char** argv) {
-  if (argc < 1) return Usage("build needs a manifest");
-  const std::string manifestPath = argv[0];
+struct BuildOptions {
+  std::string manifest;
   std::string out;
   std::string header;
-  for (int i = 1; i < argc; i += 2) {
-    if (i + 1 >= argc) return Usage("an option lacks its value");
-    if (std::strcmp(argv[i], "--out") == 0) {
-      out = argv[i + 1];
-    } else if (std::strcmp(argv[i], "--header") == 0) {
-      header = argv[i + 1];
-    } else {
-      return Usage("unknown option");
-    }
-  }
-  if (out.empty() && header.empty()) return Usage("build needs --out DIR or --header FILE");
+};
 
-  RomSetManifest manifest;
-  std::string error;
-  if (!ReadManifest(manifestPath, manifest, error)) return Failure(error);
-  if (out.empty()) {
-    if (!ReadManifestSources(manifest, error) || !LayOutManifest(manifest, error) ||
-        !WriteLayoutHeader(manifest, header, error)) {
-      return Failure(error);
-    }
-    return 0;
+// Without --out only the header is written, and the program image is not read (the header is
+// what the program is compiled against); every check of the sheets and sounds still runs.
+int Build(const CLI::App& app, const BuildOptions& options) {
+  if (options.out.empty() && options.header.empty()) {
+    return BadArgument(app, "build needs --out DIR or --header FILE");
   }
+  RomSetManifest manifest;
   RomSetFiles files;
-  if (!BuildRomSet(manifest, files, error) || !WriteRomSet(files, out, error)) {
+  std::string error;
+  if (!ReadManifest(options.manifest, manifest, error)) return Failure(error);
+  const bool built = options.out.empty() ? BuildRomSetData(manifest, files, error)
+                                         : BuildRomSet(manifest, files, error);
+  if (!built || (!options.out.empty() && !WriteRomSet(files, options.out, error))) {
     return Failure(error);
   }
-  if (!header.empty() && !WriteLayoutHeader(manifest, header, error)) return Failure(error);
+  if (!options.header.empty() && !WriteLayoutHeader(manifest, options.header, error)) {
+    return Failure(error);
+  }
   return 0;
 }
 
@@ -174,10 +154,9 @@ void VerifyGraphicsRom(CheckPrinter& check) {
             (pair > 0 ? " (accepted pair " + std::to_string(pair) + ")" : " (no accepted pair)"));
 }
 
-int Verify(int argc, char** argv) {
-  if (argc != 1) return Usage("verify needs one directory");
+int Verify(const std::string& directory) {
   std::string error;
-  if (!UseDirectory(argv[0], error)) return Failure(error);
+  if (!UseDirectory(directory, error)) return Failure(error);
   CheckPrinter check;
   VerifySampleRom(check);
   VerifyProgramRom(check);
@@ -194,7 +173,6 @@ struct UnpackOptions {
   std::string out;
   std::string manifest;
   uint32_t rate = kLowPhraseRate;
-  bool rateGiven = false;
 };
 
 // Quotes a path for the manifest written beside the unpacked files.
@@ -230,11 +208,12 @@ bool UnpackGraphics(const RomSetManifest* manifest, const std::filesystem::path&
     }
     return true;
   }
-  // Without a manifest: one page per block of 65,536 words, a last partial block cut short.
-  for (uint32_t first = 0; first < words; first += kGraphicsBlockWords) {
-    const uint32_t count = std::min(kGraphicsBlockWords, words - first);
-    const uint32_t height = 3 * count / kPageWidth;
-    if (height == 0) break;
+  // Without a manifest: one page per block of 65,536 words up to the balance words at the end
+  // of the last block, which are the packer's to make again.
+  const uint32_t content = words > kGraphicsBalanceWords ? words - kGraphicsBalanceWords : 0;
+  for (uint32_t first = 0; first < content; first += kGraphicsBlockWords) {
+    const uint32_t count = std::min(kGraphicsBlockWords, content - first);
+    const uint32_t height = (3 * count + kPageWidth - 1) / kPageWidth;
     char name[32];
     std::snprintf(name, sizeof name, "graphics-%02u.png", first / kGraphicsBlockWords);
     if (!WriteSheetPng((out / name).string(), kPageWidth, height, GraphicsStore.data() + 3 * first,
@@ -247,13 +226,38 @@ bool UnpackGraphics(const RomSetManifest* manifest, const std::filesystem::path&
   return true;
 }
 
-bool UnpackPhrases(const RomSetManifest* manifest, uint32_t rate, const std::filesystem::path& out,
-                   std::ofstream& listing, std::string& error) {
+// The decompressed sample ROM, kept while the later loads reuse its storage.
+struct SampleImage {
+  std::vector<uint8_t> bytes;
+
+  uint32_t Banks() const {
+    return static_cast<uint32_t>((bytes.size() + kSampleBankSize - 1) / kSampleBankSize);
+  }
+  // A phrase's ADPCM bytes, from its start to its end address; empty for an empty entry.
+  std::vector<uint8_t> Phrase(uint32_t bank, uint32_t phrase) const {
+    const uint8_t* entry = bytes.data() + bank * kSampleBankSize + 8 * phrase;
+    auto address = [entry](int at) {
+      return (entry[at] & 3u) << 16 | uint32_t{entry[at + 1]} << 8 | entry[at + 2];
+    };
+    const uint32_t start = address(0);
+    const uint32_t end = address(3);
+    if ((start == 0 && end == 0) || end < start) return {};
+    const uint8_t* data = bytes.data() + bank * kSampleBankSize;
+    return {data + start, data + end + 1};
+  }
+};
+
+// Each phrase as NAME.adpcm, the bytes the manifest's sound line packs unchanged, and as
+// NAME.wav to listen to. A second bank holding no phrase is kept by an empty one.
+bool UnpackPhrases(const RomSetManifest* manifest, const SampleImage& image, uint32_t rate,
+                   const std::filesystem::path& out, std::ofstream& listing, std::string& error) {
   listing << "rate " << rate << "\n";
-  for (uint32_t bank = 0; bank < kSampleBanks; ++bank) {
+  for (uint32_t bank = 0; bank < image.Banks(); ++bank) {
+    bool bankListed = false;
     for (uint32_t phrase = 1; phrase < kPhrasesPerBank; ++phrase) {
-      const int32_t length = PhraseLength[bank][phrase];
-      if (length <= 0) continue;
+      const std::vector<uint8_t> adpcm = image.Phrase(bank, phrase);
+      const bool keepsBank = bank > 0 && !bankListed && phrase == kPhrasesPerBank - 1;
+      if (adpcm.empty() && !keepsBank) continue;
       char generic[32];
       std::snprintf(generic, sizeof generic, "bank%u_phrase%03u", bank, phrase);
       std::string name = generic;
@@ -266,71 +270,44 @@ bool UnpackPhrases(const RomSetManifest* manifest, uint32_t rate, const std::fil
           }
         }
       }
-      const std::string file = name + ".wav";
-      if (!WritePhraseWav((out / file).string(), phraseRate,
-                          DecodedSamples.data() + PhraseStart[bank][phrase],
-                          static_cast<uint32_t>(length), error)) {
+      const std::string file = name + kAdpcmExtension;
+      if (!WriteBinaryFile((out / file).string(), adpcm, error)) return false;
+      const int32_t length = PhraseLength[bank][phrase];
+      if (length > 0 && !WritePhraseWav((out / (name + ".wav")).string(), phraseRate,
+                                        DecodedSamples.data() + PhraseStart[bank][phrase],
+                                        static_cast<uint32_t>(length), error)) {
         return false;
       }
       listing << "sound " << name << " " << Quoted(file) << " bank " << bank << " phrase " << phrase
               << " rate " << phraseRate << "\n";
+      bankListed = true;
     }
   }
   return true;
 }
 
-bool ParseUnpackOptions(int argc, char** argv, UnpackOptions& options, std::string& problem) {
-  if (argc < 2) {
-    problem = "unpack needs a ROM set directory and an output directory";
-    return false;
-  }
-  options.directory = argv[0];
-  options.out = argv[1];
-  for (int i = 2; i < argc; i += 2) {
-    if (i + 1 >= argc) {
-      problem = "an option lacks its value";
-      return false;
-    }
-    const std::string value = argv[i + 1];
-    if (std::strcmp(argv[i], "--manifest") == 0) {
-      options.manifest = value;
-    } else if (std::strcmp(argv[i], "--rate") == 0) {
-      const auto result = std::from_chars(value.data(), value.data() + value.size(), options.rate);
-      if (result.ec != std::errc() || result.ptr != value.data() + value.size() ||
-          options.rate == 0 || options.rate > 192000) {
-        problem = "--rate needs a rate of 1-192000 Hz";
-        return false;
-      }
-      options.rateGiven = true;
-    } else {
-      problem = "unknown option";
-      return false;
-    }
-  }
-  return true;
-}
-
-int Unpack(int argc, char** argv) {
-  UnpackOptions options;
+int Unpack(const UnpackOptions& given, bool rateGiven) {
+  UnpackOptions options = given;
   std::string error;
-  if (!ParseUnpackOptions(argc, argv, options, error)) return Usage(error.c_str());
-
   RomSetManifest manifest;
   const bool withManifest = !options.manifest.empty();
   if (withManifest && (!ReadManifest(options.manifest, manifest, error) ||
                        !ReadManifestSources(manifest, error) || !LayOutManifest(manifest, error))) {
     return Failure(error);
   }
-  if (withManifest && !options.rateGiven) options.rate = manifest.rate;
+  if (withManifest && !rateGiven) options.rate = manifest.rate;
   if (!UseDirectory(options.directory, error)) return Failure(error);
   // The steps of LoadRomSet that read the directory, each leaving what unpack writes: the
-  // phrases in DecodedSamples, the program in MemoryImage, the pixels in the GraphicsStore.
+  // sample ROM image in the GraphicsStore and its phrases in DecodedSamples, the program in
+  // MemoryImage, the pixels in the GraphicsStore.
   const std::string in = ProgramDirectory;
   if (!LoadSampleRom()) {
     return Failure(RomSetChecks.sampleFileBytes == 0
                        ? in + kSampleRomFileName + ": missing, unreadable, empty or over 2 MiB"
                        : options.directory + ": the sample ROM fails its checks");
   }
+  SampleImage image;
+  image.bytes.assign(GraphicsStore.begin(), GraphicsStore.begin() + RomSetChecks.sampleRomLength);
   if (!LoadProgramRom()) {
     return Failure(RomSetChecks.programFileBytes == 0
                        ? in + kProgramRomFileName + ": missing, unreadable or empty"
@@ -344,7 +321,8 @@ int Unpack(int argc, char** argv) {
   if (!listing) return Failure((out / "manifest.txt").string() + ": cannot be created");
   listing << "# Unpacked by kova-tool romset unpack from " << options.directory << "\n";
   if (!UnpackProgram(out, listing, error) ||
-      !UnpackPhrases(withManifest ? &manifest : nullptr, options.rate, out, listing, error)) {
+      !UnpackPhrases(withManifest ? &manifest : nullptr, image, options.rate, out, listing,
+                     error)) {
     return Failure(error);
   }
   if (!LoadGraphicsRom()) {
@@ -363,9 +341,41 @@ int Unpack(int argc, char** argv) {
 }  // namespace
 
 int RomsetCommand(int argc, char** argv) {
-  if (argc < 1) return Usage("a subcommand is needed");
-  if (std::strcmp(argv[0], "build") == 0) return Build(argc - 1, argv + 1);
-  if (std::strcmp(argv[0], "verify") == 0) return Verify(argc - 1, argv + 1);
-  if (std::strcmp(argv[0], "unpack") == 0) return Unpack(argc - 1, argv + 1);
-  return Usage("unknown subcommand");
+  CLI::App app("Builds a ROM set from a manifest, checks one, or unpacks one.");
+  NameCommandLine(app, "romset");
+  app.require_subcommand(1);
+
+  BuildOptions build;
+  CLI::App* buildCommand = app.add_subcommand(
+      "build", "KOVA.BXP, KOVA.EXP and KOVA.CCE from a manifest, and its layout header");
+  buildCommand->add_option("MANIFEST", build.manifest, "the manifest")->required();
+  buildCommand->add_option("--out", build.out, "the directory for the three files");
+  buildCommand->add_option("--header", build.header,
+                           "a C header with the sheets' words and the sounds' phrases (alone: "
+                           "every check but the program image's, and only the header written)");
+
+  std::string verifyDirectory;
+  CLI::App* verifyCommand =
+      app.add_subcommand("verify", "runs the system's loaders on a directory, a line a check");
+  verifyCommand->add_option("DIR", verifyDirectory, "the ROM set's directory")->required();
+
+  UnpackOptions unpack;
+  CLI::App* unpackCommand = app.add_subcommand(
+      "unpack",
+      "the program image, sheets as PNG and phrases as ADPCM and WAV, and a manifest "
+      "that builds the same files again");
+  unpackCommand->add_option("DIR", unpack.directory, "the ROM set's directory")->required();
+  unpackCommand->add_option("OUT", unpack.out, "the directory to write")->required();
+  unpackCommand->add_option("--manifest", unpack.manifest,
+                            "the set's manifest: its sheets, names and rates");
+  CLI::Option* rate =
+      unpackCommand
+          ->add_option("--rate", unpack.rate, "the WAV files' rate (default: the manifest's, 6060)")
+          ->check(CLI::Range(1, 192000));
+
+  const int status = ParseCommandLine(app, argc, argv);
+  if (status >= 0) return status;
+  if (buildCommand->parsed()) return Build(app, build);
+  if (verifyCommand->parsed()) return Verify(verifyDirectory);
+  return Unpack(unpack, rate->count() > 0);
 }

@@ -30,9 +30,9 @@ static uint8_t refusedFrames;
 
 /* A line of a text page from bank 1, copied out while the bank is selected. */
 static void CopyLine(char* out, const char* line) {
-  BankSelect = BANK_TEXTS;
-  CopyBytes((uint8_t*)out, (const uint8_t*)line, TEXT_LINE_LENGTH);
-  BankSelect = 0;
+  KovaBankSelect = BANK_TEXTS;
+  KovaCopyBytes((uint8_t*)out, (const uint8_t*)line, TEXT_LINE_LENGTH);
+  KovaBankSelect = 0;
   out[TEXT_LINE_LENGTH - 1] = 0;
 }
 
@@ -69,7 +69,7 @@ static void BuildBestScores(void) {
 
 /* The static layer: the table, the title and the page. */
 static void DrawPage(void) {
-  AddCopy(&DrawNow, GFX_BACKGROUND, BACKGROUND_W, SCREEN_H, BANK_SCENERY | BLIT_OPAQUE, 0, 0);
+  AddCopy(&DrawNow, GFX_BACKGROUND, BACKGROUND_W, SCREEN_H, BANK_SCENERY | KOVA_BLIT_OPAQUE, 0, 0);
   /* A dark band behind the pages, cleared by a fill. */
   AddFill(&DrawNow, 60, PAGE_Y - 2, SCREEN_W - 120, 106);
   AddCopy(&DrawNow, GFX_TITLE, GFX_TITLE_WIDTH, GFX_TITLE_HEIGHT, BANK_TITLE,
@@ -148,9 +148,9 @@ uint8_t RunAttract(void) {
   /* Every frame the parade's and the prompt's bands of the table are put back, and the
    * tiles and texts drawn over them. */
   AddCopy(&BackList, GFX_BACKGROUND + (uint32_t)PARADE_BAND_Y * BACKGROUND_ROW_WORDS, BACKGROUND_W,
-          PARADE_BAND_H, BANK_SCENERY | BLIT_OPAQUE, 0, PARADE_BAND_Y);
+          PARADE_BAND_H, BANK_SCENERY | KOVA_BLIT_OPAQUE, 0, PARADE_BAND_Y);
   AddCopy(&BackList, GFX_BACKGROUND + (uint32_t)PROMPT_BAND_Y * BACKGROUND_ROW_WORDS, BACKGROUND_W,
-          SCREEN_H - PROMPT_BAND_Y, BANK_SCENERY | BLIT_OPAQUE, 0, PROMPT_BAND_Y);
+          SCREEN_H - PROMPT_BAND_Y, BANK_SCENERY | KOVA_BLIT_OPAQUE, 0, PROMPT_BAND_Y);
   page = 0;
   pageFrames = 0;
   refusedFrames = 0;

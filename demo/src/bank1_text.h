@@ -1,5 +1,5 @@
 /* The attract screen's pages of text, kept in program ROM bank 1 (image offset 0x10000,
- * seen at 8000 while BankSelect is 1). bank1_text.c is linked on its own at 8000. */
+ * seen at 8000 while KovaBankSelect is 1). bank1_text.c is linked on its own at 8000. */
 #ifndef DEMO_BANK1_TEXT_H
 #define DEMO_BANK1_TEXT_H
 

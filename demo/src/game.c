@@ -388,7 +388,7 @@ static void AnimatePalette(void) {
 }
 
 static void RunClock(void) {
-  const uint8_t now = TimerTicks;
+  const uint8_t now = KovaTimerTicks;
   const uint8_t elapsed = (uint8_t)(now - lastTimer);
   lastTimer = now;
   if (dealStep < DEAL_STEPS || shuffleFrames || (pathFrames && TilesLeft == 0)) return;
@@ -456,9 +456,9 @@ static void UpdateDiagnostic(void) {
 }
 
 static void StartGame(void) {
-  uint16_t seed = (uint16_t)(ReadRefresh() << 8);
-  seed |= ReadRefresh();
-  seed ^= (uint16_t)FrameTicks << 4;
+  uint16_t seed = (uint16_t)(KovaRandomByte() << 8);
+  seed |= KovaRandomByte();
+  seed ^= (uint16_t)KovaFrameTicks << 4;
   Diagnostic.seed = seed;
   SeedRandom(seed);
   DealBoard();
@@ -488,10 +488,10 @@ static void StartGame(void) {
   GameTimeLeft = GAME_SECONDS;
   GameTimeBonus = 0;
   timerAccumulator = 0;
-  lastTimer = TimerTicks;
+  lastTimer = KovaTimerTicks;
 
   ClearAllLists();
-  AddCopy(&BackList, GFX_BACKGROUND, BACKGROUND_W, SCREEN_H, BANK_SCENERY | BLIT_OPAQUE, 0, 0);
+  AddCopy(&BackList, GFX_BACKGROUND, BACKGROUND_W, SCREEN_H, BANK_SCENERY | KOVA_BLIT_OPAQUE, 0, 0);
   BuildBoardList();
   BuildLabels();
   BuildStatus();

@@ -34,8 +34,8 @@ static const KeyBinding bindings[] = {
 
 uint8_t ReadSettingBank(uint8_t bank) {
   /* DipSelect bits 4-7 are active low, one per bank. */
-  PortOut((uint8_t)(~(0x10 << bank) & 0xF0), PORT_DIP_SELECT);
-  return PortIn(PORT_SETTINGS);
+  KovaPortOut((uint8_t)(~(0x10 << bank) & 0xF0), KOVA_PORT_DIP_SELECT);
+  return KovaPortIn(KOVA_PORT_SETTINGS);
 }
 
 void InputInit(void) {
@@ -48,8 +48,8 @@ static void ReadRows(void) {
   uint8_t row;
   for (row = 0; row < 5; row++) {
     /* KeySelect shares the port with the voice chip's bank and rate bits. */
-    PortOut((uint8_t)((~(1 << row) & 0x1F) | SoundPortBits), PORT_KEY_SELECT);
-    Input.rows[row] = PortIn(PORT_KEYS);
+    KovaPortOut((uint8_t)((~(1 << row) & 0x1F) | SoundPortBits), KOVA_PORT_KEY_SELECT);
+    Input.rows[row] = KovaPortIn(KOVA_PORT_KEYS);
   }
 }
 
@@ -76,10 +76,10 @@ static void ReadMouse(void) {
 
 void ReadInputs(void) {
   uint8_t held;
-  Input.panel = PortIn(PORT_PANEL);
-  Input.panel2 = PortIn(PORT_PANEL_2);
-  Input.keyIn = (Input.panel & PANEL_KEY_IN) == 0 && (lastPanel & PANEL_KEY_IN) != 0;
-  Input.keyOut = (Input.panel & PANEL_KEY_OUT) == 0 && (lastPanel & PANEL_KEY_OUT) != 0;
+  Input.panel = KovaPortIn(KOVA_PORT_PANEL);
+  Input.panel2 = KovaPortIn(KOVA_PORT_PANEL_2);
+  Input.keyIn = (Input.panel & KOVA_PANEL_KEY_IN) == 0 && (lastPanel & KOVA_PANEL_KEY_IN) != 0;
+  Input.keyOut = (Input.panel & KOVA_PANEL_KEY_OUT) == 0 && (lastPanel & KOVA_PANEL_KEY_OUT) != 0;
   lastPanel = Input.panel;
 
   ReadRows();

@@ -8,9 +8,6 @@
 #include "sound.h"
 #include "video.h"
 
-volatile uint8_t FrameTicks;
-volatile uint8_t TimerTicks;
-
 static uint8_t framesPassed = 1;
 
 static void Idle(void) {
@@ -49,31 +46,33 @@ static void ClearScreens(void) {
 
 static void EnterService(void) {
   /* The service screen's code lies in bank 0. */
-  BankSelect = 0;
+  KovaBankSelect = 0;
   RunService();
 }
 
 static void DirectBlit(const Blit* blit) {
-  CopyBytes((uint8_t*)BlitRegisters, (const uint8_t*)blit, sizeof(Blit));
-  BlitStart = 0;
+  KovaCopyBytes((uint8_t*)KovaBlitRegisters, (const uint8_t*)blit, sizeof(Blit));
+  KovaBlitStart = 0;
 }
 
 /* Reached through RST 38: the overlay RAM did not run the blit runner, or the program
  * went astray. Shows a red band in both frame buffers, drawn without the overlay. */
-void FatalTrap(void) {
+void KovaTrap(void) {
   Blit blit;
   uint8_t buffer;
   LoadPalette();
   for (buffer = 0; buffer < 2; buffer++) {
-    const uint8_t drawn = (DisplayControl & SHOWN_BUFFER_1) ? 0 : SHOW_BUFFER_1;
+    const uint8_t drawn =
+        (KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? 0 : KOVA_DISPLAY_SHOW_BUFFER_1;
     SetFill(&blit, BACKGROUND_W, SCREEN_H);
     SetPosition(&blit, 0, 0);
     DirectBlit(&blit);
     SetCopy(&blit, GFX_SOLIDS + (uint32_t)(PEN_PATH_GLOW - 1) * SOLID_WORDS, 510, 4, BANK_UI);
     SetPosition(&blit, 0, 118);
     DirectBlit(&blit);
-    DisplayControl = (uint8_t)((DisplayControl & ~SHOW_BUFFER_1) | drawn);
-    while (((DisplayControl & SHOWN_BUFFER_1) ? SHOW_BUFFER_1 : 0) != drawn) {
+    KovaDisplayControl = (uint8_t)((KovaDisplayControl & ~KOVA_DISPLAY_SHOW_BUFFER_1) | drawn);
+    while (((KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? KOVA_DISPLAY_SHOW_BUFFER_1 : 0) !=
+           drawn) {
     }
   }
   for (;;) {
@@ -82,14 +81,14 @@ void FatalTrap(void) {
 
 void main(void) {
   uint8_t screen = SCREEN_ATTRACT;
-  DisplayControl = 0;
+  KovaDisplayControl = 0;
   InstallOverlay();
   VideoInit();
   RulesInit();
   SoundInit();
   InputInit();
   NvramInit();
-  FillBytes(0, (uint8_t*)&Diagnostic, sizeof Diagnostic);
+  KovaFillBytes(0, (uint8_t*)&Diagnostic, sizeof Diagnostic);
   Diagnostic.magic[0] = 'D';
   Diagnostic.magic[1] = 'G';
   Diagnostic.screen = SCREEN_BOOT;
@@ -98,13 +97,13 @@ void main(void) {
   Diagnostic.hintA = NO_CELL;
   Diagnostic.hintB = NO_CELL;
   LoadPalette();
-  DisplayControl = TIMER_INTERRUPT | FRAME_INTERRUPT;
+  KovaDisplayControl = KOVA_DISPLAY_TIMER_INTERRUPT | KOVA_DISPLAY_FRAME_INTERRUPT;
   __asm__("ei");
 
   /* The first frame has sampled the panel by the time it is shown. */
   ClearScreens();
   ReadInputs();
-  if ((Input.panel & PANEL_C_AND_B) == 0) EnterService();
+  if ((Input.panel & KOVA_PANEL_C_AND_B) == 0) EnterService();
 
   for (;;) {
     switch (screen) {

@@ -23,7 +23,7 @@ uint16_t NvramChecksum(void) {
 void NvramSave(void) {
   Persistent.saves++;
   Persistent.checksum = NvramChecksum();
-  PortOut(0, PORT_SAVE);
+  KovaPortOut(0, KOVA_PORT_SAVE);
 }
 
 static uint8_t AllErased(void) {

@@ -248,7 +248,7 @@ void RunService(void) {
     SoundTest();
     BuildLive();
     /* C and B are still held from power-on: they count once released and held again. */
-    if (Input.panel & PANEL_C_AND_B) {
+    if (Input.panel & KOVA_PANEL_C_AND_B) {
       released = 1;
       held = 0;
     } else if (released && ++held >= LEAVE_FRAMES) {

@@ -11,7 +11,7 @@ static uint8_t musicAttenuation;
 
 static void WritePortBits(void) {
   /* KeySelect all high: no key row selected. */
-  PortOut((uint8_t)(0x1F | SoundPortBits), PORT_KEY_SELECT);
+  KovaPortOut((uint8_t)(0x1F | SoundPortBits), KOVA_PORT_KEY_SELECT);
 }
 
 void SoundInit(void) {
@@ -23,33 +23,33 @@ void SoundInit(void) {
 
 void SetHighRate(uint8_t high) {
   if (high) {
-    SoundPortBits |= KEY_SELECT_HIGH_RATE;
+    SoundPortBits |= KOVA_KEY_SELECT_HIGH_RATE;
   } else {
-    SoundPortBits &= (uint8_t)~KEY_SELECT_HIGH_RATE;
+    SoundPortBits &= (uint8_t)~KOVA_KEY_SELECT_HIGH_RATE;
   }
   WritePortBits();
 }
 
 uint8_t VoiceStatus(void) {
-  return PortIn(PORT_VOICE) & 0x0F;
+  return KovaPortIn(KOVA_PORT_VOICE) & 0x0F;
 }
 
 void StopVoices(uint8_t voices) {
   /* A stop byte: bit 3 + n stops voice n. */
-  PortOut((uint8_t)((voices & 0x0F) << 3), PORT_VOICE);
+  KovaPortOut((uint8_t)((voices & 0x0F) << 3), KOVA_PORT_VOICE);
 }
 
 void PlayPhrase(uint8_t voice, uint8_t bank, uint8_t phrase, uint8_t attenuation) {
   if (bank) {
-    SoundPortBits |= KEY_SELECT_BANK_1;
+    SoundPortBits |= KOVA_KEY_SELECT_SOUND_BANK_1;
   } else {
-    SoundPortBits &= (uint8_t)~KEY_SELECT_BANK_1;
+    SoundPortBits &= (uint8_t)~KOVA_KEY_SELECT_SOUND_BANK_1;
   }
   WritePortBits();
   /* A busy voice would keep its phrase; stop it first. */
   StopVoices((uint8_t)(1 << voice));
-  PortOut((uint8_t)(0x80 | phrase), PORT_VOICE);
-  PortOut((uint8_t)((0x10 << voice) | attenuation), PORT_VOICE);
+  KovaPortOut((uint8_t)(0x80 | phrase), KOVA_PORT_VOICE);
+  KovaPortOut((uint8_t)((0x10 << voice) | attenuation), KOVA_PORT_VOICE);
 }
 
 void PlayMusic(uint8_t bank, uint8_t phrase, uint8_t attenuation) {
@@ -71,7 +71,7 @@ void SoundUpdate(void) {
 }
 
 void PlayCreditSound(void) {
-  if (SoundPortBits & KEY_SELECT_HIGH_RATE) {
+  if (SoundPortBits & KOVA_KEY_SELECT_HIGH_RATE) {
     PLAY(VOICE_CREDIT, CREDIT_HIGH, 0);
   } else {
     PLAY(VOICE_CREDIT, CREDIT_LOW, 0);

@@ -47,7 +47,7 @@ void VideoInit(void) {
   SetUpList(&TextList, textItems, TEXT_CAPACITY);
   SetUpList(&PopupList, popupItems, POPUP_CAPACITY);
   SetUpList(&DrawNow, nowItems, NOW_CAPACITY);
-  lastFrame = FrameTicks;
+  lastFrame = KovaFrameTicks;
 }
 
 void ClearAllLists(void) {
@@ -105,7 +105,7 @@ void SetCopy(Blit* blit, uint32_t word, uint16_t width, uint16_t height, uint8_t
 }
 
 void SetFill(Blit* blit, uint16_t width, uint16_t height) {
-  SetCopy(blit, 0, width, height, BLIT_FILL);
+  SetCopy(blit, 0, width, height, KOVA_BLIT_FILL);
 }
 
 void SetPosition(Blit* blit, int16_t x, int16_t y) {
@@ -217,17 +217,17 @@ char* FormatNumber(char* out, uint16_t value, uint8_t digits) {
 }
 
 void LoadPalette(void) {
-  BankSelect = BANK_BOARD_RAM;
-  CopyBytes((uint8_t*)0x8000, (const uint8_t*)PaletteTable, sizeof PaletteTable);
-  BankSelect = 0;
+  KovaBankSelect = KOVA_BANK_BOARD_RAM;
+  KovaCopyBytes((uint8_t*)0x8000, (const uint8_t*)PaletteTable, sizeof PaletteTable);
+  KovaBankSelect = 0;
 }
 
 void SetColour(uint8_t entry, uint16_t colour) {
   volatile uint8_t* word = (volatile uint8_t*)(0x8000 + (uint16_t)entry * 2);
-  BankSelect = BANK_BOARD_RAM;
+  KovaBankSelect = KOVA_BANK_BOARD_RAM;
   word[0] = (uint8_t)colour;
   word[1] = (uint8_t)(colour >> 8);
-  BankSelect = 0;
+  KovaBankSelect = 0;
 }
 
 static void DrawLists(void) {
@@ -242,20 +242,22 @@ static void DrawLists(void) {
 uint8_t PresentFrame(IdleWork idle) {
   uint8_t passed;
   /* The blitter draws into the buffer not shown; ask for that one next. */
-  const uint8_t drawn = (DisplayControl & SHOWN_BUFFER_1) ? 0 : SHOW_BUFFER_1;
+  const uint8_t drawn =
+      (KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? 0 : KOVA_DISPLAY_SHOW_BUFFER_1;
   if (staticFrames) {
     staticDrawer();
     FlushNow();
     staticFrames--;
   }
   DrawLists();
-  DisplayControl = (uint8_t)((DisplayControl & ~SHOW_BUFFER_1) | drawn);
+  KovaDisplayControl = (uint8_t)((KovaDisplayControl & ~KOVA_DISPLAY_SHOW_BUFFER_1) | drawn);
   /* The flip happens at the next frame turn; until then the buffer is still the hidden
    * one the blitter would draw into. */
-  while (((DisplayControl & SHOWN_BUFFER_1) ? SHOW_BUFFER_1 : 0) != drawn) {
+  while (((KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? KOVA_DISPLAY_SHOW_BUFFER_1 : 0) !=
+         drawn) {
     if (idle) idle();
   }
-  passed = (uint8_t)(FrameTicks - lastFrame);
-  lastFrame = FrameTicks;
+  passed = (uint8_t)(KovaFrameTicks - lastFrame);
+  lastFrame = KovaFrameTicks;
   return passed ? passed : 1;
 }

@@ -15,18 +15,21 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// A directory of the fuzzer's own, removed when it exits; the string is never destroyed, so
+// that the exit handler can still read it.
 const std::string& FuzzFile(const char* extension) {
-  static std::string directory = [] {
+  static const std::string* const directory = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "kova-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* made = new std::string(pattern);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(directory, ignored);
+      std::filesystem::remove_all(*directory, ignored);
     });
-    return pattern;
+    return made;
   }();
   static std::string path;
-  path = directory + "/symbols" + extension;
+  path = *directory + "/symbols" + extension;
   return path;
 }
 

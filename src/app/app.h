@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/files.h"
 #include "platform/platform.h"
 
 // ---------------------------------------------------------------------------------------
@@ -113,29 +114,4 @@ void ShowWarning(const std::string& text);
 // ---------------------------------------------------------------------------------------
 // Program directory and file helpers.
 
-// The executable's directory with its trailing separator, or empty.
-extern std::string ProgramDirectory;
-
-// Checks that the executable's file name is KOVA.EXE in any letter case and records
-// ProgramDirectory from the command line; false after "Bad Executable File Name".
-bool CheckProgramName();
-
-enum class FileMode { Read, CreateAlways };
-
-// Opens ProgramDirectory + name; a file descriptor, or -1 on failure.
-int OpenInProgramDirectory(const std::string& name, FileMode mode);
-
-// Reads from the open file until `size` bytes have come or the file ends; false on a read
-// error, with `count` the bytes read before it.
-bool ReadFully(int fd, uint8_t* buffer, uint32_t size, uint32_t* count);
-
-// Reads up to `size` bytes of the file into `buffer`, which holds `capacity` bytes; size 0
-// reads the whole file, and a whole file larger than `capacity` is refused (nothing read).
-// Returns the number of bytes read, 0 if the file cannot be opened, is no regular file, is
-// refused or fails to read.
-uint32_t ReadWholeFile(const std::string& name, uint8_t* buffer, uint32_t size, uint32_t capacity);
-
-// Creates or replaces the file with `size` bytes; `size` once the file holds them all, 0 if
-// that failed. The old file stays whole until the new one is complete (temporary file, flush,
-// rename in the same directory), and a read-only file is left as it is.
-uint32_t WriteWholeFile(const std::string& name, const uint8_t* data, uint32_t size);
+// In app/files.h, which needs nothing of the platform layer.

@@ -101,8 +101,16 @@ std::string CommandLineArguments(const std::string& commandLine) {
   while (i < commandLine.size() && IsBlank(commandLine[i]))
     ++i;
   if (i < commandLine.size() && commandLine[i] == '"') {
-    const size_t closing = commandLine.find('"', i + 1);
-    i = closing == std::string::npos ? commandLine.size() : closing + 1;
+    // Up to the closing quote; two quotes in a row are a quote of the path.
+    for (++i; i < commandLine.size(); ++i) {
+      if (commandLine[i] != '"') continue;
+      if (i + 1 < commandLine.size() && commandLine[i + 1] == '"') {
+        ++i;
+      } else {
+        ++i;
+        break;
+      }
+    }
   } else {
     while (i < commandLine.size() && !IsBlank(commandLine[i]))
       ++i;

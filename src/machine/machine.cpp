@@ -40,10 +40,19 @@ bool RunFrameTurn() {
   return true;
 }
 
+// The initial turn length takes microseconds on a fast host: in the first second, turns
+// running far shorter than a millisecond are adapted as soon as one has passed, so that
+// frames come about 17 ms apart from the start. A clock that advances at least a
+// millisecond a turn never sees this.
+bool EarlyAdaptationDue(uint32_t now, uint32_t elapsed) {
+  return now - RunLoop.StartClock < kEarlyAdaptWindow && elapsed >= 1 &&
+         RunLoop.TurnsSinceAdaptation > kEarlyTurnsPerMillisecond * elapsed;
+}
+
 // Sets TurnLength to the steps per millisecond the host ran since the last adaptation.
 void AdaptTurnLength(uint32_t now) {
   const uint32_t elapsed = now - RunLoop.AdaptClock;
-  if (elapsed < kAdaptPeriod) return;
+  if (elapsed < kAdaptPeriod && !EarlyAdaptationDue(now, elapsed)) return;
   const uint32_t product = RunLoop.TurnsSinceAdaptation * static_cast<uint32_t>(RunLoop.TurnLength);
   RunLoop.TurnLength = static_cast<int32_t>(product / elapsed);
   if (RunLoop.TurnLength < kMinimumTurnLength) RunLoop.TurnLength = kMinimumTurnLength;
@@ -74,7 +83,7 @@ void BeginRun() {
   RunLoop.TurnCounter = 0;
   RunLoop.TurnsSinceAdaptation = 0;
   StreamStart();
-  RunLoop.SoundClock = RunLoop.AdaptClock = TickCount();
+  RunLoop.SoundClock = RunLoop.AdaptClock = RunLoop.StartClock = TickCount();
   PaletteDirty = 1;  // the first frame turn builds the palette and begins the fade-in
 }
 

@@ -19,7 +19,11 @@ constexpr uint32_t ExitCommand = 105;
 constexpr int32_t kInitialTurnLength = 1280;
 constexpr int32_t kMinimumTurnLength = 1024;
 constexpr uint32_t kTurnsPerFrame = 17;
-constexpr uint32_t kAdaptPeriod = 256;       // ms between adaptations of TurnLength, at least
+constexpr uint32_t kAdaptPeriod = 256;  // ms between adaptations of TurnLength, at least
+// In the run's first second, turns much shorter than a millisecond are adapted as soon as a
+// millisecond has passed: more than this many turns per elapsed millisecond.
+constexpr uint32_t kEarlyAdaptWindow = 1000;
+constexpr uint32_t kEarlyTurnsPerMillisecond = 2;
 constexpr uint32_t kSoundSlicePeriod = 10;   // ms of sound per Mixer call
 constexpr uint32_t kFadeStepPeriod = 6;      // a fade-out step once more than 6 ms have passed
 constexpr uint8_t kFrameIrqVector = 0x42;    // four times a cycle, with DisplayControl bit 1
@@ -31,6 +35,7 @@ struct RunLoopState {
   uint32_t TurnCounter = 0;                 // position in the 17-turn cycle
   uint32_t TurnsSinceAdaptation = 0;
   uint32_t AdaptClock = 0;  // tick count of the last adaptation
+  uint32_t StartClock = 0;  // tick count of the run's start
   uint32_t SoundClock = 0;  // tick count up to which sound slices have been mixed
 };
 extern RunLoopState RunLoop;

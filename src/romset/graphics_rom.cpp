@@ -1,9 +1,6 @@
 // The graphics ROM: KOVA.EXP streamed in 64 KiB pieces, each word unscrambled and expanded
 // into its three pixels at its target place in the GraphicsStore, and the file accepted by
 // its file sum and pixel sum.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "app/app.h"
@@ -25,15 +22,10 @@ constexpr std::array<uint8_t, 256> kHighTable = MakeByteTable(GfxHighByteOf);
 std::array<uint8_t, kGraphicsPieceBytes> GraphicsPiece;
 
 // Reads until the piece is full or the file ends; a read error ends the file there.
-uint32_t ReadPiece(int fd) {
+uint32_t ReadPiece(FileHandle file) {
   uint32_t count = 0;
-  ReadFully(fd, GraphicsPiece.data(), GraphicsPiece.size(), &count);
+  ReadFully(file, GraphicsPiece.data(), GraphicsPiece.size(), &count);
   return count;
-}
-
-bool IsRegularFile(int fd) {
-  struct stat status;
-  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // Expands the words of one piece; false at the first word that does not fit the store.
@@ -76,9 +68,9 @@ bool LoadGraphicsRom() {
   checks.graphicsPixelSum = 0;
   checks.graphicsFits = false;
 
-  const int fd = OpenInProgramDirectory(kGraphicsRomFileName, FileMode::Read);
-  if (fd < 0 || !IsRegularFile(fd)) {
-    if (fd >= 0) close(fd);
+  const FileHandle file = OpenInProgramDirectory(kGraphicsRomFileName, FileMode::Read);
+  if (file == kNoFile || !IsRegularFile(file)) {
+    if (file != kNoFile) CloseFile(file);
     ShowCanNotOpen(kGraphicsRomFileName);
     return false;
   }
@@ -90,10 +82,10 @@ bool LoadGraphicsRom() {
   bool fits = true;
   uint32_t bytes;
   do {
-    bytes = ReadPiece(fd);
+    bytes = ReadPiece(file);
     fits = ExpandPiece(bytes, checks);
   } while (fits && bytes == GraphicsPiece.size());
-  close(fd);
+  CloseFile(file);
 
   checks.graphicsFits = fits;
   if (!fits) return false;

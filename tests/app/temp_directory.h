@@ -3,12 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,12 +17,11 @@
 
 class TempDirectory {
  public:
+  // The program directory is written the system's way: with backslashes on Windows.
   TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kova-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    path_ = NewDirectory();
     kept_ = ProgramDirectory;
-    ProgramDirectory = path_.string() + "/";
+    ProgramDirectory = (path_ / "").string();
   }
   ~TempDirectory() {
     ProgramDirectory = kept_;
@@ -44,6 +43,13 @@ class TempDirectory {
 
   std::vector<uint8_t> Read(const std::string& name) const { return ReadFileBytes(File(name)); }
 
+  // No write permission for anyone (on Windows, the read-only attribute).
+  void MakeReadOnly(const std::string& name) const {
+    std::error_code error;
+    std::filesystem::permissions(File(name), std::filesystem::perms(0444), error);
+    if (error) ADD_FAILURE() << "cannot make " << name << " read-only: " << error.message();
+  }
+
   // The names in the directory, to see that nothing was left behind.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -54,6 +60,21 @@ class TempDirectory {
   }
 
  private:
+  // kova-test-N with a random N, tried until the name is new, so that test programs running
+  // at the same time never share a directory.
+  static std::filesystem::path NewDirectory() {
+    std::random_device device;
+    std::mt19937_64 random(device() ^ std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path path =
+          std::filesystem::temp_directory_path() / ("kova-test-" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(path, error)) return path;
+    }
+    ADD_FAILURE() << "no new directory under " << std::filesystem::temp_directory_path();
+    return {};
+  }
+
   std::filesystem::path path_;
   std::string kept_;
 };

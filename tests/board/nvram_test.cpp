@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32  // file modes and links are POSIX's
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <vector>
@@ -113,6 +114,7 @@ TEST_F(NvramTest, SaveReplacesALongerFileWhole) {
   EXPECT_EQ(directory.Read("KOVA.DAT"), Substituted(NvramBytes()));
 }
 
+#ifndef _WIN32
 TEST_F(NvramTest, SaveKeepsTheFilePermissions) {
   directory.Write("KOVA.DAT", {1, 2, 3});
   ASSERT_EQ(chmod(directory.File("KOVA.DAT").c_str(), 0640), 0);
@@ -122,15 +124,17 @@ TEST_F(NvramTest, SaveKeepsTheFilePermissions) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_EQ(directory.Read("KOVA.DAT").size(), kNvramSize);
 }
+#endif
 
 TEST_F(NvramTest, SaveReplacesAStaleTemporaryFile) {
   directory.Write("KOVA.DAT.tmp", std::vector<uint8_t>(9000, 0x22));
-  ASSERT_EQ(chmod(directory.File("KOVA.DAT.tmp").c_str(), 0444), 0);
+  directory.MakeReadOnly("KOVA.DAT.tmp");
   SaveNvram();
   EXPECT_EQ(directory.Read("KOVA.DAT"), Substituted(NvramBytes()));
   EXPECT_EQ(directory.Names(), std::vector<std::string>{"KOVA.DAT"});
 }
 
+#ifndef _WIN32
 TEST_F(NvramTest, SaveDoesNotWriteThroughAStaleTemporaryLink) {
   directory.Write("other", {1, 2, 3});
   std::filesystem::create_symlink(directory.File("other"), directory.File("KOVA.DAT.tmp"));
@@ -140,6 +144,7 @@ TEST_F(NvramTest, SaveDoesNotWriteThroughAStaleTemporaryLink) {
       std::filesystem::symlink_status(directory.File("KOVA.DAT"))));
   EXPECT_EQ(directory.Read("KOVA.DAT"), Substituted(NvramBytes()));
 }
+#endif
 
 // Saves that cannot write: each leaves memory and whatever stands at KOVA.DAT as they were,
 // shows nothing and leaves no temporary file.
@@ -166,9 +171,14 @@ TEST_F(NvramTest, SaveUnderANonDirectoryChangesNothing) {
 TEST_F(NvramTest, FailedSaveLeavesTheOldFileWhole) {
   const std::vector<uint8_t> old(kNvramSize, 0x5A);
   directory.Write("KOVA.DAT", old);
-  // The temporary file cannot be made: a directory that is not empty holds its name.
-  std::filesystem::create_directory(directory.File("KOVA.DAT.tmp"));
-  directory.Write("KOVA.DAT.tmp/keep", {1});
+  // The temporary file cannot be made: directories that are not empty hold every name
+  // this process could give it.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        "KOVA.DAT.tmp." + std::to_string(getpid()) + "." + std::to_string(attempt);
+    std::filesystem::create_directory(directory.File(name));
+    directory.Write(name + "/keep", {1});
+  }
   const std::vector<uint8_t> before = Image();
   SaveNvram();
   EXPECT_EQ(Image(), before);
@@ -180,7 +190,7 @@ TEST_F(NvramTest, FailedSaveLeavesTheOldFileWhole) {
 TEST_F(NvramTest, ReadOnlyFileIsLeftAsItIs) {
   const std::vector<uint8_t> old(kNvramSize, 0x5A);
   directory.Write("KOVA.DAT", old);
-  ASSERT_EQ(chmod(directory.File("KOVA.DAT").c_str(), 0444), 0);
+  directory.MakeReadOnly("KOVA.DAT");
   const std::vector<uint8_t> before = Image();
   PortOut(kPortSave, 0x00);
   EXPECT_EQ(Image(), before);

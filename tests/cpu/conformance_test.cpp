@@ -170,7 +170,7 @@ Expectation Classify(const std::vector<int>& bytes) {
 // Reading the cases.
 
 std::optional<std::string> ReadGzip(const std::filesystem::path& path) {
-  gzFile file = gzopen(path.c_str(), "rb");
+  gzFile file = gzopen(path.string().c_str(), "rb");
   if (file == nullptr) return std::nullopt;
   std::string text;
   std::array<char, 65536> chunk;

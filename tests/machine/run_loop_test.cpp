@@ -127,6 +127,39 @@ TEST_F(RunLoopTest, TheFirstAdaptationComesAfter256Milliseconds) {
   EXPECT_EQ(RunLoop.AdaptClock, HeadlessClock());
 }
 
+// In the first second, turns far shorter than a millisecond are adapted once one has
+// passed; a clock that moves a millisecond a turn, or later turns, keep the 256 ms rule.
+TEST_F(RunLoopTest, TurnsFarShorterThanAMillisecondAreAdaptedEarlyInTheFirstSecond) {
+  struct Case {
+    uint32_t startOffset;  // ms after the run's start when the frozen turns begin
+    int turns;             // turns run with the clock frozen
+    uint32_t advance;      // then the clock moves on by this much before one more turn
+    int32_t turnLength;    // after that turn
+  } const cases[] = {
+      {0, 299, 1, 300 * 1280},   {0, 2, 1, 3 * 1280},       {0, 1, 1, 1280},
+      {0, 7, 4, 1280},           {0, 9, 3, 10 * 1280 / 3},  {0, 0, 255, 1280},
+      {500, 299, 1, 300 * 1280}, {998, 299, 1, 300 * 1280}, {999, 299, 1, 1280},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.startOffset << " ms, " << c.turns << " turns, +" << c.advance << " ms");
+    HeadlessSetTickStep(0);
+    BeginRun();
+    RunLoop.StartClock -= c.startOffset;
+    ASSERT_TRUE(RunTurns(c.turns));
+    HeadlessAdvanceClock(c.advance);
+    ASSERT_TRUE(RunTurn());
+    EXPECT_EQ(RunLoop.TurnLength, c.turnLength);
+  }
+}
+
+TEST_F(RunLoopTest, WithAMillisecondATurnTheFirstSecondAdaptsAsTheRuleSays) {
+  BeginRun();  // the clock advances 1 ms per turn
+  ASSERT_TRUE(RunTurns(1500));
+  EXPECT_EQ(RunLoop.TurnLength, 1280);
+  EXPECT_EQ(RunLoop.TurnsSinceAdaptation, 1500u % 256u);
+}
+
 TEST_F(RunLoopTest, AnAdaptationBelow1024Gives1024) {
   HeadlessSetTickStep(0);
   BeginRun();

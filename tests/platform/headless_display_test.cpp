@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/headless/headless.h"
+#ifndef _WIN32  // the screenshots are PNG files, and libpng is not in the Windows build
 #include "support/png_files.h"
+#endif
 
 namespace {
 
@@ -239,7 +241,7 @@ TEST_F(HeadlessScreen, LostPrimaryRefusesDrawingUntilRestoredWithItsContentGone)
   EXPECT_FALSE(IsSurfaceLost(primary));
   HeadlessImage image = HeadlessPrimaryIndices();
   EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 0),
-            static_cast<long>(image.pixels.size()));
+            static_cast<std::ptrdiff_t>(image.pixels.size()));
   EXPECT_TRUE(StretchBlit(primary, {0, 0, 6, 4}, from, {0, 0, 3, 2}));
 }
 
@@ -268,6 +270,7 @@ TEST_F(HeadlessScreen, PrimaryReadsBackThroughItsCurrentPalette) {
   EXPECT_EQ(HeadlessPrimaryRgb().pixels[0], 0);  // no palette: black
 }
 
+#ifndef _WIN32
 TEST_F(HeadlessScreen, PngScreenshotHoldsThePrimaryThroughThePalette) {
   ASSERT_TRUE(SetDisplayMode(display, 640, 480, 8));
   SurfaceHandle primary = CreatePrimarySurface(display);
@@ -302,5 +305,6 @@ TEST_F(HeadlessScreen, PngScreenshotHoldsThePrimaryThroughThePalette) {
   std::remove(path.c_str());
   EXPECT_FALSE(HeadlessSavePrimaryPng("/nonexistent-directory/x.png"));
 }
+#endif
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,10 +34,49 @@ TEST(SdlKernel, CommandLineJoinsTheArgumentsAndQuotesAProgramPathWithASpace) {
       {{"/opt/my games/KOVA.EXE", "-k"}, "\"/opt/my games/KOVA.EXE\" -k"},
       {{"kova.exe", "x y", "/M"}, "kova.exe x y /M"},
       {{"kova.exe", ""}, "kova.exe "},
+      {{"/opt/tab\there/kova.exe", "-m"}, "\"/opt/tab\there/kova.exe\" -m"},
+      {{"/opt/a\"b/kova.exe"}, "\"/opt/a\"\"b/kova.exe\""},
+      {{"/opt/a b\"c/kova.exe", "\"x\""}, "\"/opt/a b\"\"c/kova.exe\" \"x\""},
   };
   for (const Case& c : cases) {
     SetCommandLineArguments(static_cast<int>(c.arguments.size()), c.arguments.data());
     EXPECT_EQ(CommandLine(), c.line);
+  }
+}
+
+// Whatever the program path holds, the name check reads it back from the joined line: the
+// file name is checked and the directory is the path's own.
+TEST(SdlKernel, TheNameCheckReadsTheProgramPathBackFromTheCommandLine) {
+  struct Case {
+    const char* path;
+    bool passes;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"/opt/games/kova.exe", true, "/opt/games/"},
+      {"/opt/my games/KOVA.EXE", true, "/opt/my games/"},
+      {"/opt/tab\tgames/kova.exe", true, "/opt/tab\tgames/"},
+      {"/opt/quote\"games/kova.exe", true, "/opt/quote\"games/"},
+      {"/opt/a b\"c/kova.exe", true, "/opt/a b\"c/"},
+      {"/opt/\"\"\"/ \t/kova.exe", true, "/opt/\"\"\"/ \t/"},
+      {"/opt/a b\"c/kova.exe\"", false, ""},
+      {"/opt/kova.exe dir/other", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const char* arguments[] = {c.path, "-k"};
+    SetCommandLineArguments(2, arguments);
+    ProgramDirectory = "unchanged";
+    if (!c.passes) {
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(CheckProgramName());
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("Bad Executable File Name"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(CheckProgramName());
+    EXPECT_EQ(ProgramDirectory, c.directory);
+    EXPECT_EQ(CommandLineArguments(CommandLine()), "-k");
   }
 }
 

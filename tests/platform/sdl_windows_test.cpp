@@ -406,13 +406,36 @@ TEST_F(SdlWindows, DialogButtonsAnswerClicksAndTheDialogKeys) {
   }
   EXPECT_EQ(clicks, 1);
 
-  DialogMessages.clear();
-  ASSERT_TRUE(Xdotool("key space"));  // the clicked button has the focus
-  EXPECT_TRUE(WaitUntil([] { return DialogReceived(MessageKind::Command, 1033); }, dialog));
-  ASSERT_TRUE(Xdotool("key Escape"));
-  EXPECT_TRUE(WaitUntil([] { return DialogReceived(MessageKind::Command, 2); }, dialog));
-  ASSERT_TRUE(Xdotool("key Return"));
-  EXPECT_TRUE(WaitUntil([] { return DialogReceived(MessageKind::Command, kIdOk); }, dialog));
+  // The dialog keys, from the clicked button's focus on: Enter and Space press the focused
+  // push button, Enter on the edit field presses OK, Escape does nothing.
+  struct KeyStep {
+    const char* keys;
+    uint32_t command;  // 0: none
+  } const steps[] = {
+      {"space", 1033}, {"Return", 1033},     {"Escape", 0},         {"Tab Return", 1050},
+      {"space", 1050}, {"Tab space", kIdOk}, {"Tab Return", kIdOk}, {"Escape", 0},
+  };
+  for (const KeyStep& step : steps) {
+    SCOPED_TRACE(step.keys);
+    DialogMessages.clear();
+    ASSERT_TRUE(Xdotool(std::string("key ") + step.keys));
+    auto commanded = [] {
+      for (const Message& message : DialogMessages) {
+        if (message.kind == MessageKind::Command) return true;
+      }
+      return false;
+    };
+    if (step.command == 0) {
+      EXPECT_FALSE(WaitUntil(commanded, dialog, std::chrono::milliseconds(400)));
+      continue;
+    }
+    EXPECT_TRUE(
+        WaitUntil([&] { return DialogReceived(MessageKind::Command, step.command); }, dialog));
+    int commands = 0;
+    for (const Message& message : DialogMessages)
+      commands += message.kind == MessageKind::Command ? 1 : 0;
+    EXPECT_EQ(commands, 1);
+  }
   EXPECT_FALSE(ReceivedMessage(MessageKind::KeyDown, 0x0D)) << "the dialog took its keys";
 
   ASSERT_TRUE(DestroyWindow(dialog));

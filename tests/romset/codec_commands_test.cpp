@@ -71,6 +71,18 @@ TEST_F(CodecCommandsTest, LzhufDecodesTheClassicBlocksAndEncodesTheSame) {
   }
 }
 
+TEST_F(CodecCommandsTest, LzhufDecodesTheBestCompressedBlocksWithinTheLengthBound) {
+  // Long runs give the stream's best ratio: matches of 60 bytes in a few bits each.
+  Bytes pattern(1 << 20, 0);
+  for (size_t i = 0; i < pattern.size(); ++i)
+    pattern[i] = i < pattern.size() / 2 ? 0 : static_cast<uint8_t>(i % 3);
+  WriteBytes(In("runs"), pattern);
+  ASSERT_EQ(Run({"lzhuf", "encode", In("runs"), In("runs.lzh")}).status, 0);
+  const Outcome decoded = Run({"lzhuf", "decode", In("runs.lzh"), In("back")});
+  ASSERT_EQ(decoded.status, 0) << decoded.output;
+  EXPECT_EQ(ReadFileBytes(In("back")), pattern);
+}
+
 TEST_F(CodecCommandsTest, LzhufEncodesAnEmptyFileAsItsLengthAlone) {
   WriteBytes(In("empty"), {});
   ASSERT_EQ(Run({"lzhuf", "encode", In("empty"), In("empty.lzh")}).status, 0);
@@ -129,24 +141,43 @@ struct ErrorCase {
   const char* name;
   std::vector<std::string> args;  // "@x" stands for the file x in the test's directory
   int status;
-  std::string message;  // the whole line, "@" as above
+  std::string message;  // the whole line, "@" as above; for status 2 the pointer to --help follows
 };
+
+// The 44-byte header of a 16-bit mono 8000 Hz WAV whose data chunk declares `dataBytes`.
+Bytes WavHeader(uint32_t dataBytes) {
+  std::string header = "RIFF....WAVEfmt ";
+  auto word = [&header](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      header += static_cast<char>(value >> 8 * i);
+  };
+  word(16, 4);
+  word(1, 2);  // PCM
+  word(1, 2);  // mono
+  word(8000, 4);
+  word(16000, 4);
+  word(2, 2);
+  word(16, 2);
+  header += "data";
+  word(dataBytes, 4);
+  const uint32_t riff = 36 + dataBytes;
+  for (int i = 0; i < 4; ++i)
+    header[4 + i] = static_cast<char>(riff >> 8 * i);
+  return Bytes(header.begin(), header.end());
+}
 
 std::vector<ErrorCase> ErrorCases() {
   return {
-      {"LzhufAlone", {"lzhuf"}, 2, "usage: kova-tool lzhuf encode|decode IN OUT"},
+      {"LzhufAlone", {"lzhuf"}, 2, "kova-tool lzhuf: A subcommand is required"},
       {"LzhufUnknownMode",
        {"lzhuf", "squash", "@a", "@b"},
        2,
-       "usage: kova-tool lzhuf encode|decode IN OUT"},
-      {"LzhufNoOutput",
-       {"lzhuf", "encode", "@plain"},
-       2,
-       "usage: kova-tool lzhuf encode|decode IN OUT"},
+       "kova-tool lzhuf: unknown subcommand 'squash'"},
+      {"LzhufNoOutput", {"lzhuf", "encode", "@plain"}, 2, "kova-tool lzhuf: OUT is required"},
       {"LzhufTooManyArguments",
        {"lzhuf", "decode", "@a", "@b", "@c"},
        2,
-       "usage: kova-tool lzhuf encode|decode IN OUT"},
+       "kova-tool lzhuf: The following argument was not expected: @c"},
       {"LzhufMissingInput",
        {"lzhuf", "decode", "@missing.lzh", "@out"},
        1,
@@ -160,6 +191,25 @@ std::vector<ErrorCase> ErrorCases() {
        {"lzhuf", "decode", "@huge.lzh", "@out"},
        1,
        "kova-tool: @huge.lzh: not an LZHUF block: declared length 2147483648 is 2^31 or more"},
+      // 2 bytes of stream are 16 bits: one match of 60 bytes in 10 bits and 6 literals at most.
+      {"LzhufImpossibleLength",
+       {"lzhuf", "decode", "@impossible.lzh", "@out"},
+       1,
+       "kova-tool: @impossible.lzh: truncated: the declared length 2147483647 is more than the 66 "
+       "bytes that 2 bytes of bit stream can code"},
+      {"LzhufLengthWithoutStream",
+       {"lzhuf", "decode", "@length-only.lzh", "@out"},
+       1,
+       "kova-tool: @length-only.lzh: truncated: the declared length 1 is more than the 0 bytes "
+       "that 0 bytes of bit stream can code"},
+      {"LzhufEncodeOversized",
+       {"lzhuf", "encode", "@2GiB", "@out"},
+       1,
+       "kova-tool: @2GiB: too large: 2147483648 bytes, at most 2147483647"},
+      {"LzhufDecodeOversized",
+       {"lzhuf", "decode", "@3GiB", "@out"},
+       1,
+       "kova-tool: @3GiB: too large: 3221225472 bytes, at most 2415919170"},
       {"LzhufTruncated",
        {"lzhuf", "decode", "@truncated.lzh", "@out"},
        1,
@@ -168,11 +218,24 @@ std::vector<ErrorCase> ErrorCases() {
        {"lzhuf", "encode", "@plain", "@missing/out"},
        1,
        "kova-tool: @missing/out: No such file or directory"},
-      {"AdpcmAlone", {"adpcm"}, 2, "usage: kova-tool adpcm encode|decode IN OUT"},
+      {"AdpcmAlone", {"adpcm"}, 2, "kova-tool adpcm: A subcommand is required"},
       {"AdpcmMissingInput",
        {"adpcm", "decode", "@missing", "@out"},
        1,
        "kova-tool: @missing: No such file or directory"},
+      {"AdpcmDecodeOversized",
+       {"adpcm", "decode", "@1GiB", "@out"},
+       1,
+       "kova-tool: @1GiB: too large: 1073741824 bytes, at most 1073741823"},
+      {"AdpcmTruncatedSound",
+       {"adpcm", "encode", "@truncated.wav", "@out"},
+       1,
+       "kova-tool: @truncated.wav: truncated: its data chunk declares 2000 bytes, the file holds "
+       "1500"},
+      {"AdpcmOversizedSound",
+       {"adpcm", "encode", "@long.wav", "@out"},
+       1,
+       "kova-tool: @long.wav: too long or of unknown length"},
       {"AdpcmMissingSound",
        {"adpcm", "encode", "@missing.wav", "@out"},
        1,
@@ -200,8 +263,23 @@ TEST_P(CodecCommandErrorTest, FailsWithOneLineNamingTheFileAndTheReason) {
   WriteBytes(In("short.lzh"), {0x10, 0x00});
   WriteBytes(In("huge.lzh"), {0x00, 0x00, 0x00, 0x80, 0x12, 0x34});
   Bytes truncated = ReadFileBytes(Vector("text200k.txt.lzh"));
-  truncated.resize(truncated.size() - 100);
+  truncated.erase(truncated.end() - 100, truncated.end());
   WriteBytes(In("truncated.lzh"), truncated);
+  WriteBytes(In("impossible.lzh"), {0xFF, 0xFF, 0xFF, 0x7F, 0x12, 0x34});
+  WriteBytes(In("length-only.lzh"), {0x01, 0x00, 0x00, 0x00});
+  // Oversized inputs as sparse files: refused by their size before anything is read.
+  for (const auto& [name, size] : {std::pair{"1GiB", 1ull << 30}, std::pair{"2GiB", 2ull << 30},
+                                   std::pair{"3GiB", 3ull << 30}}) {
+    WriteBytes(In(name), {});
+    fs::resize_file(In(name), size);
+  }
+  // A 16-bit mono WAV of 1000 frames cut 500 bytes short, and one whose data chunk declares
+  // 2^31 - 16 bytes (2^30 frames) that a sparse file holds.
+  Bytes wav = WavHeader(2000);
+  wav.resize(wav.size() + 1500, 0x11);
+  WriteBytes(In("truncated.wav"), wav);
+  WriteBytes(In("long.wav"), WavHeader(0x7FFFFFF0));
+  fs::resize_file(In("long.wav"), uint64_t{0x7FFFFFF0} + 44);
 
   const ErrorCase& c = GetParam();
   std::vector<std::string> args;
@@ -209,7 +287,8 @@ TEST_P(CodecCommandErrorTest, FailsWithOneLineNamingTheFileAndTheReason) {
     args.push_back(Expand(arg));
   const Outcome outcome = Run(args);
   EXPECT_EQ(outcome.status, c.status);
-  EXPECT_EQ(outcome.output, Expand(c.message) + "\n");
+  const std::string help = "Run 'kova-tool " + c.args[0] + " --help' for the options.\n";
+  EXPECT_EQ(outcome.output, Expand(c.message) + "\n" + (c.status == 2 ? help : ""));
   EXPECT_FALSE(fs::exists(In("out")));
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "romset/romset.h"
+#ifndef _WIN32  // the picture to look at is a PNG file, and libpng is not in the Windows build
 #include "support/png_files.h"
+#endif
 
 namespace {
 
@@ -20,19 +22,6 @@ bool InGameRect(int x, int y) {
 
 uint32_t Word(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// The picture through FrameColours; the game rectangle (value 0) in a dark green.
-bool WritePicturePng(const char* path, const uint8_t* pixels) {
-  std::vector<uint8_t> rgb(3 * kWidth * kHeight);
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    PaletteEntry colour = FrameColours[pixels[i] / 32];
-    if (pixels[i] == 0) colour = {30, 80, 30, 0};
-    rgb[3 * i] = colour.red;
-    rgb[3 * i + 1] = colour.green;
-    rgb[3 * i + 2] = colour.blue;
-  }
-  return WritePng(path, kWidth, kHeight, PngPixels::Rgb, rgb.data());
 }
 
 // The stored chunk decoded by hand, before any remapping.
@@ -151,8 +140,23 @@ TEST_P(TextBandTest, IsPlainBackground) {
 INSTANTIATE_TEST_SUITE_P(Texts, TextBandTest, ::testing::ValuesIn(kTextBands),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
+// The picture through FrameColours; the game rectangle (value 0) in a dark green.
+bool WritePicturePng(const char* path, const uint8_t* pixels) {
+  std::vector<uint8_t> rgb(3 * kWidth * kHeight);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    PaletteEntry colour = FrameColours[pixels[i] / 32];
+    if (pixels[i] == 0) colour = {30, 80, 30, 0};
+    rgb[3 * i] = colour.red;
+    rgb[3 * i + 1] = colour.green;
+    rgb[3 * i + 2] = colour.blue;
+  }
+  return WritePng(path, kWidth, kHeight, PngPixels::Rgb, rgb.data());
+}
+
 TEST_F(LoadedFramePictureTest, WritesAPngToLookAt) {
   EXPECT_TRUE(WritePicturePng("frame_picture.png", pixels_));
 }
+#endif
 
 }  // namespace

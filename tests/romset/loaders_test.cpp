@@ -1,8 +1,10 @@
 // The loaders on ROM sets made by the packer: the whole sequence, each failure with its
 // messages, the order in which the files are opened, and the edges of the program ROM and
 // graphics ROM layouts.
+#ifndef _WIN32  // the order of opening is watched with Linux's inotify
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -284,6 +286,7 @@ TEST_F(LoadRomSetTest, EachFailureStopsWithItsMessages) {
   }
 }
 
+#ifndef _WIN32
 // The names opened in the directory while `load` ran, from inotify.
 std::vector<std::string> FilesOpenedDuring(const std::filesystem::path& directory,
                                            const std::function<void()>& load) {
@@ -320,6 +323,7 @@ TEST_F(LoadRomSetTest, OpensTheFilesInOrderAndNoneAfterAFailure) {
   std::filesystem::remove(directory_.File(kProgramRomFileName));
   EXPECT_EQ(FilesOpenedDuring(dir, [] { EXPECT_FALSE(LoadRomSet()); }), Names{"KOVA.CCE"});
 }
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Program ROM.

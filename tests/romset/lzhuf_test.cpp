@@ -200,7 +200,7 @@ TEST(LzhufDecoderTest, AMatchPastTheDeclaredLengthIsCutThere) {
     const DecodedBlock decoded = DecodeInto(block, store);
     ASSERT_TRUE(decoded.fits) << declared;
     EXPECT_EQ(std::count(store.bytes.begin(), store.bytes.begin() + declared, 'z'),
-              static_cast<long>(declared));
+              static_cast<std::ptrdiff_t>(declared));
     EXPECT_TRUE(store.GuardIntact()) << declared;
   }
 }
@@ -257,7 +257,7 @@ TEST_P(BrokenBlockTest, StaysInsideItsStore) {
   if (!c.fits) {
     // Refused before anything was written.
     EXPECT_EQ(std::count(store.bytes.begin(), store.bytes.end(), GuardedStore::kFill),
-              static_cast<long>(store.bytes.size()));
+              static_cast<std::ptrdiff_t>(store.bytes.size()));
   }
   EXPECT_TRUE(store.GuardIntact());
   if (c.fits && c.length > 0) {

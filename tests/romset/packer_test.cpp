@@ -118,6 +118,22 @@ TEST(ProgramPacking, RefusesAnImageThatDoesNotFitOrUsesTheCheckWord) {
   EXPECT_EQ(file.size(), kProgramRomSize);
 }
 
+TEST(GraphicsLayout, RefusesSheetsPastTheLastWordWithoutWrapping) {
+  // Placed by a caller of the library, not a manifest: a word number near 2^32.
+  std::vector<uint16_t> words;
+  std::string error;
+  for (const uint32_t word : {0xFFFFFF00u, 0xFFFFFFFFu, kLastSheetWord}) {
+    const std::vector<ManifestSheet> sheets = {TestSheet("far", word, 6, 1, 1)};
+    EXPECT_FALSE(LayOutGraphicsWords(sheets, words, error)) << word;
+    EXPECT_EQ(error, "the sheets end at word " + std::to_string(uint64_t{word} + 1) +
+                         "; the last a sheet may use is 2751999 (0x29FDFF)");
+  }
+  ASSERT_TRUE(LayOutGraphicsWords({TestSheet("last", kLastSheetWord - 1, 6, 1, 1)}, words, error))
+      << error;
+  EXPECT_EQ(words.size(), kLargestGraphicsBlocks * kGraphicsBlockWords);
+  EXPECT_EQ(GraphicsWordSums(words).fileSum, kGraphicsSumPairs[0].fileSum);
+}
+
 // ---------------------------------------------------------------------------------------
 // Manifest.
 
@@ -128,6 +144,7 @@ class ManifestTest : public ::testing::Test {
     std::ofstream(path) << text;
     return path;
   }
+  std::string Dir(const std::string& name) const { return directory_.File(name).string(); }
   std::string WriteSheet(const std::string& name, uint32_t width, uint32_t height, uint8_t pen) {
     std::vector<uint8_t> pixels(width * height, pen);
     std::string error;
@@ -179,12 +196,31 @@ TEST_F(ManifestTest, ReportsTheLineAndTheReason) {
       {"sheet x a.png on 5\n", "2: unknown sheet option 'on'"},
       {"sheet x a.png at 12z\n", "2: bad word number 12z"},
       {"sheet 9x a.png\n", "2: bad name '9x'"},
-      {"sheet x a.png\nsheet x b.png\n", "3: a second sheet named x"},
+      {"sheet x a.png\nsheet x b.png\n", "3: a second sheet named x (the first is on line 2)"},
       {"sound s s.wav bank 2\n", "2: bank must be 0 or 1"},
       {"sound s s.wav phrase 128\n", "2: phrase must be 1-127"},
       {"sound s s.wav volume 3\n", "2: unknown sound option 'volume'"},
       {"sound s s.wav bank\n", "2: expected: sound NAME FILE [bank B] [phrase N] [rate HZ]"},
       {"sheet x \"a.png\n", "2: unclosed quote"},
+      // Numbers beyond what the key and the stores allow, before anything is laid out.
+      {"sheet x a.png at 0xFFFFFF00\n",
+       "2: word 0xFFFFFF00 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
+      {"sheet x a.png at 2752000\n",
+       "2: word 2752000 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
+      {"sheet x a.png at 0x100000000\n", "2: bad word number 0x100000000"},
+      {"sound s s.wav phrase 0\n", "2: phrase must be 1-127"},
+      {"sound s s.wav rate 192001\n", "2: rate must be 1-192000"},
+      {"rate 99999999999\n", "2: expected: rate HZ (1-192000)"},
+      // Names as the header spells them: case-insensitive, and no macro of one may be another's.
+      {"sheet Tiles a.png\nsheet tiles b.png\n",
+       "3: sheet tiles gives the header's GFX_TILES, as sheet Tiles on line 2 does"},
+      {"sheet x a.png\nsheet x_width b.png\n",
+       "3: sheet x_width gives the header's GFX_X_WIDTH, as sheet x on line 2 does"},
+      {"sheet x_HEIGHT a.png\nsheet x b.png\n",
+       "3: sheet x gives the header's GFX_X_HEIGHT, as sheet x_HEIGHT on line 2 does"},
+      {"sound s s.wav\nsound s t.wav\n", "3: a second sound named s (the first is on line 2)"},
+      {"sound Coin c.wav\nsheet coin c.png\nsound COIN d.wav\n",
+       "4: sound COIN gives the header's SND_COIN_BANK, as sound Coin on line 2 does"},
   };
   for (const Case& c : cases) {
     const std::string path = Write("bad.txt", std::string("# first\n") + c.text);
@@ -197,6 +233,73 @@ TEST_F(ManifestTest, ReportsTheLineAndTheReason) {
   std::string error;
   EXPECT_FALSE(ReadManifest(directory_.File("none.txt").string(), manifest, error));
   EXPECT_EQ(error, directory_.File("none.txt").string() + ": cannot be opened");
+}
+
+TEST_F(ManifestTest, ASheetAndASoundMayShareANameAndTheLastWordIsUsable) {
+  RomSetManifest manifest;
+  std::string error;
+  EXPECT_TRUE(ReadManifest(Write("m.txt",
+                                 "sheet x a.png at 0x29FDFF\nsound x a.wav\n"
+                                 "sheet x_bank b.png\nsound x_width b.wav\n"),
+                           manifest, error))
+      << error;
+}
+
+// Each bound of a build, found once the sources are read, names the manifest's line and the
+// limit; the program image's only when it is packed.
+TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
+  std::string error;
+  WriteSheet("one.png", 3, 1, 1);  // 1 word
+  WriteSheet("two.png", 6, 1, 2);  // 2 words
+  ASSERT_TRUE(WriteBinaryFile(Dir("half.adpcm"), std::vector<uint8_t>(140000, 0x17), error));
+  ASSERT_TRUE(WriteBinaryFile(Dir("bank.adpcm"), std::vector<uint8_t>(kBankPhraseBytes, 1), error));
+  ASSERT_TRUE(
+      WriteBinaryFile(Dir("over.adpcm"), std::vector<uint8_t>(kBankPhraseBytes + 1, 1), error));
+  // 1000 frames at 100 Hz: 1,920,000 samples at 192 kHz, more than a bank holds.
+  ASSERT_TRUE(WriteWav(Dir("slow.wav"), 100, std::vector<int16_t>(1000, 5)));
+  std::vector<uint8_t> program(kProgramRomSize + 1);
+  ASSERT_TRUE(WriteBinaryFile(Dir("big.bin"), program, error));
+  program.resize(kProgramRomSize);
+  program[kProgramCheckWordOffset] = 1;
+  ASSERT_TRUE(WriteBinaryFile(Dir("used.bin"), program, error));
+
+  struct Case {
+    const char* text;
+    std::string reason;  // after "MANIFEST:"; empty: the build succeeds
+  };
+  const Case cases[] = {
+      {"sheet last one.png at 2751999\n", ""},
+      {"sheet last two.png at 2751999\n",
+       "1: sheet last, from word 2751999 to 2752000, runs past word 2751999 (0x29FDFF), the last "
+       "a sheet may use"},
+      {"sheet end one.png at 2751999\nsheet next one.png\n",
+       "2: sheet next, from word 2752000 to 2752000, runs past word 2751999 (0x29FDFF), the last "
+       "a sheet may use"},
+      {"sound whole bank.adpcm bank 1\n", ""},
+      {"sound a half.adpcm\nsound b half.adpcm bank 1\nsound c half.adpcm\n",
+       "3: sound c brings bank 0's phrases to 280000 bytes; a bank holds 261120"},
+      {"sound big over.adpcm\n", "1: " + Dir("over.adpcm") + ": 261121 bytes; at most 261120 fit"},
+      {"sound slow slow.wav rate 192000\n",
+       "1: " + Dir("slow.wav") +
+           ": 1000 frames at 100 Hz give 1920000 samples at 192000 Hz; a phrase holds at most "
+           "522240"},
+      {"program big.bin\n", "1: " + Dir("big.bin") + ": 262145 bytes; at most 262144 fit"},
+      {"rate 7575\nprogram used.bin\n",
+       "2: " + Dir("used.bin") +
+           ": the program image uses the check word's place 0x3DFFE (it holds 0x1); leave it "
+           "0x0000 or 0xFFFF"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write("m.txt", c.text);
+    RomSetManifest manifest;
+    RomSetFiles files;
+    ASSERT_TRUE(ReadManifest(path, manifest, error)) << error;
+    const bool built = BuildRomSet(manifest, files, error);
+    EXPECT_EQ(built, c.reason.empty()) << c.text;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(error, path + ":" + c.reason) << c.text;
+    }
+  }
 }
 
 TEST_F(ManifestTest, LaysOutSheetsInOrderAndNumbersPhrases) {
@@ -259,7 +362,8 @@ TEST_F(ManifestTest, SheetsMustHoldPensOfBlittableWidth) {
   RomSetManifest manifest;
   ASSERT_TRUE(ReadManifest(Write("m.txt", "sheet w wide.png\n"), manifest, error));
   EXPECT_FALSE(ReadManifestSources(manifest, error));
-  EXPECT_EQ(error, directory_.File("wide.png").string() +
+  EXPECT_EQ(error, directory_.File("m.txt").string() +
+                       ":1: " + directory_.File("wide.png").string() +
                        ": the width 4 is not a multiple of 3 from 3 to 768, which the blitter "
                        "needs");
 }
@@ -327,8 +431,6 @@ class RomsetToolTest : public ManifestTest {
                       "sheet dot dot.png at 0x10005\n"
                       "sound tone tone.wav bank 1 phrase 4\n");
   }
-  std::string Dir(const std::string& name) const { return directory_.File(name).string(); }
-
   std::vector<uint8_t> program_;
   std::vector<ManifestSheet> sheets_;
   std::vector<int16_t> tone_;
@@ -382,14 +484,45 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
   ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
   EXPECT_EQ(RunTool("verify " + Dir("again")).status, 0);
 
-  // Without a manifest: one page per block and generic phrase names.
+  // Without a manifest: one page per block, the last one without the balance words, and
+  // generic phrase names.
   ASSERT_EQ(RunTool("unpack " + Dir("set") + " " + Dir("pages")).status, 0);
   ManifestSheet page;
   ASSERT_TRUE(ReadSheetPng(Dir("pages/graphics-01.png"), page, error)) << error;
-  EXPECT_EQ(page.width * page.height, 3 * kGraphicsBlockWords);
+  EXPECT_EQ(page.width * page.height, 3 * (kGraphicsBlockWords - kGraphicsBalanceWords));
   EXPECT_TRUE(
       std::equal(sheets_[1].pixels.begin(), sheets_[1].pixels.end(), page.pixels.begin() + 15));
   EXPECT_EQ(ReadWavBytes(Dir("pages/bank1_phrase004.wav")), decoded);
+}
+
+TEST_F(RomsetToolTest, HeaderOnlyBuildsRunEveryCheckButTheProgramImages) {
+  std::string error;
+  ASSERT_TRUE(WriteBinaryFile(Dir("half.adpcm"), std::vector<uint8_t>(140000, 0x17), error));
+  const std::string full = Write("full.manifest",
+                                 "program not-yet-built.bin\nsheet dot dot.png\n"
+                                 "sound a half.adpcm\nsound b half.adpcm\n");
+  for (const std::string& output : {" --header " + Dir("full.h"), " --out " + Dir("full")}) {
+    const ProgramResult result = RunTool("build " + full + output);
+    EXPECT_EQ(result.status, 1) << output;
+    EXPECT_EQ(result.output, "kova-tool romset: " + full +
+                                 ":4: sound b brings bank 0's phrases to 280000 bytes; a bank "
+                                 "holds 261120\n")
+        << output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir("full.h")));
+  EXPECT_FALSE(std::filesystem::exists(Dir("full")));
+
+  // The header is what the program is compiled against, so its image need not exist yet.
+  const std::string later =
+      Write("later.manifest", "program not-yet-built.bin\nsheet dot dot.png\nsound a half.adpcm\n");
+  const ProgramResult header = RunTool("build " + later + " --header " + Dir("later.h"));
+  EXPECT_EQ(header.status, 0) << header.output;
+  EXPECT_TRUE(std::filesystem::exists(Dir("later.h")));
+  const ProgramResult out = RunTool("build " + later + " --out " + Dir("later"));
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.output.rfind("kova-tool romset: " + later + ":1: " + Dir("not-yet-built.bin"), 0),
+            0u)
+      << out.output;
 }
 
 TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
@@ -402,21 +535,21 @@ TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
   std::filesystem::remove(Dir("set/KOVA.EXP"));
   Write("broken.manifest", "sheet x missing.png\n");
   const Case cases[] = {
-      {"", 2, "kova-tool romset: a subcommand is needed"},
-      {"frob", 2, "kova-tool romset: unknown subcommand"},
+      {"", 2, "kova-tool romset: A subcommand is required"},
+      {"frob", 2, "kova-tool romset: unknown subcommand 'frob'"},
       {"build " + manifest_, 2, "kova-tool romset: build needs --out DIR or --header FILE"},
-      {"build " + manifest_ + " --out", 2, "kova-tool romset: an option lacks its value"},
+      {"build " + manifest_ + " --out", 2, "kova-tool romset: --out: 1 required TEXT missing"},
       {"build " + Dir("none.manifest") + " --out " + Dir("x"), 1,
        "kova-tool romset: " + Dir("none.manifest") + ": cannot be opened"},
       {"build " + Dir("broken.manifest") + " --out " + Dir("x"), 1,
-       "kova-tool romset: " + Dir("missing.png") + ": No such file or directory"},
-      {"verify", 2, "kova-tool romset: verify needs one directory"},
+       "kova-tool romset: " + Dir("broken.manifest") + ":1: " + Dir("missing.png") +
+           ": No such file or directory"},
+      {"verify", 2, "kova-tool romset: DIR is required"},
       {"verify " + Dir("nowhere"), 1,
        "kova-tool romset: " + Dir("nowhere") + ": No such file or directory"},
-      {"unpack " + Dir("set"), 2,
-       "kova-tool romset: unpack needs a ROM set directory and an output directory"},
+      {"unpack " + Dir("set"), 2, "kova-tool romset: OUT is required"},
       {"unpack " + Dir("set") + " " + Dir("o") + " --rate 0", 2,
-       "kova-tool romset: --rate needs a rate of 1-192000 Hz"},
+       "kova-tool romset: --rate: Value 0 not in range 1 to 192000"},
       {"unpack " + Dir("set") + " " + Dir("o"), 1,
        "kova-tool romset: " + Dir("set") + "/KOVA.EXP: cannot be opened"},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "adpcm_encoder.h"
@@ -99,7 +100,7 @@ TEST(AdpcmTest, ALongRunOfSevensHoldsAt255) {
 std::vector<int16_t> Tone(size_t n, double hertz, double amplitude) {
   std::vector<int16_t> pcm(n);
   for (size_t i = 0; i < n; ++i)
-    pcm[i] = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * hertz * i / 7575.0));
+    pcm[i] = static_cast<int16_t>(amplitude * std::sin(2 * std::numbers::pi * hertz * i / 7575.0));
   return pcm;
 }
 

@@ -1,8 +1,6 @@
 // Running a program of the build as the tests' shell would, and reading the files it leaves.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +8,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32  // the Windows test build has no program of its own to run
+#include <sys/wait.h>
 
 struct ProgramResult {
   int status = -1;     // the exit status; -1 if the program could not run or was killed
@@ -29,6 +30,7 @@ inline ProgramResult RunProgram(const std::string& command) {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+#endif
 
 // The file's bytes; empty if there is no such file.
 inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {

@@ -44,6 +44,9 @@ TEST_F(WindowTest, TheProgramNameIsNotPartOfTheSwitches) {
       {"  \t/opt/kova.exe  \t -m /K", "-m /K"},
       {"kova.exe", ""},
       {"\"unterminated -m", ""},
+      {"\"/home/a\"\"b/kova.exe\" -k", "-k"},  // a doubled quote belongs to the path
+      {"\"/home/a\"\"/kova.exe\"\"\" -m", "-m"},
+      {"\"/home/a\" /kova.exe -m", "/kova.exe -m"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CommandLineArguments(c.commandLine), c.arguments);

@@ -2,30 +2,18 @@
 // starts in keyboard play on the showcase ROM set, shows the frame picture with its texts and
 // the board's colour bars in GameRect, takes M held then C as Key In, and ends on Escape held
 // with exit code 0 and KOVA.DAT written.
-#include <gtest/gtest.h>
-// After GoogleTest: Xlib's macros (None, Bool, Status) would clash with its names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "desktop_support.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "romset/romset.h"
 #include "support/programs.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
+using desktop::FindWindowOfClass;
+using desktop::Spawn;
 
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
@@ -40,23 +28,6 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance = 24) {
          std::abs(a.blue - b.blue) <= tolerance;
 }
 
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> environment(extraEnv);
-  for (char** variable = environ; *variable != nullptr; ++variable)
-    environment.push_back(*variable);
-  std::vector<char*> envp;
-  for (const std::string& variable : environment)
-    envp.push_back(const_cast<char*>(variable.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
 // Runs xdotool with the arguments and waits for it.
 bool Xdotool(const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {"xdotool"};
@@ -65,49 +36,6 @@ bool Xdotool(const std::vector<std::string>& arguments) {
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
-}
-
-// Waits for the child to end; its exit status, or -1 after the timeout (then it is killed).
-int WaitForExit(pid_t pid, std::chrono::seconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(20ms);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
-
-bool HasClass(Display* display, Window window, const char* name) {
-  XClassHint hint{};
-  if (XGetClassHint(display, window, &hint) == 0) return false;
-  const bool match = (hint.res_name != nullptr && std::string(hint.res_name) == name) ||
-                     (hint.res_class != nullptr && std::string(hint.res_class) == name);
-  if (hint.res_name != nullptr) XFree(hint.res_name);
-  if (hint.res_class != nullptr) XFree(hint.res_class);
-  return match;
-}
-
-Window FindWindowOfClass(Display* display, Window parent, const char* name) {
-  Window root, parentOut;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, parent, &root, &parentOut, &children, &count) == 0) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    XWindowAttributes attributes;
-    if (HasClass(display, children[i], name) &&
-        XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable) {
-      found = children[i];
-    } else {
-      found = FindWindowOfClass(display, children[i], name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
 }
 
 // The screen, and where the game's 640 x 480 picture lies on it: the window's area with the
@@ -184,16 +112,7 @@ TEST(XvfbTest, TheGameStartsShowsItsScreenTakesKeysAndEndsOnEscape) {
 
   const pid_t game = Spawn({(directory / "kova.exe").string(), "-k"}, {"SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(game, 0);
-  // A failed check must not leave the game running.
-  struct Reaper {
-    pid_t pid;
-    bool waited = false;
-    ~Reaper() {
-      if (waited) return;
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  } reaper{game};
+  desktop::Reaper reaper{game};  // a failed check must not leave the game running
 
   Window window = 0;
   for (auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -242,10 +161,10 @@ TEST(XvfbTest, TheGameStartsShowsItsScreenTakesKeysAndEndsOnEscape) {
   std::this_thread::sleep_for(200ms);
 
   EXPECT_TRUE(Xdotool({"keydown", "Escape"}));
-  const int status = WaitForExit(game, 30s);
+  const desktop::Ending ending = desktop::WaitForEnd(game, 30s);
   reaper.waited = true;
   Xdotool({"keyup", "Escape"});
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ending.status, 0);
 
   std::vector<uint8_t> ram = ReadFileBytes(directory / "KOVA.DAT");
   ASSERT_EQ(ram.size(), kBatteryBytes);

@@ -156,7 +156,7 @@ bool ParseLine(Format format, std::string_view line, std::vector<Symbol>* found)
 
 bool SameRegion(uint16_t a, uint16_t b) {
   if (InBankWindow(a) || InBankWindow(b)) return InBankWindow(a) && InBankWindow(b);
-  return (a < kBankWindowStart) == (b < kBankWindowStart);
+  return (a < 0x8000) == (b < 0x8000);
 }
 
 bool InBank(const Symbol& symbol, uint16_t address, int bank) {

@@ -21,11 +21,9 @@ struct SymbolTable {
   std::vector<Symbol> symbols;
 };
 
-inline constexpr uint16_t kBankWindowStart = 0x8000;
-inline constexpr uint16_t kBankWindowEnd = 0xE000;  // one past the window
-
+// Whether `address` lies in the bank window 0x8000-0xDFFF.
 constexpr bool InBankWindow(uint16_t address) {
-  return address >= kBankWindowStart && address < kBankWindowEnd;
+  return address >= 0x8000 && address < 0xE000;
 }
 
 // Reads SDCC's .noi ("DEF NAME VALUE" lines) and .map files (the global symbol lists) and plain

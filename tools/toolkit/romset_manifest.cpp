@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
 
 #include "romset_packer.h"
 #include "sound/sound.h"
@@ -55,6 +55,12 @@ bool IsIdentifier(const std::string& name) {
   });
 }
 
+std::string Hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
 std::string Upper(std::string text) {
   for (char& c : text)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -72,6 +78,46 @@ struct LineParser {
   }
 };
 
+// The header's macros of every name so far, each with what gave it: no two may be spelled
+// alike, whatever the case of the names.
+class HeaderNames {
+ public:
+  // False, with the reason, when one of the entry's macros is taken.
+  bool Add(const char* kind, const std::string& name, int line,
+           const std::vector<std::string>& suffixes, const char* prefix, std::string& reason) {
+    std::vector<std::string> macros;
+    for (const std::string& suffix : suffixes) {
+      const std::string macro = prefix + Upper(name) + suffix;
+      const auto taken = owners_.find(macro);
+      if (taken != owners_.end()) {
+        const Owner& owner = taken->second;
+        reason = owner.kind == kind && owner.name == name
+                     ? std::string("a second ") + kind + " named " + name +
+                           " (the first is on line " + std::to_string(owner.line) + ")"
+                     : std::string(kind) + " " + name + " gives the header's " + macro + ", as " +
+                           owner.kind + " " + owner.name + " on line " +
+                           std::to_string(owner.line) + " does";
+        return false;
+      }
+      macros.push_back(macro);
+    }
+    for (const std::string& macro : macros)
+      owners_[macro] = {kind, name, line};
+    return true;
+  }
+
+ private:
+  struct Owner {
+    std::string kind;
+    std::string name;
+    int line;
+  };
+  std::map<std::string, Owner> owners_;
+};
+
+const std::vector<std::string> kSheetMacros = {"", "_WIDTH", "_HEIGHT"};
+const std::vector<std::string> kSoundMacros = {"_BANK", "_PHRASE"};
+
 // "KEY VALUE" options after a sheet's or sound's name and file.
 bool ParseSheet(LineParser& parser, const std::vector<std::string>& words,
                 const std::filesystem::path& base, ManifestSheet& sheet) {
@@ -84,6 +130,10 @@ bool ParseSheet(LineParser& parser, const std::vector<std::string>& words,
   if (words.size() == 5) {
     if (words[3] != "at") return parser.Fail("unknown sheet option '" + words[3] + "'");
     if (!ParseNumber(words[4], sheet.word)) return parser.Fail("bad word number " + words[4]);
+    if (sheet.word > kLastSheetWord) {
+      return parser.Fail("word " + words[4] + " lies past word " + std::to_string(kLastSheetWord) +
+                         " (" + Hex(kLastSheetWord) + "), the last a sheet may use");
+    }
     sheet.placed = true;
   }
   return true;
@@ -129,8 +179,8 @@ bool ReadManifest(const std::string& path, RomSetManifest& manifest, std::string
   manifest = RomSetManifest();
   manifest.path = path;
   const std::filesystem::path base = std::filesystem::path(path).parent_path();
-  std::set<std::string> sheetNames;
-  std::set<std::string> soundNames;
+  HeaderNames names;
+  std::string reason;
   std::string text;
   std::vector<std::string> words;
   std::vector<size_t> soundsWithoutRate;
@@ -144,6 +194,7 @@ bool ReadManifest(const std::string& path, RomSetManifest& manifest, std::string
       if (words.size() != 2) return parser.Fail("expected: program FILE");
       if (!manifest.program.empty()) return parser.Fail("a second program");
       manifest.program = (base / words[1]).lexically_normal().string();
+      manifest.programLine = parser.line;
     } else if (keyword == "rate") {
       if (words.size() != 2 || !ParseNumber(words[1], manifest.rate) || manifest.rate == 0 ||
           manifest.rate > kLargestRate) {
@@ -153,16 +204,16 @@ bool ReadManifest(const std::string& path, RomSetManifest& manifest, std::string
       ManifestSheet sheet;
       if (!ParseSheet(parser, words, base, sheet)) return false;
       if (!IsIdentifier(sheet.name)) return parser.Fail("bad name '" + sheet.name + "'");
-      if (!sheetNames.insert(sheet.name).second) {
-        return parser.Fail("a second sheet named " + sheet.name);
+      if (!names.Add("sheet", sheet.name, parser.line, kSheetMacros, "GFX_", reason)) {
+        return parser.Fail(reason);
       }
       manifest.sheets.push_back(std::move(sheet));
     } else if (keyword == "sound") {
       ManifestSound sound;
       if (!ParseSound(parser, words, base, sound)) return false;
       if (!IsIdentifier(sound.name)) return parser.Fail("bad name '" + sound.name + "'");
-      if (!soundNames.insert(sound.name).second) {
-        return parser.Fail("a second sound named " + sound.name);
+      if (!names.Add("sound", sound.name, parser.line, kSoundMacros, "SND_", reason)) {
+        return parser.Fail(reason);
       }
       if (sound.rate == 0) soundsWithoutRate.push_back(manifest.sounds.size());
       manifest.sounds.push_back(std::move(sound));
@@ -177,26 +228,48 @@ bool ReadManifest(const std::string& path, RomSetManifest& manifest, std::string
 }
 
 bool ReadManifestSources(RomSetManifest& manifest, std::string& error) {
+  auto fail = [&manifest, &error](int line) {
+    error = manifest.path + ":" + std::to_string(line) + ": " + error;
+    return false;
+  };
   for (ManifestSheet& sheet : manifest.sheets) {
-    if (!ReadSheetPng(sheet.path, sheet, error)) return false;
-    if (sheet.width % 3 != 0 || sheet.width > kLargestSheetWidth) {
+    if (!ReadSheetPng(sheet.path, sheet, error)) return fail(sheet.line);
+    if (sheet.width % 3 != 0 || sheet.width == 0 || sheet.width > kLargestSheetWidth) {
       error = sheet.path + ": the width " + std::to_string(sheet.width) +
               " is not a multiple of 3 from 3 to 768, which the blitter needs";
-      return false;
+      return fail(sheet.line);
     }
   }
   for (ManifestSound& sound : manifest.sounds) {
-    if (!ReadSoundFile(sound.path, sound.rate, sound.samples, error)) return false;
+    sound.encoded = std::filesystem::path(sound.path).extension() == kAdpcmExtension;
+    if (sound.encoded) {
+      sound.samples.clear();
+      if (!ReadBinaryFile(sound.path, kBankPhraseBytes, sound.adpcm, error))
+        return fail(sound.line);
+    } else if (!ReadSoundFile(sound.path, sound.rate, sound.samples, error)) {
+      return fail(sound.line);
+    }
   }
   return true;
 }
 
 bool LayOutManifest(RomSetManifest& manifest, std::string& error) {
-  // Sheets without "at" follow the sheet before them in the manifest.
-  uint32_t next = 0;
+  auto fail = [&manifest, &error](int line, const std::string& reason) {
+    error = manifest.path + ":" + std::to_string(line) + ": " + reason;
+    return false;
+  };
+  // Sheets without "at" follow the sheet before them in the manifest; every sheet ends by the
+  // last word before the balance words.
+  uint64_t next = 0;
   for (ManifestSheet& sheet : manifest.sheets) {
-    if (!sheet.placed) sheet.word = next;
-    next = sheet.word + sheet.Words();
+    if (!sheet.placed) sheet.word = static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
+    next = uint64_t{sheet.word} + sheet.Words();
+    if (next > uint64_t{kLastSheetWord} + 1) {
+      return fail(sheet.line, "sheet " + sheet.name + ", from word " + std::to_string(sheet.word) +
+                                  " to " + std::to_string(next - 1) + ", runs past word " +
+                                  std::to_string(kLastSheetWord) + " (" + Hex(kLastSheetWord) +
+                                  "), the last a sheet may use");
+    }
   }
   std::vector<const ManifestSheet*> byWord;
   for (const ManifestSheet& sheet : manifest.sheets)
@@ -205,10 +278,19 @@ bool LayOutManifest(RomSetManifest& manifest, std::string& error) {
             [](const ManifestSheet* a, const ManifestSheet* b) { return a->word < b->word; });
   for (size_t i = 1; i < byWord.size(); ++i) {
     const ManifestSheet& before = *byWord[i - 1];
-    if (before.word + before.Words() > byWord[i]->word && before.Words() > 0) {
-      error = manifest.path + ":" + std::to_string(byWord[i]->line) + ": sheet " + byWord[i]->name +
-              " overlaps sheet " + before.name;
-      return false;
+    if (uint64_t{before.word} + before.Words() > byWord[i]->word && before.Words() > 0) {
+      return fail(byWord[i]->line, "sheet " + byWord[i]->name + " overlaps sheet " + before.name);
+    }
+  }
+
+  // Each bank's phrases fit after its table.
+  std::array<uint64_t, kSampleBanks> bankBytes{};
+  for (const ManifestSound& sound : manifest.sounds) {
+    bankBytes[sound.bank] += sound.Bytes();
+    if (bankBytes[sound.bank] > kBankPhraseBytes) {
+      return fail(sound.line, "sound " + sound.name + " brings bank " + std::to_string(sound.bank) +
+                                  "'s phrases to " + std::to_string(bankBytes[sound.bank]) +
+                                  " bytes; a bank holds " + std::to_string(kBankPhraseBytes));
     }
   }
 
@@ -217,10 +299,8 @@ bool LayOutManifest(RomSetManifest& manifest, std::string& error) {
   for (const ManifestSound& sound : manifest.sounds) {
     if (!sound.phraseGiven) continue;
     if (taken[sound.bank][sound.phrase]) {
-      error = manifest.path + ":" + std::to_string(sound.line) + ": phrase " +
-              std::to_string(sound.phrase) + " of bank " + std::to_string(sound.bank) +
-              " is given twice";
-      return false;
+      return fail(sound.line, "phrase " + std::to_string(sound.phrase) + " of bank " +
+                                  std::to_string(sound.bank) + " is given twice");
     }
     taken[sound.bank][sound.phrase] = true;
   }
@@ -230,9 +310,8 @@ bool LayOutManifest(RomSetManifest& manifest, std::string& error) {
     while (phrase < kPhrasesPerBank && taken[sound.bank][phrase])
       ++phrase;
     if (phrase == kPhrasesPerBank) {
-      error = manifest.path + ":" + std::to_string(sound.line) + ": bank " +
-              std::to_string(sound.bank) + " has no free phrase number left";
-      return false;
+      return fail(sound.line,
+                  "bank " + std::to_string(sound.bank) + " has no free phrase number left");
     }
     sound.phrase = phrase;
     taken[sound.bank][phrase] = true;
@@ -269,4 +348,29 @@ bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path,
   std::fclose(out);
   if (!written) error = path + ": cannot be written";
   return written;
+}
+
+// ---------------------------------------------------------------------------------------
+// The whole set from a manifest.
+
+bool BuildRomSetData(RomSetManifest& manifest, RomSetFiles& files, std::string& error) {
+  return ReadManifestSources(manifest, error) && LayOutManifest(manifest, error) &&
+         PackGraphicsRom(manifest.sheets, files.graphics, error) &&
+         PackSampleRom(manifest.sounds, files.samples, error);
+}
+
+bool BuildRomSet(RomSetManifest& manifest, RomSetFiles& files, std::string& error) {
+  if (!BuildRomSetData(manifest, files, error)) return false;
+  std::vector<uint8_t> image;
+  const std::string line = manifest.path + ":" + std::to_string(manifest.programLine) + ": ";
+  if (!manifest.program.empty() &&
+      !ReadBinaryFile(manifest.program, kProgramRomSize, image, error)) {
+    error = line + error;
+    return false;
+  }
+  if (!PackProgramRom(image, files.program, error)) {
+    error = line + manifest.program + ": " + error;
+    return false;
+  }
+  return true;
 }

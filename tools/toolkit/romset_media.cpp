@@ -1,7 +1,8 @@
-// The packer's file formats: sheets as PNG through libpng, sounds through libsndfile with our
-// own resampling, and whole binary files.
+// The packer's media formats: sheets as PNG through libpng, sounds through libsndfile
+// resampled by libsoxr.
 #include <png.h>
 #include <sndfile.h>
+#include <soxr.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,18 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <numbers>
 
 #include "romset_packer.h"
+#include "sound_files.h"
 
 namespace {
 
 constexpr uint32_t kPens = 32;
-// Half the resampling filter's length, in periods of the lower rate.
-constexpr int kSincHalfTaps = 16;
 
 struct PngErrorState {
   std::string message;
@@ -151,33 +148,45 @@ bool WriteSheetPng(const std::string& path, uint32_t width, uint32_t height, con
   return written;
 }
 
+uint64_t ResampledLength(uint64_t frames, uint32_t fromRate, uint32_t toRate) {
+  return (frames * toRate + fromRate / 2) / fromRate;
+}
+
 std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate) {
-  const size_t count =
-      static_cast<size_t>((static_cast<uint64_t>(input.size()) * toRate + fromRate / 2) / fromRate);
-  std::vector<int16_t> output(count);
-  // The cut-off at half the lower rate, in cycles per input sample.
-  const double cutoff = 0.5 * std::min(1.0, static_cast<double>(toRate) / fromRate);
-  const double halfWidth = kSincHalfTaps / (2 * cutoff);  // in input samples
-  const int64_t last = static_cast<int64_t>(input.size()) - 1;
-  for (size_t n = 0; n < count; ++n) {
-    const double centre = static_cast<double>(n) * fromRate / toRate;
-    const int64_t from = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(centre - halfWidth)));
-    const int64_t to = std::min(last, static_cast<int64_t>(std::floor(centre + halfWidth)));
-    double sum = 0;
-    for (int64_t k = from; k <= to; ++k) {
-      const double x = centre - static_cast<double>(k);
-      const double phase = 2 * cutoff * x * std::numbers::pi;
-      const double sinc = x == 0 ? 2 * cutoff : std::sin(phase) / (x * std::numbers::pi);
-      const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * x / halfWidth);  // Hann
-      sum += input[k] * sinc * window;
-    }
-    output[n] = static_cast<int16_t>(std::clamp(std::lround(sum * 32767.0), -32768L, 32767L));
-  }
+  std::vector<int16_t> output(ResampledLength(input.size(), fromRate, toRate));
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  size_t done = 0;
+  const soxr_error_t failed =
+      soxr_oneshot(fromRate, toRate, 1, input.data(), input.size(), nullptr, output.data(),
+                   output.size(), &done, &io, &quality, nullptr);
+  // Only an out-of-memory failure is possible with these fixed settings: no sound then.
+  output.resize(failed ? 0 : done);
   return output;
 }
 
+bool SoundFileTruncated(SNDFILE* sound, std::string& detail) {
+  // The log holds a line such as "data : 2000 (should be 1500)" for a short data chunk.
+  std::array<char, 4096> log{};
+  sf_command(sound, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size() - 1));
+  const std::string text = log.data();
+  for (size_t line = 0; line < text.size();) {
+    const size_t end = std::min(text.find('\n', line), text.size());
+    const std::string row = text.substr(line, end - line);
+    const size_t should = row.find(" (should be ");
+    if (row.rfind("data : ", 0) == 0 && should != std::string::npos) {
+      detail = "truncated: its data chunk declares " + row.substr(7, should - 7) +
+               " bytes, the file holds " +
+               row.substr(should + 12, row.find(')', should) - should - 12);
+      return true;
+    }
+    line = end + 1;
+  }
+  return false;
+}
+
 bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>& samples,
-                   std::string& error) {
+                   std::string& error, size_t longest) {
   SF_INFO info{};
   SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
   if (sound == nullptr) {
@@ -188,6 +197,20 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
       info.frames > int64_t{1} << 26) {
     sf_close(sound);
     error = path + ": not a sound of a usable size and rate";
+    return false;
+  }
+  if (SoundFileTruncated(sound, error)) {
+    sf_close(sound);
+    error = path + ": " + error;
+    return false;
+  }
+  const uint64_t count = ResampledLength(static_cast<uint64_t>(info.frames),
+                                         static_cast<uint32_t>(info.samplerate), rate);
+  if (count > longest) {
+    sf_close(sound);
+    error = path + ": " + std::to_string(info.frames) + " frames at " +
+            std::to_string(info.samplerate) + " Hz give " + std::to_string(count) + " samples at " +
+            std::to_string(rate) + " Hz; a phrase holds at most " + std::to_string(longest);
     return false;
   }
   std::vector<float> frames(static_cast<size_t>(info.frames) * info.channels);
@@ -235,44 +258,4 @@ bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* sampl
   sf_close(sound);
   if (!ok) error = path + ": the sound cannot be written";
   return ok;
-}
-
-bool ReadBinaryFile(const std::string& path, size_t limit, std::vector<uint8_t>& data,
-                    std::string& error) {
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    error = path + ": " + (code ? code.message() : "not a regular file");
-    return false;
-  }
-  const uintmax_t size = std::filesystem::file_size(path, code);
-  if (!code && size > limit) {
-    error =
-        path + ": " + std::to_string(size) + " bytes; at most " + std::to_string(limit) + " fit";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + Reason();
-    return false;
-  }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad() || data.size() > limit) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  return true;
-}
-
-bool WriteBinaryFile(const std::string& path, const std::vector<uint8_t>& data,
-                     std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out)
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-  if (out) out.flush();
-  if (!out) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  return true;
 }

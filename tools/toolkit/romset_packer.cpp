@@ -123,17 +123,19 @@ bool PackProgramRom(const std::vector<uint8_t>& image, std::vector<uint8_t>& fil
 
 bool LayOutGraphicsWords(const std::vector<ManifestSheet>& sheets, std::vector<uint16_t>& words,
                          std::string& error) {
-  uint32_t end = 0;
-  for (const ManifestSheet& sheet : sheets)
-    end = std::max(end, sheet.word + sheet.Words());
-  const uint32_t blocks = std::max<uint32_t>(
-      1, (end + kGraphicsBalanceWords + kGraphicsBlockWords - 1) / kGraphicsBlockWords);
-  if (blocks > kLargestGraphicsBlocks) {
-    error = "the sheets end at word " + std::to_string(end) + "; at most " +
-            std::to_string(kLargestGraphicsBlocks * kGraphicsBlockWords - kGraphicsBalanceWords) +
-            " words fit beside the balance words";
+  // In 64 bits: a sheet's word number and size are what the manifest and the picture say.
+  uint64_t end = 0;
+  for (const ManifestSheet& sheet : sheets) {
+    const uint64_t pixels = std::max<uint64_t>(sheet.pixels.size(), sheet.Words() * uint64_t{3});
+    end = std::max(end, sheet.word + (pixels + 2) / 3);
+  }
+  if (end > uint64_t{kLastSheetWord} + 1) {
+    error = "the sheets end at word " + std::to_string(end - 1) + "; the last a sheet may use is " +
+            std::to_string(kLastSheetWord) + " (" + Hex(kLastSheetWord) + ")";
     return false;
   }
+  const uint32_t blocks = static_cast<uint32_t>(std::max<uint64_t>(
+      1, (end + kGraphicsBalanceWords + kGraphicsBlockWords - 1) / kGraphicsBlockWords));
   words.assign(blocks * kGraphicsBlockWords, 0);
   for (const ManifestSheet& sheet : sheets) {
     // Three pixels a word, the first in bits 0-4; a short last word is padded with pen 0.
@@ -244,14 +246,14 @@ bool BuildSampleRomImage(const std::vector<PackedPhrase>& phrases, std::vector<u
     }
     if (phrase.adpcm.empty()) continue;  // start and end 0: an empty entry
     const uint32_t start = used[phrase.bank];
-    const uint32_t size = static_cast<uint32_t>(phrase.adpcm.size());
-    if (size > kSampleBankSize - start) {
+    if (phrase.adpcm.size() > kSampleBankSize - start) {
       error = "bank " + std::to_string(phrase.bank) + " is full at phrase " +
               std::to_string(phrase.phrase) + ": its phrases need more than " +
               std::to_string(kSampleBankSize - kPhraseTableSize) + " bytes";
       return false;
     }
     uint8_t* bank = image.data() + phrase.bank * kSampleBankSize;
+    const uint32_t size = static_cast<uint32_t>(phrase.adpcm.size());
     std::copy(phrase.adpcm.begin(), phrase.adpcm.end(), bank + start);
     PutAddress(bank + 8 * phrase.phrase, start);
     PutAddress(bank + 8 * phrase.phrase + 3, start + size - 1);
@@ -284,7 +286,8 @@ bool PackSampleRom(const std::vector<ManifestSound>& sounds, std::vector<uint8_t
   std::vector<PackedPhrase> phrases;
   for (const ManifestSound& sound : sounds) {
     phrases.push_back(
-        {sound.bank, sound.phrase, EncodeAdpcm(sound.samples.data(), sound.samples.size())});
+        {sound.bank, sound.phrase,
+         sound.encoded ? sound.adpcm : EncodeAdpcm(sound.samples.data(), sound.samples.size())});
   }
   std::vector<uint8_t> image;
   if (!BuildSampleRomImage(phrases, image, error)) return false;
@@ -298,21 +301,6 @@ bool PackSampleRom(const std::vector<ManifestSound>& sounds, std::vector<uint8_t
 
 // ---------------------------------------------------------------------------------------
 // The whole set.
-
-bool BuildRomSet(RomSetManifest& manifest, RomSetFiles& files, std::string& error) {
-  if (!ReadManifestSources(manifest, error) || !LayOutManifest(manifest, error)) return false;
-  std::vector<uint8_t> image;
-  if (!manifest.program.empty() &&
-      !ReadBinaryFile(manifest.program, kProgramRomSize, image, error)) {
-    return false;
-  }
-  if (!PackProgramRom(image, files.program, error)) {
-    error = manifest.program + ": " + error;
-    return false;
-  }
-  return PackGraphicsRom(manifest.sheets, files.graphics, error) &&
-         PackSampleRom(manifest.sounds, files.samples, error);
-}
 
 bool WriteRomSet(const RomSetFiles& files, const std::string& directory, std::string& error) {
   std::error_code code;

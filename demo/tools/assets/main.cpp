@@ -1,7 +1,7 @@
 // demo_assets: draws the demo's graphics sheets and synthesises its sounds, and writes the
-// ROM set manifest that names them with the board program's image, and the palette source
-// the board program is compiled with.
-//   demo_assets OUT_DIR PROGRAM_IMAGE
+// ROM set manifest that names them (the SDK's build adds the program image) and the palette
+// source the board program is compiled with.
+//   demo_assets OUT_DIR
 // writes OUT_DIR/*.png, OUT_DIR/*.wav, OUT_DIR/demo.manifest and OUT_DIR/palette_data.c.
 #include <cstdio>
 #include <fstream>
@@ -27,8 +27,8 @@ struct Sheet {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: demo_assets OUT_DIR PROGRAM_IMAGE\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: demo_assets OUT_DIR\n");
     return 2;
   }
   const std::string directory = argv[1];
@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
 
   std::ofstream manifest(directory + "/demo.manifest");
   manifest << "# The demo board program's ROM set; written by demo_assets.\n"
-           << "program \"" << argv[2] << "\"\n"
            << "rate 6060\n\n";
   for (const Sheet& sheet : sheets)
     manifest << "sheet " << sheet.name << " " << sheet.name << ".png\n";

@@ -192,6 +192,7 @@ HeadlessImage HeadlessPrimaryIndices();  // empty (0 x 0) without a primary surf
 HeadlessImage HeadlessPrimaryRgb();      // through the primary's palette (black without one)
 HeadlessImage HeadlessSurfaceIndices(SurfaceHandle surface);  // any live surface
 // An 8-bit RGB PNG of HeadlessPrimaryRgb(); false without a primary surface or the file.
+// Not in the Windows build (no libpng there).
 bool HeadlessSavePrimaryPng(const std::string& path);
 std::array<PaletteEntry, 256> HeadlessPaletteEntries(PaletteHandle palette);
 std::array<PaletteEntry, 256> HeadlessPrimaryPalette();  // all zero without one

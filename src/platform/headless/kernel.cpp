@@ -115,7 +115,15 @@ void SetCommandLineArguments(int argc, const char* const* argv) {
   std::string joined;
   for (int i = 0; i < argc; i++) {
     std::string argument = argv[i] != nullptr ? argv[i] : "";
-    if (i == 0 && argument.find(' ') != std::string::npos) argument = '"' + argument + '"';
+    if (i == 0 && argument.find_first_of(" \t\"") != std::string::npos) {
+      // Quoted as the name check reads it back: each quote inside doubled.
+      std::string quoted = "\"";
+      for (char c : argument) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+      }
+      argument = quoted + '"';
+    }
     if (i > 0) joined += ' ';
     joined += argument;
   }

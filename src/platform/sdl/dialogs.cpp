@@ -1,7 +1,8 @@
 // Modeless dialogs from templates in dialog units: a borderless SDL window that draws its own
 // modal frame, caption bar and controls in the classic look, and operates its push buttons
-// with the mouse and the dialog keys through IsDialogMessage: Enter is OK, Escape is Cancel,
-// Space presses the focused button and Tab moves the focus.
+// with the mouse and the dialog keys through IsDialogMessage: Enter and Space press the
+// focused push button, Enter elsewhere presses OK, Escape does nothing (the dialogs have no
+// cancel) and Tab moves the focus.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,10 +19,8 @@ constexpr int kCaptionTextLeft = 5;
 constexpr int kFocusInset = 4;
 constexpr const char* kDialogClass = "#32770";  // the window class of Win32's dialogs
 
-constexpr uint32_t kIdCancel = 2;  // IDCANCEL
 constexpr uint8_t kVkTab = 0x09;
 constexpr uint8_t kVkReturn = 0x0D;
-constexpr uint8_t kVkEscape = 0x1B;
 constexpr uint8_t kVkSpace = 0x20;
 
 struct Rgb {
@@ -102,10 +101,8 @@ class Painter {
   }
 
   void Text(const std::string& text, int x, int y, Rgb colour, const SDL_Rect& clip) {
-    TTF_Font* font = DialogFont();
-    if (font == nullptr || text.empty()) return;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(
-        font, text.c_str(), SDL_Color{colour.red, colour.green, colour.blue, 255});
+    SDL_Surface* rendered =
+        RenderDialogText(text, SDL_Color{colour.red, colour.green, colour.blue, 255});
     if (rendered == nullptr) return;
     SDL_SetClipRect(canvas_, &clip);
     SDL_Rect at{x, y, rendered->w, rendered->h};
@@ -122,13 +119,6 @@ class Painter {
   SDL_Surface* canvas_;
 };
 
-int TextWidth(TTF_Font* font, const std::string& text) {
-  int width = 0;
-  int height = 0;
-  if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) return 0;
-  return width;
-}
-
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ')
     text.pop_back();
@@ -137,7 +127,7 @@ std::string TrimRight(std::string text) {
 
 // The text broken into lines at its line breaks and, where a line is wider than `width`,
 // between words; every Chinese character may start a line.
-std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int width) {
+std::vector<std::string> WrapText(const std::string& text, int width) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (;;) {
@@ -159,7 +149,7 @@ std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int w
           ++j;
       }
       std::string token = paragraph.substr(i, j - i);
-      if (!line.empty() && token[0] != ' ' && TextWidth(font, line + token) > width) {
+      if (!line.empty() && token[0] != ' ' && DialogTextWidth(line + token) > width) {
         lines.push_back(TrimRight(line));
         line = token;
       } else {
@@ -177,14 +167,12 @@ std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int w
 // Lines centred horizontally in `box`, from its top or centred vertically.
 void DrawLines(Painter& painter, const std::string& text, const SDL_Rect& box, bool middle,
                int offset) {
-  TTF_Font* font = DialogFont();
-  if (font == nullptr) return;
-  std::vector<std::string> lines = WrapText(font, text, box.w);
-  int lineHeight = TTF_FontLineSkip(font);
+  std::vector<std::string> lines = WrapText(text, box.w);
+  int lineHeight = DialogLineSkip();
   int y = box.y;
   if (middle) y += (box.h - lineHeight * static_cast<int>(lines.size())) / 2;
   for (const std::string& line : lines) {
-    int x = box.x + (box.w - TextWidth(font, line)) / 2;
+    int x = box.x + (box.w - DialogTextWidth(line)) / 2;
     painter.Text(line, x + offset, y + offset, kWindowText, box);
     y += lineHeight;
   }
@@ -254,7 +242,7 @@ WindowHandle CreateDialog(const DialogTemplate& dialogTemplate, WindowHandle par
   }
   if (parent != nullptr && !IsLiveWindow(parent)) return nullptr;
   if (!EnsureVideo()) return nullptr;
-  DialogFont();  // the face is found on the main thread, before any drawing thread runs
+  LoadFonts();  // the face is found on the main thread, before any drawing thread runs
   int width = dialogTemplate.width * kPixelsPerUnit + 2 * kFrame;
   int height = dialogTemplate.height * kPixelsPerUnit + 2 * kFrame + kCaption;
   SDL_Window* sdlWindow =
@@ -306,12 +294,9 @@ bool IsDialogMessage(WindowHandle dialog, const Message& message) {
     bool onButton = state.focused >= 0 && IsButton(state.controls[state.focused]);
     uint32_t focusedId = onButton ? state.controls[state.focused].control.id : 0;
     switch (message.wParam) {
-      case kVkReturn:  // the default button, whichever control has the focus
-        procedure(dialog, MessageKind::Command, kIdOk, 0);
+      case kVkReturn:  // the focused push button, else the default button
+        procedure(dialog, MessageKind::Command, onButton ? focusedId : kIdOk, 0);
         return true;  // the procedure may have destroyed the dialog
-      case kVkEscape:
-        procedure(dialog, MessageKind::Command, kIdCancel, 0);
-        return true;
       case kVkSpace:
         if (onButton) procedure(dialog, MessageKind::Command, focusedId, 0);
         return true;
@@ -346,10 +331,8 @@ void PaintDialog(WindowHandle dialog) {
   painter.Raised(whole);
   SDL_Rect caption{kFrame, kFrame, canvas->w - 2 * kFrame, kCaption - 1};
   painter.Fill(caption, kCaptionColour);
-  if (TTF_Font* font = DialogFont()) {
-    int y = caption.y + (caption.h - TTF_FontHeight(font)) / 2;
-    painter.Text(dialog->title, caption.x + kCaptionTextLeft, y, kCaptionText, caption);
-  }
+  const int y = caption.y + (caption.h - DialogTextHeight()) / 2;
+  painter.Text(dialog->title, caption.x + kCaptionTextLeft, y, kCaptionText, caption);
   for (size_t i = 0; i < dialog->dialog->controls.size(); ++i) {
     DrawControl(painter, *dialog->dialog, i);
   }

@@ -59,7 +59,7 @@ void LosePrimarySurface() {
 
 DisplayHandle CreateDisplay() {
   if (!EnsureVideo()) return nullptr;
-  LoadSurfaceFont();
+  LoadFonts();  // on the main thread, before any drawing thread runs
   return new PlatformDisplay;
 }
 

@@ -26,14 +26,23 @@ void SetThreadNice(int nice) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
 }
 
+// The program path as the name check reads it back: quoted when it holds a blank or a
+// quote, with each quote inside doubled.
+std::string QuoteProgramPath(const std::string& path) {
+  if (path.find_first_of(" \t\"") == std::string::npos) return path;
+  std::string quoted = "\"";
+  for (char c : path) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
 std::string JoinArguments(const std::vector<std::string>& arguments) {
   std::string line;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) line += ' ';
-    bool quote = i == 0 && arguments[i].find(' ') != std::string::npos;
-    if (quote) line += '"';
-    line += arguments[i];
-    if (quote) line += '"';
+    line += i == 0 ? QuoteProgramPath(arguments[i]) : arguments[i];
   }
   return line;
 }

@@ -1,5 +1,7 @@
 // The main thread's side of the screen exchange: the newest finished screen is converted
-// through its palette into a streaming texture and drawn scaled, its aspect kept.
+// through its palette into a streaming texture and drawn scaled, its aspect kept: by pixel
+// repetition at a whole multiple, else repeated to the nearest whole multiple and filtered.
+#include <algorithm>
 #include <array>
 
 #include "platform/sdl/sdl_host.h"
@@ -42,6 +44,31 @@ SDL_Rect FitPicture(int outputWidth, int outputHeight, int width, int height) {
   return rect;
 }
 
+// The picture to draw into `target`: the screen texture itself at a whole multiple of its
+// size (pixel repetition), else the screen repeated to the nearest whole multiple, which the
+// renderer then filters to the target, so that every one-pixel line comes out alike.
+SDL_Texture* ScaledPicture(PlatformWindow& window, const SDL_Rect& target) {
+  const int multiple = NearestWholeMultiple(target.w, window.textureWidth);
+  SDL_SetTextureScaleMode(window.texture, SDL_ScaleModeNearest);
+  if ((target.w == multiple * window.textureWidth && target.h == multiple * window.textureHeight) ||
+      !SDL_RenderTargetSupported(window.renderer)) {
+    return window.texture;
+  }
+  if (window.repeated == nullptr || window.repeatedMultiple != multiple) {
+    if (window.repeated != nullptr) SDL_DestroyTexture(window.repeated);
+    window.repeated =
+        SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                          multiple * window.textureWidth, multiple * window.textureHeight);
+    window.repeatedMultiple = window.repeated != nullptr ? multiple : 0;
+    if (window.repeated == nullptr) return window.texture;
+    SDL_SetTextureScaleMode(window.repeated, SDL_ScaleModeLinear);
+  }
+  if (SDL_SetRenderTarget(window.renderer, window.repeated) != 0) return window.texture;
+  SDL_RenderCopy(window.renderer, window.texture, nullptr, nullptr);
+  SDL_SetRenderTarget(window.renderer, nullptr);
+  return window.repeated;
+}
+
 }  // namespace
 
 void ConvertScreen(const uint8_t* pixels, int width, int height, int pitch,
@@ -68,22 +95,39 @@ bool UploadFreshScreen() {
   return UploadSlot(*window, Screens.slots[Screens.front]);
 }
 
+int NearestWholeMultiple(int targetWidth, int pictureWidth) {
+  if (pictureWidth <= 0) return 1;
+  return std::max(1, (targetWidth + pictureWidth / 2) / pictureWidth);
+}
+
+void ReleaseWindowTextures(PlatformWindow& window) {
+  if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
+  if (window.repeated != nullptr) SDL_DestroyTexture(window.repeated);
+  window.texture = nullptr;
+  window.textureWidth = 0;
+  window.textureHeight = 0;
+  window.repeated = nullptr;
+  window.repeatedMultiple = 0;
+}
+
 void RenderMainWindow() {
   WindowHandle window = Windows.mainWindow;
   if (window == nullptr) return;
-  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
   if (Screens.ready && window->texture == nullptr) {
     UploadSlot(*window, Screens.slots[Screens.front]);  // after a device reset
   }
+  SDL_Texture* shown = nullptr;
+  SDL_Rect target{};
   if (Screens.ready && window->texture != nullptr) {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);
-    SDL_Rect target =
-        FitPicture(outputWidth, outputHeight, window->textureWidth, window->textureHeight);
-    SDL_RenderCopy(window->renderer, window->texture, nullptr, &target);
+    target = FitPicture(outputWidth, outputHeight, window->textureWidth, window->textureHeight);
+    shown = ScaledPicture(*window, target);
   }
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  if (shown != nullptr) SDL_RenderCopy(window->renderer, shown, nullptr, &target);
   SDL_RenderPresent(window->renderer);
 }
 

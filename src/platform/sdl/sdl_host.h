@@ -23,6 +23,8 @@
 // SDL's video and event subsystems, started on first use with the desktop's hints; false
 // when there is no display to open.
 bool EnsureVideo();
+// Why EnsureVideo found no display: each driver tried with its error.
+const std::string& VideoStartFailure();
 
 struct DialogControlState {
   DialogControl control;  // id, kind and current text
@@ -36,6 +38,7 @@ struct DialogState {
   int focused = -1;            // the edit field or button with the keyboard focus, or -1
   int pressed = -1;            // the button held down by the left mouse button, or -1
   bool pressedInside = false;  // the pointer is over the pressed button
+  bool endAnswered = false;    // answered with OK after an end signal
 };
 
 struct PlatformWindow {
@@ -53,6 +56,10 @@ struct PlatformWindow {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  // The picture repeated to a whole multiple of its size, filtered from there to the window
+  // when the window is no whole multiple; null until needed.
+  SDL_Texture* repeated = nullptr;
+  int repeatedMultiple = 0;
   std::unique_ptr<DialogState> dialog;
 };
 
@@ -83,6 +90,8 @@ extern PostedMessageQueue PostedMessages;
 
 bool IsLiveWindow(WindowHandle window);  // locks PostedMessages.mutex
 void SetX11WindowClass(SDL_Window* window, const std::string& className);
+// Asks the window manager to keep the window's width to height at this ratio when resized.
+void SetX11WindowAspect(SDL_Window* window, int width, int height);
 
 // Dialogs (dialogs.cpp).
 void PaintDialog(WindowHandle dialog);
@@ -148,15 +157,30 @@ extern ScreenExchange Screens;
 void PublishScreen(const PlatformSurface* primary);
 // Presents the main window: takes a fresh screen if there is one, draws the current one.
 void PresentMainWindow(bool onlyIfFresh);
+// Releases the main window's textures (after a device reset, or with the window).
+void ReleaseWindowTextures(PlatformWindow& window);
 
 // ---------------------------------------------------------------------------------------
 // Text (text.cpp).
 
-// Finds and opens the faces; CreateDisplay calls it on the main thread, so that no drawing
-// thread ever loads them.
-void LoadSurfaceFont();
-// The same CJK-capable face for the dialogs, drawn with anti-aliasing; null if none exists.
-TTF_Font* DialogFont();
+// Finds and opens the faces: a CJK-capable one through fontconfig, else any face it has,
+// else the built-in bitmap font, saying on standard error which. CreateDisplay and
+// CreateDialog call it on the main thread, so that no drawing thread ever loads them.
+void LoadFonts();
+
+// The dialogs' text, in the same face drawn with anti-aliasing, or the bitmap font twice as
+// large: widths, heights and pictures to blit.
+int DialogTextWidth(const std::string& text);
+int DialogTextHeight();
+int DialogLineSkip();
+SDL_Surface* RenderDialogText(const std::string& text, SDL_Color colour);
+
+// The built-in bitmap font (bitmap_font.cpp), drawn `scale` times as large. Its pictures are
+// 8-bit: index 0 the background (the colour key), 1 the glyphs' pixels in `colour`.
+int BitmapTextWidth(const std::string& text, int scale);
+int BitmapTextHeight(int scale);
+int BitmapLineSkip(int scale);
+SDL_Surface* RenderBitmapText(const std::string& text, int scale, SDL_Color colour);
 
 // ---------------------------------------------------------------------------------------
 // Input (input.cpp), fed by the main thread's event handling.

@@ -1,10 +1,12 @@
-// Text on surfaces (GetDC, SetTextColor, GetTextExtentPoint32, TextOut): a CJK-capable face
-// found through fontconfig, drawn without anti-aliasing in one palette index.
+// Text on surfaces (GetDC, SetTextColor, GetTextExtentPoint32, TextOut) and in the dialogs:
+// a CJK-capable face found through fontconfig, else any face it has, else the built-in bitmap
+// font; on surfaces drawn without anti-aliasing in one palette index.
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_host.h"
 
@@ -18,58 +20,47 @@ constexpr int kSmallestSize = 8;
 constexpr int kLargestSize = 24;
 
 constexpr FcChar32 kCjkProbe = 0x9752;  // a Traditional Chinese ideograph every CJK face has
-
-// Faces tried when fontconfig offers none that covers Chinese.
-constexpr const char* kFallbackFonts[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
+constexpr int kDialogBitmapScale = 2;   // the bitmap font in the dialogs, for their 2-pixel units
 
 struct FontFile {
   std::string path;
   int index = 0;
+  bool chinese = false;  // the face has the Chinese probe character
 };
 
-bool FileExists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-FontFile FindFontFile() {
-  FontFile found;
-  if (!FcInit()) return found;
+// Fontconfig's faces in its order of preference for Traditional Chinese that can show Latin
+// letters and can be scaled: those with Chinese first, then the others.
+std::vector<FontFile> ListFontFiles() {
+  std::vector<FontFile> withChinese;
+  std::vector<FontFile> others;
+  if (!FcInit()) return {};
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-tw"));
-  if (pattern == nullptr) return found;
+  if (pattern == nullptr) return {};
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-  if (fonts != nullptr) {
-    for (int i = 0; i < fonts->nfont && found.path.empty(); ++i) {
-      FcCharSet* characters = nullptr;
-      FcChar8* file = nullptr;
-      int index = 0;
-      FcPattern* font = fonts->fonts[i];
-      if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch ||
-          !FcCharSetHasChar(characters, kCjkProbe) || !FcCharSetHasChar(characters, 'A')) {
-        continue;
-      }
-      if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
-      FcPatternGetInteger(font, FC_INDEX, 0, &index);
-      found.path = reinterpret_cast<const char*>(file);
-      found.index = index;
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    FcCharSet* characters = nullptr;
+    FcChar8* file = nullptr;
+    FcBool scalable = FcFalse;
+    int index = 0;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch ||
+        !FcCharSetHasChar(characters, 'A') ||
+        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+        FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) {
+      continue;
     }
-    FcFontSetDestroy(fonts);
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    const bool chinese = FcCharSetHasChar(characters, kCjkProbe);
+    (chinese ? withChinese : others)
+        .push_back({reinterpret_cast<const char*>(file), index, chinese});
   }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
   FcPatternDestroy(pattern);
-  for (const char* path : kFallbackFonts) {
-    if (!found.path.empty()) break;
-    if (FileExists(path)) found.path = path;
-  }
-  return found;
+  withChinese.insert(withChinese.end(), others.begin(), others.end());
+  return withChinese;
 }
 
 TTF_Font* OpenSizedFont(const FontFile& file, int hinting) {
@@ -88,6 +79,7 @@ TTF_Font* OpenSizedFont(const FontFile& file, int hinting) {
   return chosen;
 }
 
+// The faces in use; both null when the bitmap font draws the texts.
 struct Fonts {
   bool searched = false;
   TTF_Font* surface = nullptr;
@@ -95,32 +87,80 @@ struct Fonts {
 };
 Fonts LoadedFonts;
 
-void LoadFonts() {
-  if (LoadedFonts.searched) return;
-  LoadedFonts.searched = true;
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
-  FontFile file = FindFontFile();
-  if (file.path.empty()) return;
+bool OpenFonts(const FontFile& file) {
   LoadedFonts.surface = OpenSizedFont(file, TTF_HINTING_MONO);
   LoadedFonts.dialog = OpenSizedFont(file, TTF_HINTING_LIGHT);
+  if (LoadedFonts.surface != nullptr && LoadedFonts.dialog != nullptr) return true;
+  if (LoadedFonts.surface != nullptr) TTF_CloseFont(LoadedFonts.surface);
+  if (LoadedFonts.dialog != nullptr) TTF_CloseFont(LoadedFonts.dialog);
+  LoadedFonts = Fonts{true, nullptr, nullptr};
+  return false;
 }
 
 bool Usable(TextContext context) {
-  return context != nullptr && context->surface != nullptr && context->surface->textContextOut &&
-         LoadedFonts.surface != nullptr;
+  return context != nullptr && context->surface != nullptr && context->surface->textContextOut;
+}
+
+// The text as an 8-bit picture, 0 for the background and non-zero for the glyphs' pixels.
+SDL_Surface* RenderSurfaceText(const std::string& text) {
+  const SDL_Color white{255, 255, 255, 255};
+  if (LoadedFonts.surface == nullptr) return RenderBitmapText(text, 1, white);
+  return TTF_RenderUTF8_Solid(LoadedFonts.surface, text.c_str(), white);
 }
 
 }  // namespace
 
-TTF_Font* DialogFont() {
+void LoadFonts() {
+  if (LoadedFonts.searched) return;
+  LoadedFonts.searched = true;
+  if (TTF_WasInit() != 0 || TTF_Init() == 0) {
+    for (const FontFile& file : ListFontFiles()) {
+      if (!OpenFonts(file)) continue;
+      if (file.chinese) {
+        std::fprintf(stderr, "kova: texts in %s\n", file.path.c_str());
+      } else {
+        std::fprintf(stderr,
+                     "kova: no font with Chinese characters; texts in %s, Chinese texts with "
+                     "what it has\n",
+                     file.path.c_str());
+      }
+      return;
+    }
+  }
+  std::fprintf(stderr, "kova: no font found; texts in the built-in bitmap font (ASCII only)\n");
+}
+
+int DialogTextWidth(const std::string& text) {
   LoadFonts();
-  return LoadedFonts.dialog;
+  if (text.empty()) return 0;
+  if (LoadedFonts.dialog == nullptr) return BitmapTextWidth(text, kDialogBitmapScale);
+  int width = 0;
+  int height = 0;
+  return TTF_SizeUTF8(LoadedFonts.dialog, text.c_str(), &width, &height) == 0 ? width : 0;
+}
+
+int DialogTextHeight() {
+  LoadFonts();
+  if (LoadedFonts.dialog == nullptr) return BitmapTextHeight(kDialogBitmapScale);
+  return TTF_FontHeight(LoadedFonts.dialog);
+}
+
+int DialogLineSkip() {
+  LoadFonts();
+  if (LoadedFonts.dialog == nullptr) return BitmapLineSkip(kDialogBitmapScale);
+  return TTF_FontLineSkip(LoadedFonts.dialog);
+}
+
+SDL_Surface* RenderDialogText(const std::string& text, SDL_Color colour) {
+  LoadFonts();
+  if (text.empty()) return nullptr;
+  if (LoadedFonts.dialog == nullptr) return RenderBitmapText(text, kDialogBitmapScale, colour);
+  return TTF_RenderUTF8_Blended(LoadedFonts.dialog, text.c_str(), colour);
 }
 
 TextContext GetSurfaceTextContext(SurfaceHandle surface) {
   if (surface == nullptr || surface->locked || surface->textContextOut) return nullptr;
   if (surface->lost.load(std::memory_order_relaxed)) return nullptr;
-  if (LoadedFonts.surface == nullptr) return nullptr;  // loaded by CreateDisplay
   surface->textContextOut = true;
   surface->textContext = PlatformTextContext{surface, 0};
   return &surface->textContext;
@@ -138,6 +178,11 @@ void SetTextColourIndex(TextContext context, uint8_t paletteIndex) {
 
 bool GetTextExtent(TextContext context, const std::string& text, int* width, int* height) {
   if (!Usable(context) || width == nullptr || height == nullptr) return false;
+  if (LoadedFonts.surface == nullptr) {
+    *width = BitmapTextWidth(text, 1);
+    *height = BitmapTextHeight(1);
+    return true;
+  }
   int measuredWidth = 0;
   int measuredHeight = 0;
   if (!text.empty() &&
@@ -152,17 +197,10 @@ bool GetTextExtent(TextContext context, const std::string& text, int* width, int
 bool DrawText(TextContext context, int x, int y, const std::string& text) {
   if (!Usable(context)) return false;
   if (text.empty()) return true;
-  // Solid rendering: an 8-bit picture, 0 for the background and 1 for the glyphs' pixels.
-  SDL_Surface* glyphs =
-      TTF_RenderUTF8_Solid(LoadedFonts.surface, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* glyphs = RenderSurfaceText(text);
   if (glyphs == nullptr) return false;
   DrawMaskPixels(context->surface->image, x, y, static_cast<const uint8_t*>(glyphs->pixels),
                  glyphs->w, glyphs->h, glyphs->pitch, context->colourIndex);
   SDL_FreeSurface(glyphs);
   return true;
-}
-
-// CreateDisplay loads the font on the main thread, before any drawing thread runs.
-void LoadSurfaceFont() {
-  LoadFonts();
 }

@@ -1,9 +1,11 @@
 // The main window, the message loop over SDL's events, posted messages, the cursor and
 // message boxes. SDL's video belongs to the main thread; only PostMessage is called from
 // others.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/sdl_host.h"
 
@@ -22,14 +24,92 @@ constexpr uint64_t kSysCommandClose = 0xF060;  // SC_CLOSE
 // counts as deactivated; room for SDL's 200 ms delay and a slow window manager.
 constexpr uint32_t kFocusHandOverMs = 1000;
 
-constexpr int kWindowedWidth = 1280;
-constexpr int kWindowedHeight = 960;
+// The picture's size, whose whole multiples the fitting window takes.
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 480;
+
+// Video drivers that show nothing, used only when SDL_VIDEODRIVER names them.
+constexpr const char* kUnseenDrivers[] = {"offscreen", "dummy", "evdev"};
 
 bool VideoStarted = false;
+std::string VideoFailure;  // why no driver started, one "driver: error" per driver tried
 
-bool WindowedByEnvironment() {
+bool IsUnseenDriver(const char* name) {
+  for (const char* unseen : kUnseenDrivers) {
+    if (std::strcmp(name, unseen) == 0) return true;
+  }
+  return false;
+}
+
+// SDL's video on the driver SDL_VIDEODRIVER names, else on the first of SDL's own drivers
+// that opens a display that shows something.
+bool StartVideoDriver() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  if (named != nullptr && named[0] != '\0') {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    VideoFailure = std::string(named) + ": " + SDL_GetError();
+    return false;
+  }
+  VideoFailure.clear();
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver == nullptr || IsUnseenDriver(driver)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (!VideoFailure.empty()) VideoFailure += "; ";
+    VideoFailure += std::string(driver) + ": " + SDL_GetError();
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (VideoFailure.empty()) VideoFailure = "no video driver";
+  return false;
+}
+
+// A window dimension of KOVA_WINDOW: 1 to 16384 in decimal digits, the text moved past it.
+bool ReadDimension(const char** text, int* value) {
+  constexpr int kLargest = 16384;
+  *value = 0;
+  const char* start = *text;
+  for (; **text >= '0' && **text <= '9'; ++*text) {
+    *value = *value * 10 + (**text - '0');
+    if (*value > kLargest) return false;
+  }
+  return *text != start && *value >= 1;
+}
+
+// The main window's size and flags as KOVA_WINDOW asks; the full screen by default.
+uint32_t ChooseMainWindowSize(int* x, int* y, int* width, int* height) {
   const char* value = std::getenv("KOVA_WINDOW");
-  return value != nullptr && std::strcmp(value, "1") == 0;
+  const WindowRequest request = ParseWindowRequest(value);
+  if (!request.understood) {
+    std::fprintf(stderr, "kova: KOVA_WINDOW=%s is neither 1 nor WIDTHxHEIGHT; full screen\n",
+                 value);
+  }
+  if (!request.windowed) {
+    *width = *width > 0 ? *width : kPictureWidth;
+    *height = *height > 0 ? *height : kPictureHeight;
+    return SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  *x = SDL_WINDOWPOS_CENTERED;
+  *y = SDL_WINDOWPOS_CENTERED;
+  *width = request.width;
+  *height = request.height;
+  SDL_Rect usable{};
+  if (request.width == 0) {
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    FitWindowSize(usable.w, usable.h, width, height);
+  }
+  return SDL_WINDOW_RESIZABLE;
+}
+
+// With the display's refresh where the driver offers it, else without.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  constexpr uint32_t kTried[] = {
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_ACCELERATED,
+      SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_SOFTWARE};
+  for (uint32_t flags : kTried) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+  }
+  return nullptr;
 }
 
 const WindowClass* FindClass(const std::string& name) {
@@ -113,12 +193,6 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       QueueInputMessage(window, MessageKind::SysCommand, kSysCommandClose, 0);
       break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-      if (window == Windows.mainWindow) LosePrimarySurface();
-      break;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      LosePrimarySurface();
-      break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (window->isDialog) {
@@ -141,9 +215,6 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
-      break;
-    case SDL_DISPLAYEVENT:
-      LosePrimarySurface();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -168,12 +239,7 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      if (Windows.mainWindow != nullptr && Windows.mainWindow->texture != nullptr) {
-        SDL_DestroyTexture(Windows.mainWindow->texture);
-        Windows.mainWindow->texture = nullptr;
-        Windows.mainWindow->textureWidth = 0;
-        Windows.mainWindow->textureHeight = 0;
-      }
+      if (Windows.mainWindow != nullptr) ReleaseWindowTextures(*Windows.mainWindow);
       break;
     default:
       break;
@@ -205,6 +271,7 @@ void UpdateActivation() {
   for (const auto& window : Windows.windows) {
     if (HasInputFocus(*window)) active = true;
   }
+  if (ReceivedEndSignal() != 0) active = false;  // the end signal counts as deactivation
   if (active == Windows.appActive) return;
   Windows.appActive = active;
   AppActiveForInput.store(active, std::memory_order_relaxed);
@@ -214,6 +281,23 @@ void UpdateActivation() {
   }
 }
 
+// After an end signal the main window hears of the deactivation again and again, so that
+// a signal that came while start-up was still under way ends the run once it has begun; an
+// open dialog is answered with OK once, as nobody is left to answer it.
+void RepeatEndDeactivation() {
+  if (ReceivedEndSignal() == 0) return;
+  for (const auto& window : Windows.windows) {
+    if (!window->alive || !window->isDialog || window->dialog->endAnswered) continue;
+    window->dialog->endAnswered = true;
+    QueueInputMessage(window.get(), MessageKind::Command, kIdOk, 0);
+  }
+  if (Windows.mainWindow == nullptr) return;
+  for (const Message& message : Windows.inputMessages) {
+    if (message.kind == MessageKind::ActivateApp && message.wParam == 0) return;
+  }
+  QueueInputMessage(Windows.mainWindow, MessageKind::ActivateApp, 0, 0);
+}
+
 void PumpEvents() {
   if (!VideoStarted) return;
   UpdateRelativeMouse();
@@ -221,6 +305,7 @@ void PumpEvents() {
   while (SDL_PollEvent(&event))
     HandleEvent(event);
   UpdateActivation();
+  RepeatEndDeactivation();
   PresentMainWindow(true);
 }
 
@@ -280,13 +365,51 @@ bool EnsureVideo() {
   // Dialogs draw into plain window surfaces; a texture behind them would make SDL create
   // their X windows anew, losing class and position.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (!StartVideoDriver()) return false;
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
   PostedMessages.wakeEventType = SDL_RegisterEvents(1);
   if (PostedMessages.wakeEventType == static_cast<uint32_t>(-1)) PostedMessages.wakeEventType = 0;
   SDL_StopTextInput();
   SDL_ShowCursor(Windows.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
   VideoStarted = true;
   return true;
+}
+
+const std::string& VideoStartFailure() {
+  return VideoFailure;
+}
+
+WindowRequest ParseWindowRequest(const char* value) {
+  WindowRequest request;
+  if (value == nullptr || value[0] == '\0') return request;
+  if (std::strcmp(value, "1") == 0) {
+    request.windowed = true;
+    return request;
+  }
+  int width = 0;
+  int height = 0;
+  const char* text = value;
+  const bool widthRead = ReadDimension(&text, &width) && (*text == 'x' || *text == 'X');
+  if (widthRead) ++text;
+  request.understood = widthRead && ReadDimension(&text, &height) && *text == '\0';
+  if (!request.understood) return request;
+  request.windowed = true;
+  request.width = width;
+  request.height = height;
+  return request;
+}
+
+void FitWindowSize(int usableWidth, int usableHeight, int* width, int* height) {
+  const int multiple = std::min(usableWidth / kPictureWidth, usableHeight / kPictureHeight);
+  if (multiple >= 1) {
+    *width = multiple * kPictureWidth;
+    *height = multiple * kPictureHeight;
+    return;
+  }
+  // Smaller than the picture: the largest 4:3 size inside, at least a pixel.
+  const int64_t widest = std::min<int64_t>(usableWidth, int64_t{usableHeight} * 4 / 3);
+  *width = static_cast<int>(std::max<int64_t>(1, widest));
+  *height = static_cast<int>(std::max<int64_t>(1, widest * 3 / 4));
 }
 
 bool IsLiveWindow(WindowHandle window) {
@@ -314,29 +437,18 @@ WindowHandle CreateMainWindow(const std::string& className, const std::string& t
   if (windowClass == nullptr || windowClass->procedure == nullptr) return nullptr;
   if (Windows.mainWindow != nullptr) return nullptr;  // one main window at a time
   if (!EnsureVideo()) {
-    std::fprintf(stderr, "kova: no display: %s\n", SDL_GetError());
+    std::fprintf(stderr, "kova: no display: %s\n", VideoStartFailure().c_str());
     return nullptr;
   }
-  // The game window covers the desktop unless KOVA_WINDOW=1 asks for a window; the
-  // requested rectangle only matters in that the system asks for the whole screen.
-  uint32_t flags = SDL_WINDOW_HIDDEN;
-  if (WindowedByEnvironment()) {
-    x = SDL_WINDOWPOS_CENTERED;
-    y = SDL_WINDOWPOS_CENTERED;
-    width = kWindowedWidth;
-    height = kWindowedHeight;
-  } else {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    width = width > 0 ? width : kWindowedWidth;
-    height = height > 0 ? height : kWindowedHeight;
-  }
+  // The game window covers the desktop unless KOVA_WINDOW asks for a window; the requested
+  // rectangle only matters in that the system asks for the whole screen.
+  const uint32_t flags = SDL_WINDOW_HIDDEN | ChooseMainWindowSize(&x, &y, &width, &height);
   SDL_Window* sdlWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
   if (sdlWindow == nullptr) {
     std::fprintf(stderr, "kova: cannot create the window: %s\n", SDL_GetError());
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = CreateRenderer(sdlWindow);
   if (renderer == nullptr) {
     std::fprintf(stderr, "kova: cannot create a renderer: %s\n", SDL_GetError());
     SDL_DestroyWindow(sdlWindow);
@@ -344,6 +456,9 @@ WindowHandle CreateMainWindow(const std::string& className, const std::string& t
   }
   // After the renderer: an OpenGL renderer makes SDL create the X window anew.
   SetX11WindowClass(sdlWindow, className);
+  if ((flags & SDL_WINDOW_RESIZABLE) != 0) {
+    SetX11WindowAspect(sdlWindow, kPictureWidth, kPictureHeight);
+  }
   SetIcon(sdlWindow, *windowClass);
   auto window = std::make_unique<PlatformWindow>();
   window->sdlWindow = sdlWindow;
@@ -404,10 +519,9 @@ bool DestroyWindow(WindowHandle window) {
     Windows.mainWindow = nullptr;
     SDL_SetRelativeMouseMode(SDL_FALSE);
   }
-  if (window->texture != nullptr) SDL_DestroyTexture(window->texture);
+  ReleaseWindowTextures(*window);
   SDL_DestroyRenderer(window->renderer);
   SDL_DestroyWindow(window->sdlWindow);
-  window->texture = nullptr;
   window->renderer = nullptr;
   window->sdlWindow = nullptr;
   return true;

@@ -1,5 +1,5 @@
-// The X11 side of the desktop: the main window's WM_CLASS and the list of top-level windows
-// (EnumWindows with GetClassName and GetWindowText).
+// The X11 side of the desktop: the main window's WM_CLASS and aspect hint, and the list of
+// top-level windows (EnumWindows with GetClassName and GetWindowText).
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -95,6 +95,22 @@ void SetX11WindowClass(SDL_Window* window, const std::string& className) {
   hint.res_name = name.data();
   hint.res_class = name.data();
   XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+  XFlush(info.info.x11.display);
+}
+
+void SetX11WindowAspect(SDL_Window* window, int width, int height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  long supplied = 0;
+  XGetWMNormalHints(info.info.x11.display, info.info.x11.window, hints, &supplied);
+  hints->flags |= PAspect;
+  hints->min_aspect.x = hints->max_aspect.x = width;
+  hints->min_aspect.y = hints->max_aspect.y = height;
+  XSetWMNormalHints(info.info.x11.display, info.info.x11.window, hints);
+  XFree(hints);
   XFlush(info.info.x11.display);
 }
 

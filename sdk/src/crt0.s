@@ -1,22 +1,23 @@
-; Start-up of the demo board program: reset and interrupt entries, the stack and variables in
-; the battery RAM, interrupt mode 2, and the blit runner that is copied into the overlay RAM.
+; Start-up code of a board program: reset and interrupt entries, the stack and variables in
+; the battery RAM, interrupt mode 2 with the vectors 0x42 and 0x46, and the link order of the
+; program's areas. Linked first, before the program's own objects.
 ;
 ; Memory plan (processor addresses):
 ;   0000-00FF  reset, RST 38 trap, IM 2 vector words at 0042 (timer) and 0046 (frame)
 ;   0100-6FFF  fixed ROM: code (_CODE), constants, initial values (_INITIALIZER); the
-;              overlay covers 7000-707F at power-on, until InstallOverlay moves it
-;   7F00-7F7F  the overlay page: 0xFF bytes in ROM (RST 38, the trap) under the overlay RAM
-;   8000-DFFF  bank 0 (_BANK0): the service screen; bank 1 holds texts, bank 14 the palette
-;   E000-E03F  battery RAM kept across runs: credits and best scores (never cleared here)
-;   E040-E0FF  a diagnostic block the board program fills for the service screen and tests
-;   E100-      variables (_DATA, zeroed; _INITIALIZED, copied)
+;              overlay covers 7000-707F at power-on, so nothing of the program lies there
+;   7F00-7F7F  0xFF bytes (RST 38, the trap) under the overlay page, for a program that moves
+;              the overlay RAM there and puts code into it
+;   8000-DFFF  the bank window: bank 0 (_BANK0) is linked with the fixed ROM; banks 1-6 are
+;              linked on their own
+;   E000-      the program's own battery RAM blocks, below the variables: never touched here
+;   DATA-      variables (_DATA, zeroed; _INITIALIZED, copied), from the DATA address the
+;              build gives (0xE100 unless the program asks for another)
 ;   -FFEF      the stack, downwards from FFF0; FFF0-FFFF are the mapped registers
 
-        .module crt0
+        .module kova_crt0
         .globl  _main
-        .globl  _FatalTrap
-        .globl  _FrameTicks
-        .globl  _TimerTicks
+        .globl  _KovaTrap
         .globl  s__DATA
         .globl  l__DATA
         .globl  s__INITIALIZER
@@ -24,15 +25,13 @@
         .globl  s__INITIALIZED
 
 STACK_TOP       = 0xFFF0
-OVERLAY_PAGE    = 0x7F
 
         .area   _HEADER (ABS)
         .org    0x0000
         di
         jp      init
 
-        ; RST 38: reached only by running into the 0xFF bytes under the overlay page (the
-        ; overlay RAM did not hold the blit runner) or into erased ROM.
+        ; RST 38: reached by running into 0xFF bytes (erased ROM, the overlay page's ROM).
         .org    0x0038
         di
         jp      trap
@@ -56,10 +55,17 @@ OVERLAY_PAGE    = 0x7F
         .area   _BSS
         .area   _HEAP
 
+        .area   _DATA
+; Counters raised by the interrupts; 8 bits, so a read is never torn.
+_KovaFrameTicks::
+        .ds     1
+_KovaTimerTicks::
+        .ds     1
+
         .area   _CODE
 init:
         ld      sp, #STACK_TOP
-        ; Zeroed variables. The battery RAM block below s__DATA is left as it is.
+        ; Zeroed variables. The battery RAM below s__DATA is left as it is.
         ld      bc, #l__DATA
         ld      a, b
         or      a, c
@@ -91,13 +97,13 @@ initialised:
         call    _main
 trap:
         ld      sp, #STACK_TOP
-        jp      _FatalTrap
+        jp      _KovaTrap
 
         ; 0x42, four times a frame: the game clock.
 timer_interrupt:
         push    af
         push    hl
-        ld      hl, #_TimerTicks
+        ld      hl, #_KovaTimerTicks
         inc     (hl)
         pop     hl
         pop     af
@@ -108,7 +114,7 @@ timer_interrupt:
 frame_interrupt:
         push    af
         push    hl
-        ld      hl, #_FrameTicks
+        ld      hl, #_KovaFrameTicks
         inc     (hl)
         pop     hl
         pop     af
@@ -120,7 +126,7 @@ gsinit:
         .area   _GSFINAL
         ret
 
-        ; The overlay page: nothing but 0xFF (RST 38) in ROM, so that a fetch the overlay RAM
+        ; The overlay page's ROM: nothing but 0xFF (RST 38), so that a fetch the overlay RAM
         ; does not serve ends in the trap.
         .area   _OVERLAY_ROM (ABS)
         .org    0x7F00

@@ -1,4 +1,4 @@
-// The demo build's check of its board program: the documented Z80 instruction set with its
+// kova-program's check of a board program: the documented Z80 instruction set with its
 // lengths, the listing check that fails the build on an undocumented instruction or on one
 // the image does not hold, and the memory plan.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ struct DecodeCase {
   const char* what;
 };
 
-TEST(DemoZ80Decode, DocumentedFormsAndTheirLengths) {
+TEST(ProgramZ80Decode, DocumentedFormsAndTheirLengths) {
   const DecodeCase cases[] = {
       {{0x00}, true, 1, "NOP"},
       {{0x3E, 0x05}, true, 2, "LD A,n"},
@@ -79,7 +79,7 @@ TEST(DemoZ80Decode, DocumentedFormsAndTheirLengths) {
   }
 }
 
-TEST(DemoZ80Decode, EveryFirstByteDecodesOrIsRefused) {
+TEST(ProgramZ80Decode, EveryFirstByteDecodesOrIsRefused) {
   // Whatever follows, a decode never claims more bytes than it was given.
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
@@ -96,7 +96,7 @@ TEST(DemoZ80Decode, EveryFirstByteDecodesOrIsRefused) {
   }
 }
 
-class DemoProgramCheck : public ::testing::Test {
+class ProgramCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     directory_ =
@@ -127,7 +127,7 @@ ProgramImage SmallImage() {
   return image;
 }
 
-TEST_F(DemoProgramCheck, AListingWithAnUndocumentedInstructionFails) {
+TEST_F(ProgramCheck, AListingWithAnUndocumentedInstructionFails) {
   const ProgramImage image = SmallImage();
   const std::string listing =
       Write("code.rst",
@@ -143,7 +143,7 @@ TEST_F(DemoProgramCheck, AListingWithAnUndocumentedInstructionFails) {
       << problems[0];
 }
 
-TEST_F(DemoProgramCheck, AListedInstructionMustBeInTheImage) {
+TEST_F(ProgramCheck, AListedInstructionMustBeInTheImage) {
   ProgramImage image = SmallImage();
   image.bytes[0x101] = 0x06;
   const std::string listing = Write("code.rst",
@@ -157,7 +157,7 @@ TEST_F(DemoProgramCheck, AListedInstructionMustBeInTheImage) {
   EXPECT_NE(problems[1].find("not in the image as listed at 0x9000"), std::string::npos);
 }
 
-TEST_F(DemoProgramCheck, EveryImageByteMustComeFromAListing) {
+TEST_F(ProgramCheck, EveryImageByteMustComeFromAListing) {
   // Code at 0x0100 (5 bytes), a string over two listing lines at 0x0105 (9 bytes) and one
   // byte at 0x0110 that no listing accounts for.
   ProgramImage image = SmallImage();
@@ -186,7 +186,7 @@ TEST_F(DemoProgramCheck, EveryImageByteMustComeFromAListing) {
       << unlisted[0];
 }
 
-TEST_F(DemoProgramCheck, HexFilesAreLaidOutAtRomOffsets) {
+TEST_F(ProgramCheck, HexFilesAreLaidOutAtRomOffsets) {
   // Two bytes at 0x0100 in the fixed ROM, two at 0x8000 of bank 1 (image offset 0x10000).
   const std::string fixed = Write("fixed.ihx", ":020100003E05BA\n:00000001FF\n");
   const std::string bank = Write("bank.ihx", ":02800000C9C9EC\n:00000001FF\n");
@@ -208,7 +208,7 @@ TEST_F(DemoProgramCheck, HexFilesAreLaidOutAtRomOffsets) {
   EXPECT_NE(error.find("wrong record checksum"), std::string::npos) << error;
 }
 
-TEST_F(DemoProgramCheck, TheMemoryPlanIsKept) {
+TEST_F(ProgramCheck, TheMemoryPlanIsKept) {
   ProgramImage image;
   image.bytes.assign(0x8000, 0xFF);
   image.used.assign(0x8000, false);

@@ -1,4 +1,4 @@
-// The demo program's image at program ROM offsets, made from the linker's Intel HEX output,
+// A board program's image at program ROM offsets, made from the linker's Intel HEX output,
 // and the checks the build runs on it: where the areas lie (linker map), and that every
 // instruction the assembler listed is a documented one and is in the image as listed.
 #pragma once
@@ -31,10 +31,13 @@ struct MapArea {
 };
 bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::string& error);
 
-// The memory plan: fixed ROM areas below the overlay page, bank 0's code inside the bank
-// window, the variables between the battery RAM blocks and the stack's reserve. Returns the
-// problems found.
-std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas);
+// The memory plan: fixed ROM areas below the power-on overlay at 0x7000, bank 0's code inside
+// the bank window, 0xFF bytes at 0x7F00-0x7F7F under the overlay page, the variables between
+// the program's battery RAM blocks (below `variables_start`) and the stack's reserve from
+// 0xFC00. Returns the problems found.
+constexpr uint32_t kDefaultVariablesStart = 0xE100;
+std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas,
+                                     uint32_t variables_start = kDefaultVariablesStart);
 
 // Every instruction line of an assembler listing (relocated by the linker, .rst): the
 // bytes must form one documented instruction and must be in the image at that address.

@@ -8,11 +8,10 @@
 
 namespace {
 
-// The memory plan of demo/src/crt0.s.
-constexpr uint32_t kPowerOnOverlayPage = 0x7000;  // covered by the overlay until InstallOverlay
-constexpr uint32_t kOverlayPage = 0x7F00;
+// The memory plan of the SDK's start-up code (sdk/src/crt0.s).
+constexpr uint32_t kPowerOnOverlayPage = 0x7000;  // covered by the overlay at power-on
+constexpr uint32_t kOverlayPage = 0x7F00;         // 0xFF bytes under the program's overlay
 constexpr uint32_t kOverlayPageEnd = 0x7F80;
-constexpr uint32_t kVariablesStart = 0xE100;  // below: the battery RAM blocks
 constexpr uint32_t kStackReserveStart = 0xFC00;
 constexpr uint32_t kChecksumWord = 0x3DFFE;  // the packer's; must stay free
 constexpr uint32_t kImageLimit = 0x40000;
@@ -184,7 +183,8 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
   return true;
 }
 
-std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas) {
+std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas,
+                                     uint32_t variables_start) {
   std::vector<std::string> problems;
   for (const MapArea& area : areas) {
     if (area.size == 0) continue;
@@ -201,8 +201,8 @@ std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vecto
       }
     } else if (area.name == "_DATA" || area.name == "_INITIALIZED" || area.name == "_BSS" ||
                area.name == "_HEAP") {
-      if (area.address < kVariablesStart) {
-        problems.push_back(name + " overlaps the battery RAM blocks below 0xE100");
+      if (area.address < variables_start) {
+        problems.push_back(name + " overlaps the battery RAM blocks below " + Hex(variables_start));
       }
       if (end > kStackReserveStart) {
         problems.push_back(name + " leaves the stack less than its reserve from 0xFC00");

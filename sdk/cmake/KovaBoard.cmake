@@ -1,0 +1,275 @@
+# KovaBoard.cmake: builds a program for the board with SDCC and packs it into a ROM set.
+#
+#   include(/path/to/sdk/cmake/KovaBoard.cmake)   # or share/kova/sdk/cmake of an install
+#   kova_board_program(NAME
+#     SOURCES files...                C (.c) and assembly (.s) files of the fixed ROM
+#     [BANK0 files...]                files whose code and constants go into bank 0, linked
+#                                     with the fixed ROM
+#     [BANK1 files...] ... [BANK6 files...]  files of banks 1-6, each bank linked on its own
+#     MANIFEST file                   the ROM set's sheets and sounds (no "program" line: the
+#                                     build adds it); relative paths from the manifest's folder
+#     [LAYOUT_HEADER name.h]          writes the manifest's sheet words and phrase numbers into
+#                                     name.h, on the program's include path
+#     [INCLUDE_DIRS dirs...]          more include directories for SDCC
+#     [DEPENDS files...]              more files the program's build depends on
+#     [DATA address]                  where the variables start (default 0xE100); the battery
+#                                     RAM below them is the program's own, never cleared
+#     [OUTPUT_DIRECTORY dir]          where KOVA.BXP, KOVA.EXP, KOVA.CCE and NAME.noi go
+#                                     (default ${CMAKE_CURRENT_BINARY_DIR}/NAME)
+#     [SDCC_FLAGS flags...])          instead of the default -mz80 --std-c11 --opt-code-speed
+#
+# The start-up code (sdk/src/crt0.s) and the routines of kova.h are linked first. Every
+# instruction of every listing must be one this board implements (kova-program checks it,
+# with the memory plan, and fails the build otherwise), and every byte of the image must come
+# from a listing: the program links no compiler library. The target NAME (built by default)
+# makes the ROM set and checks it with `kova-tool romset verify`; NAME.noi holds the program's
+# symbols for `kova-tool disasm` and `kova-tool debug` (bank N's at N x 0x10000 + address).
+# Needs Debian's sdcc package; finds kova-tool and kova-program in the build that includes
+# this file or beside the installed SDK.
+
+# In script mode this file writes the build's manifest: the program line, then MANIFEST's
+# lines with their sheet and sound paths made absolute.
+#   cmake -DMANIFEST=file -DIMAGE=program.bin -DOUTPUT=file -P KovaBoard.cmake
+if(CMAKE_SCRIPT_MODE_FILE)
+  get_filename_component(manifest_dir "${MANIFEST}" DIRECTORY)
+  file(STRINGS "${MANIFEST}" lines)
+  set(text "# Written by the board program's build from ${MANIFEST}.\nprogram \"${IMAGE}\"\n")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*program([ \t]|$)")
+      message(FATAL_ERROR "${MANIFEST}: the build adds the program line; remove it")
+    endif()
+    if(line MATCHES "^([ \t]*(sheet|sound)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+)(\"[^\"]*\"|[^ \t#\"]+)(.*)$")
+      set(head "${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_3}")
+      set(tail "${CMAKE_MATCH_4}")
+      string(REGEX REPLACE "^\"(.*)\"$" "\\1" path "${path}")
+      if(NOT IS_ABSOLUTE "${path}")
+        set(path "${manifest_dir}/${path}")
+      endif()
+      set(line "${head}\"${path}\"${tail}")
+    endif()
+    string(APPEND text "${line}\n")
+  endforeach()
+  file(WRITE "${OUTPUT}.tmp" "${text}")
+  file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
+  return()
+endif()
+
+set(KOVA_SDK_DIR ${CMAKE_CURRENT_LIST_DIR}/.. CACHE INTERNAL "The board program SDK")
+set(KOVA_BOARD_CMAKE_FILE ${CMAKE_CURRENT_LIST_FILE} CACHE INTERNAL "")
+find_program(KOVA_SDCC sdcc REQUIRED)
+find_program(KOVA_SDASZ80 sdasz80 REQUIRED)
+find_program(KOVA_SDLDZ80 sdldz80 REQUIRED)
+
+# The kit's programs: the targets of the build that includes this file, else the installed ones.
+function(kova_board_tool variable name)
+  if(TARGET ${name})
+    set(${variable} $<TARGET_FILE:${name}> PARENT_SCOPE)
+    set(${variable}_TARGET ${name} PARENT_SCOPE)
+  else()
+    find_program(KOVA_TOOL_${name} ${name} HINTS ${KOVA_SDK_DIR}/../../../bin REQUIRED)
+    set(${variable} ${KOVA_TOOL_${name}} PARENT_SCOPE)
+    set(${variable}_TARGET "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# One source to OUTPUT_VAR (its .rel, named PREFIX + the source's stem); segment: the bank
+# area for --codeseg/--constseg.
+function(kova_board_object name prefix source segment flags include_flags depends output_var)
+  get_filename_component(source ${source} ABSOLUTE)
+  get_filename_component(stem ${source} NAME_WE)
+  set(stem ${prefix}${stem})
+  get_filename_component(extension ${source} EXT)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_z80)
+  set(object ${dir}/${stem}.rel)
+  if(extension STREQUAL ".s")
+    add_custom_command(
+      OUTPUT ${object}
+      BYPRODUCTS ${dir}/${stem}.lst
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${KOVA_SDASZ80} -p -l -o -g ${object} ${source}
+      DEPENDS ${source}
+      COMMENT "Assembling ${stem}.s for the board"
+      VERBATIM)
+  else()
+    set(segment_flags)
+    if(segment)
+      set(segment_flags --codeseg ${segment} --constseg ${segment})
+    endif()
+    add_custom_command(
+      OUTPUT ${object}
+      BYPRODUCTS ${dir}/${stem}.asm ${dir}/${stem}.lst
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${KOVA_SDCC} ${flags} ${include_flags} ${segment_flags} -S -o ${dir}/${stem}.asm
+              ${source}
+      COMMAND ${KOVA_SDASZ80} -p -l -o -g ${object} ${dir}/${stem}.asm
+      DEPENDS ${source} ${depends}
+      COMMENT "Compiling ${stem}.c for the board"
+      VERBATIM)
+  endif()
+  set(${output_var} ${object} PARENT_SCOPE)
+endfunction()
+
+function(kova_board_program name)
+  set(bank_keywords BANK0 BANK1 BANK2 BANK3 BANK4 BANK5 BANK6)
+  cmake_parse_arguments(ARG "" "MANIFEST;LAYOUT_HEADER;DATA;OUTPUT_DIRECTORY"
+    "SOURCES;INCLUDE_DIRS;DEPENDS;SDCC_FLAGS;${bank_keywords}" ${ARGN})
+  if(NOT ARG_SOURCES OR NOT ARG_MANIFEST)
+    message(FATAL_ERROR "kova_board_program(${name}) needs SOURCES and MANIFEST")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kova_board_program(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_DATA)
+    set(ARG_DATA 0xE100)
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  endif()
+  if(NOT ARG_SDCC_FLAGS)
+    set(ARG_SDCC_FLAGS -mz80 --std-c11 --opt-code-speed)
+  endif()
+  get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE)
+  kova_board_tool(kova_tool kova-tool)
+  kova_board_tool(kova_program kova-program)
+
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_z80)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${name}_include)
+  set(include_flags -I${KOVA_SDK_DIR}/include -I${generated})
+  set(depends ${ARG_DEPENDS} ${kova_tool_TARGET})
+  file(GLOB sdk_headers CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/include/*.h)
+  list(APPEND depends ${sdk_headers})
+  foreach(include_dir ${ARG_INCLUDE_DIRS})
+    get_filename_component(include_dir ${include_dir} ABSOLUTE)
+    list(APPEND include_flags -I${include_dir})
+    file(GLOB headers CONFIGURE_DEPENDS ${include_dir}/*.h)
+    list(APPEND depends ${headers})
+  endforeach()
+  set(all_sources ${ARG_SOURCES})
+  foreach(keyword ${bank_keywords})
+    list(APPEND all_sources ${ARG_${keyword}})
+  endforeach()
+  foreach(source ${all_sources})
+    get_filename_component(source_dir ${source} ABSOLUTE)
+    get_filename_component(source_dir ${source_dir} DIRECTORY)
+    list(APPEND include_flags -I${source_dir})
+    file(GLOB headers CONFIGURE_DEPENDS ${source_dir}/*.h)
+    list(APPEND depends ${headers})
+  endforeach()
+  list(REMOVE_DUPLICATES include_flags)
+  list(REMOVE_DUPLICATES depends)
+
+  if(ARG_LAYOUT_HEADER)
+    set(layout ${generated}/${ARG_LAYOUT_HEADER})
+    add_custom_command(
+      OUTPUT ${layout}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
+      COMMAND ${kova_tool} romset build ${manifest} --header ${layout}
+      DEPENDS ${kova_tool_TARGET} ${manifest}
+      COMMENT "Laying out ${name}'s ROM set"
+      VERBATIM)
+    list(APPEND depends ${layout})
+  endif()
+
+  # The fixed link: start-up code first, the SDK's routines, the program, bank 0.
+  set(fixed_objects)
+  foreach(source ${KOVA_SDK_DIR}/src/crt0.s ${KOVA_SDK_DIR}/src/runtime.s
+                 ${KOVA_SDK_DIR}/src/kova.c)
+    kova_board_object(${name} sdk_ ${source} "" "${ARG_SDCC_FLAGS}" "${include_flags}"
+                      "${depends}" object)
+    list(APPEND fixed_objects ${object})
+  endforeach()
+  foreach(source ${ARG_SOURCES})
+    kova_board_object(${name} "" ${source} "" "${ARG_SDCC_FLAGS}" "${include_flags}"
+                      "${depends}" object)
+    list(APPEND fixed_objects ${object})
+  endforeach()
+  foreach(source ${ARG_BANK0})
+    kova_board_object(${name} "" ${source} BANK0 "${ARG_SDCC_FLAGS}" "${include_flags}"
+                      "${depends}" object)
+    list(APPEND fixed_objects ${object})
+  endforeach()
+  set(program_options)
+  foreach(object ${fixed_objects})
+    string(REGEX REPLACE "\\.rel$" ".rst" listing ${object})
+    list(APPEND fixed_listings ${listing})
+    list(APPEND program_options --listing ${listing})
+  endforeach()
+  # -u writes the listings with final addresses (.rst), -j the symbols (.noi).
+  add_custom_command(
+    OUTPUT ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi
+    BYPRODUCTS ${fixed_listings}
+    COMMAND ${KOVA_SDLDZ80} -n -m -j -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
+            -i ${dir}/main.ihx ${fixed_objects}
+    DEPENDS ${fixed_objects}
+    WORKING_DIRECTORY ${dir}
+    COMMENT "Linking board program ${name}"
+    VERBATIM)
+  set(link_outputs ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi)
+
+  foreach(bank 1 2 3 4 5 6)
+    if(NOT ARG_BANK${bank})
+      continue()
+    endif()
+    set(bank_objects)
+    set(bank_listings)
+    foreach(source ${ARG_BANK${bank}})
+      kova_board_object(${name} "" ${source} BANK${bank} "${ARG_SDCC_FLAGS}" "${include_flags}"
+                        "${depends}" object)
+      list(APPEND bank_objects ${object})
+      string(REGEX REPLACE "\\.rel$" ".rst" listing ${object})
+      list(APPEND bank_listings ${listing})
+      list(APPEND program_options --bank-listing ${bank} ${listing})
+    endforeach()
+    add_custom_command(
+      OUTPUT ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi
+      BYPRODUCTS ${bank_listings} ${dir}/bank${bank}.map
+      COMMAND ${KOVA_SDLDZ80} -n -m -j -u -b _BANK${bank}=0x8000 -i ${dir}/bank${bank}.ihx
+              ${bank_objects}
+      DEPENDS ${bank_objects}
+      WORKING_DIRECTORY ${dir}
+      COMMENT "Linking bank ${bank} of board program ${name}"
+      VERBATIM)
+    list(APPEND link_outputs ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi)
+    list(APPEND program_options --bank ${bank} ${dir}/bank${bank}.ihx
+                                --bank-noi ${bank} ${dir}/bank${bank}.noi)
+  endforeach()
+
+  set(image ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
+  set(symbols ${ARG_OUTPUT_DIRECTORY}/${name}.noi)
+  add_custom_command(
+    OUTPUT ${image} ${symbols}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_OUTPUT_DIRECTORY}
+    COMMAND ${kova_program} --out ${image} --map ${dir}/main.map --main ${dir}/main.ihx
+            --variables ${ARG_DATA} --symbols ${symbols} --noi ${dir}/main.noi
+            ${program_options}
+    DEPENDS ${kova_program_TARGET} ${link_outputs}
+    COMMENT "Checking board program ${name}'s image"
+    VERBATIM)
+
+  set(build_manifest ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
+  add_custom_command(
+    OUTPUT ${build_manifest}
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DIMAGE=${image} -DOUTPUT=${build_manifest}
+            -P ${KOVA_BOARD_CMAKE_FILE}
+    DEPENDS ${manifest} ${KOVA_BOARD_CMAKE_FILE}
+    COMMENT "Writing ${name}'s ROM set manifest"
+    VERBATIM)
+  set(romset ${ARG_OUTPUT_DIRECTORY}/KOVA.BXP ${ARG_OUTPUT_DIRECTORY}/KOVA.EXP
+             ${ARG_OUTPUT_DIRECTORY}/KOVA.CCE)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.verified)
+  add_custom_command(
+    OUTPUT ${romset}
+    COMMAND ${kova_tool} romset build ${build_manifest} --out ${ARG_OUTPUT_DIRECTORY}
+    DEPENDS ${kova_tool_TARGET} ${build_manifest} ${image} ${ARG_DEPENDS}
+    COMMENT "Packing ${name}'s ROM set"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${kova_tool} romset verify ${ARG_OUTPUT_DIRECTORY}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${kova_tool_TARGET} ${romset}
+    COMMENT "Verifying ${name}'s ROM set"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${stamp} ${symbols})
+endfunction()

@@ -1,0 +1,146 @@
+// kova-program: makes a board program's image from its linked parts and checks it.
+//   kova-program --out IMAGE --map MAIN.map --main MAIN.ihx [--bank N FILE.ihx]...
+//                [--listing FILE.rst]... [--bank-listing N FILE.rst]... [--variables ADDR]
+//                [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]
+// MAIN.ihx holds the fixed ROM and bank 0, each --bank file one more bank linked at 0x8000.
+// Fails (status 1) on any problem: areas outside the memory plan, an undocumented (or, on
+// this board, useless) instruction in a listing, a listed instruction not in the image, a
+// byte of the image that no listing accounts for. --symbols writes the program's symbols
+// as one NoICE file, each bank's window symbols at BANK x 0x10000 + ADDRESS.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/symbols.h"
+#include "program_image.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(
+      stderr,
+      "usage: kova-program --out IMAGE --map MAIN.map --main MAIN.ihx "
+      "[--bank N FILE.ihx]... [--listing FILE.rst]... [--bank-listing N FILE.rst]... "
+      "[--variables ADDR] [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]\n");
+  return 2;
+}
+
+// The main link's symbols as they are, and each bank link's symbols in the window with their
+// bank (the rest of a bank link's symbols, area starts and lengths, name nothing there).
+bool WriteSymbols(const std::string& out, const std::string& main_noi,
+                  const std::vector<std::pair<int, std::string>>& bank_nois, std::string& error) {
+  SymbolTable all;
+  if (!LoadSymbols(main_noi, &all, &error)) return false;
+  for (const auto& [bank, path] : bank_nois) {
+    SymbolTable linked;
+    if (!LoadSymbols(path, &linked, &error)) return false;
+    for (Symbol& symbol : linked.symbols) {
+      if (!InBankWindow(symbol.address)) continue;
+      symbol.bank = static_cast<int16_t>(bank);
+      all.symbols.push_back(symbol);
+    }
+  }
+  std::ofstream file(out);
+  for (const Symbol& symbol : all.symbols) {
+    const unsigned value =
+        symbol.bank > 0 ? symbol.bank * 0x10000u + symbol.address : symbol.address;
+    file << "DEF " << symbol.name << " 0x" << std::hex << std::uppercase << value << std::dec
+         << "\n";
+  }
+  file.close();
+  if (!file) {
+    error = out + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, map, main_hex, symbols_out, main_noi;
+  uint32_t variables = kDefaultVariablesStart;
+  std::vector<std::pair<int, std::string>> banks;
+  std::vector<std::pair<int, std::string>> listings;
+  std::vector<std::pair<int, std::string>> bank_nois;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (option == "--map" && i + 1 < argc) {
+      map = argv[++i];
+    } else if (option == "--main" && i + 1 < argc) {
+      main_hex = argv[++i];
+    } else if (option == "--listing" && i + 1 < argc) {
+      listings.emplace_back(0, argv[++i]);
+    } else if (option == "--symbols" && i + 1 < argc) {
+      symbols_out = argv[++i];
+    } else if (option == "--noi" && i + 1 < argc) {
+      main_noi = argv[++i];
+    } else if (option == "--variables" && i + 1 < argc) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(argv[++i], &end, 0);
+      if (*end != '\0' || value < 0xE000 || value >= 0xFC00) return Usage();
+      variables = static_cast<uint32_t>(value);
+    } else if ((option == "--bank" || option == "--bank-listing" || option == "--bank-noi") &&
+               i + 2 < argc) {
+      const int bank = std::atoi(argv[i + 1]);
+      if (bank < 1 || bank > 6) return Usage();
+      auto& list = option == "--bank" ? banks : option == "--bank-noi" ? bank_nois : listings;
+      list.emplace_back(bank, argv[i + 2]);
+      i += 2;
+    } else {
+      return Usage();
+    }
+  }
+  if (out.empty() || map.empty() || main_hex.empty()) return Usage();
+  if (symbols_out.empty() != main_noi.empty()) return Usage();
+
+  ProgramImage image;
+  std::string error;
+  if (!AddHexFile(image, main_hex, 0, error)) {
+    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+    return 1;
+  }
+  for (const auto& [bank, path] : banks) {
+    if (!AddHexFile(image, path, bank, error)) {
+      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::vector<MapArea> areas;
+  if (!ReadMapAreas(map, areas, error)) {
+    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> problems = CheckLayout(image, areas, variables);
+  size_t instructions = 0;
+  std::vector<bool> listed(image.bytes.size(), false);
+  for (const auto& [bank, path] : listings)
+    instructions += CheckListing(image, path, bank, problems, &listed);
+  if (instructions == 0) problems.push_back("no instructions found in the listings");
+  for (const std::string& problem : CheckAllListed(image, listed))
+    problems.push_back(problem);
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "kova-program: %s\n", problem.c_str());
+  if (!problems.empty()) return 1;
+
+  if (!symbols_out.empty() && !WriteSymbols(symbols_out, main_noi, bank_nois, error)) {
+    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+    return 1;
+  }
+  std::ofstream file(out, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(image.bytes.data()),
+             static_cast<std::streamsize>(image.bytes.size()));
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "kova-program: %s cannot be written\n", out.c_str());
+    return 1;
+  }
+  std::printf("kova-program: %s, %zu bytes; %zu instructions checked, all documented\n",
+              out.c_str(), image.bytes.size(), instructions);
+  return 0;
+}
