@@ -8,15 +8,21 @@
 #include <string>
 #include <vector>
 
-// A 16-bit mono PCM WAV of the samples at `rate` Hz.
-inline bool WriteWav(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples) {
+// A mono sound file of the samples at `rate` Hz, in libsndfile's `format`.
+inline bool WriteSound(const std::string& path, int format, uint32_t rate,
+                       const std::vector<int16_t>& samples) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(rate);
   info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return false;
   const auto count = static_cast<sf_count_t>(samples.size());
   const bool complete = sf_write_short(file, samples.data(), count) == count;
   return sf_close(file) == 0 && complete;
+}
+
+// A 16-bit mono PCM WAV of the samples at `rate` Hz.
+inline bool WriteWav(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples) {
+  return WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, samples);
 }
