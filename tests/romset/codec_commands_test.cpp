@@ -145,28 +145,6 @@ struct ErrorCase {
   std::string message;  // the whole line, "@" as above; for status 2 the pointer to --help follows
 };
 
-// The 44-byte header of a 16-bit mono 8000 Hz WAV whose data chunk declares `dataBytes`.
-Bytes WavHeader(uint32_t dataBytes) {
-  std::string header = "RIFF....WAVEfmt ";
-  auto word = [&header](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      header += static_cast<char>(value >> 8 * i);
-  };
-  word(16, 4);
-  word(1, 2);  // PCM
-  word(1, 2);  // mono
-  word(8000, 4);
-  word(16000, 4);
-  word(2, 2);
-  word(16, 2);
-  header += "data";
-  word(dataBytes, 4);
-  const uint32_t riff = 36 + dataBytes;
-  for (int i = 0; i < 4; ++i)
-    header[4 + i] = static_cast<char>(riff >> 8 * i);
-  return Bytes(header.begin(), header.end());
-}
-
 std::vector<ErrorCase> ErrorCases() {
   return {
       {"LzhufAlone", {"lzhuf"}, 2, "kova-tool lzhuf: A subcommand is required"},

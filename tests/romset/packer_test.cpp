@@ -311,6 +311,9 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
     ASSERT_TRUE(WriteSound(Dir(name), format, 8000, tone)) << name;
     std::filesystem::resize_file(Dir(name), std::filesystem::file_size(Dir(name)) / 2);
   }
+  // A WAV of 2^26 + 1 frames, a sparse file: refused by its length before a frame is read.
+  ASSERT_TRUE(WriteBinaryFile(Dir("long.wav"), WavHeader(2 * ((1u << 26) + 1)), error));
+  std::filesystem::resize_file(Dir("long.wav"), 44 + 2 * ((uint64_t{1} << 26) + 1));
   std::vector<uint8_t> program(kProgramRomSize + 1);
   ASSERT_TRUE(WriteBinaryFile(Dir("big.bin"), program, error));
   program.resize(kProgramRomSize);
@@ -340,6 +343,8 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
       {"sound cut cut.flac\n",
        "1: " + Dir("cut.flac") + ": truncated: it holds 98304 of the 200000 frames it declares"},
       {"sound cut cut.ogg\n", "1: " + Dir("cut.ogg") + ": not a sound of a known length and rate"},
+      {"sound long long.wav\n",
+       "1: " + Dir("long.wav") + ": too long: 67108865 frames, at most 67108864"},
       {"program big.bin\n", "1: " + Dir("big.bin") + ": 262145 bytes; at most 262144 fit"},
       {"rate 7575\nprogram used.bin\n",
        "2: " + Dir("used.bin") +
