@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(Icons, IconResourceTest,
 // its start; it plays looping with its play cursor inside it until stopped.
 TEST_F(Win32HostTest, StreamBufferLocksAcrossItsEndAndPlaysLooping) {
   SoundHandle sound = CreateSound();
-  if (sound == nullptr) GTEST_SKIP() << "no sound device";
+  ASSERT_NE(sound, nullptr) << "the wine runner's null sound device";
   ASSERT_TRUE(SetPriorityLevel(sound, Window));
   SoundBufferHandle primary = CreatePrimaryBuffer(sound);
   ASSERT_NE(primary, nullptr);
