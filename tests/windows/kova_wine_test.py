@@ -141,7 +141,7 @@ def xdotool(*arguments):
 
 
 def windows_titled(title):
-    """(id, width, height) of every mapped window with exactly this title."""
+    """(id, width, height, x, y) of every mapped window with exactly this title."""
     found = []
     for window in xdotool("search", "--onlyvisible", "--name", ""):
         name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True).stdout
@@ -151,7 +151,8 @@ def windows_titled(title):
                                   capture_output=True, text=True).stdout
         values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
         if "WIDTH" in values:
-            found.append((window, int(values["WIDTH"]), int(values["HEIGHT"])))
+            found.append((window, int(values["WIDTH"]), int(values["HEIGHT"]), int(values["X"]),
+                          int(values["Y"])))
     return found
 
 
@@ -422,8 +423,8 @@ def case_program_name(options, work):
 
 
 def case_play_mode_dialog(options, work):
-    """Without a switch the play-mode dialog is shown; Enter confirms its preselection, and the
-    game starts in mouse play with the cursor drawn."""
+    """Without a switch the play-mode dialog is shown, centred on the screen; Enter confirms its
+    preselection, and the game starts in mouse play with the cursor drawn."""
     folder = program_folder(options, work, "dialog")
     program = Program(options, folder, [])
 
@@ -431,8 +432,10 @@ def case_play_mode_dialog(options, work):
         small = [w for w in windows_titled(GAME_TITLE) if w[1] < SCREEN_WIDTH]
         return small[0] if small else None
 
-    window, width, height = wait_for(dialog, 60, "the play-mode dialog")
+    window, width, height, x, y = wait_for(dialog, 60, "the play-mode dialog")
     check(width > 150 and height > 150, "a dialog of %d x %d" % (width, height))
+    check(abs(2 * x + width - SCREEN_WIDTH) <= 1 and abs(2 * y + height - SCREEN_HEIGHT) <= 1,
+          "a dialog of %d x %d at %d, %d" % (width, height, x, y))
     time.sleep(0.5)
     take_screenshot().save_png(os.path.join(folder, "dialog.png"))
     hold_key("Return", window=window)
