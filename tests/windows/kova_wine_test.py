@@ -255,9 +255,10 @@ def game_screen_problem(screen):
     return None
 
 
-def cursor_match(screen):
-    """The share of the cursor's pixels that show its colours at its starting place, the
-    board's 240 rows stretched to the 384 of the game rectangle."""
+def cursor_match(screen, right=0):
+    """The share of the cursor's pixels that show its colours at its starting place (or that
+    many board columns right of it), the board's 240 rows stretched to the 384 of the game
+    rectangle."""
     left, top = GAME_RECT[0], GAME_RECT[1]
     expected = {"#": (0, 0, 0), "o": (255, 255, 255)}
     total = matched = 0
@@ -268,7 +269,8 @@ def cursor_match(screen):
         for column, mark in enumerate(CURSOR_ART[row]):
             if mark in expected:
                 total += 1
-                matched += screen.pixel(left + CURSOR_START[0] + column, y) == expected[mark]
+                x = left + CURSOR_START[0] + right + column
+                matched += screen.pixel(x, y) == expected[mark]
     return matched / total
 
 
@@ -424,7 +426,8 @@ def case_program_name(options, work):
 
 def case_play_mode_dialog(options, work):
     """Without a switch the play-mode dialog is shown, centred on the screen; Enter confirms its
-    preselection, and the game starts in mouse play with the cursor drawn."""
+    preselection, and the game starts in mouse play with the cursor drawn, which follows the
+    mouse: 20 pixels of pointer motion are 20 board columns."""
     folder = program_folder(options, work, "dialog")
     program = Program(options, folder, [])
 
@@ -443,6 +446,12 @@ def case_play_mode_dialog(options, work):
     check(dialog() is None, "the dialog is still shown")
     match = cursor_match(screen)
     check(match > 0.9, "the mouse cursor matches by %.0f %% only" % (100 * match))
+    xdotool("mousemove_relative", "--", "20", "0")
+    time.sleep(0.5)
+    moved = take_screenshot()
+    moved.save_png(os.path.join(folder, "mouse-moved.png"))
+    match = max(cursor_match(moved, right) for right in range(18, 23))
+    check(match > 0.9, "the moved cursor matches by %.0f %% only" % (100 * match))
     end_with_escape(program)
 
 
