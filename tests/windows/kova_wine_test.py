@@ -4,11 +4,11 @@
     kova_wine_test.py --build DIR --wine-run SCRIPT --prefix DIR CASE
 
 CASE is one of the names in CASES. DISPLAY must name the X server (ctest starts each case
-under xvfb-run). Every case copies kova.exe and the demo ROM set from the build directory
-into a folder of its own, runs the program there through the wine runner in the given wine
-prefix, sends keys with xdotool (key down, a pause, key up: the game polls its keyboard once a
-frame, so a bare tap may fall between two polls), finds windows by their titles and reads
-the screen with xwd. The case's folder is printed; a passed case removes it, a failed one
+in an X server of its own). Every case copies kova.exe and the demo ROM set from the build
+directory into a folder of its own, runs the program there through the wine runner in the
+given wine prefix, sends keys with xdotool (key down, a pause, key up: the game polls its
+keyboard once a frame, so a bare tap may fall between two polls), finds windows by their
+titles and reads the screen with xwd. The case's folder is printed; a passed case removes it, a failed one
 keeps it with its screenshots as PNG files.
 """
 import argparse

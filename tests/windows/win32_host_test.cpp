@@ -1,7 +1,7 @@
 // The Win32 host on the real API under wine: text in its palette index, blits and fills on
 // client-memory surfaces, messages through a window procedure, the dialog resources against
 // the application's templates, the play-mode dialog's Enter, the window list, and the sound
-// buffers. Runs in an X server (ctest starts it under xvfb-run).
+// buffers. Runs in an X server (ctest starts it in one of its own).
 
 // First, so that platform.h's PostQuitMessage repeats Win32's declaration.
 #include "platform/win32/win32_host.h"
