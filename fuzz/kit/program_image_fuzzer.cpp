@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<MapArea> areas;
       Check(ReadMapAreas(path, areas, error) != areas.empty());
       CheckLayout(ProgramImage{}, areas);
+      CheckBankLayout(bank == 0 ? 1 : bank, areas);
       break;
     }
     default: {
