@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds the release, asan, windows, tsan and fuzz
+# Sets up a fresh Debian 12 machine, builds the release, asan, windows, web, tsan and fuzz
 # configurations and runs every test; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -25,6 +25,11 @@ done
 # under wine.
 run kova_build windows
 run ctest --test-dir build/windows -j "$(kova_jobs)" --output-on-failure
+
+# The web build (it embeds what the release build's tools made) in headless Chromium.
+run kova_build web
+run kova_web_test_setup
+run ctest --test-dir build/web --output-on-failure
 
 # The threaded tests again under ThreadSanitizer.
 run kova_build tsan

@@ -10,6 +10,9 @@ function(kova_library name)
   endif()
 endfunction()
 
+# Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24).
+set(KOVA_XVFB_RUN ${CMAKE_CURRENT_LIST_DIR}/xvfb_run.sh)
+
 # Windows tests run under wine, whose drive Z: is the root of the build machine's files: the
 # build's paths are given to them on that drive.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
@@ -30,8 +33,7 @@ function(kova_test name)
     KOVA_SOURCE_DIR="${KOVA_TEST_DRIVE}${PROJECT_SOURCE_DIR}"
     KOVA_BINARY_DIR="${KOVA_TEST_DRIVE}${CMAKE_BINARY_DIR}")
   if(ARG_XVFB)
-    add_test(NAME ${name}
-      COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${KOVA_XVFB_RUN} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

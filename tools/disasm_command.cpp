@@ -87,6 +87,7 @@ int DisasmCommand(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--symbols", symbol_paths, "a .noi, .map or NAME ADDR symbol file")
       ->expected(1)
+      ->allow_extra_args(false)
       ->take_all();
   app.add_option("--bank", bank, "the bank of the file's window addresses (0-15)")
       ->check(CLI::Range(0, 15));
