@@ -150,10 +150,12 @@ TEST_F(Install, TheManualsProjectBuildsFromThereAndCallsIntoItsBankAndBack) {
   EXPECT_EQ(ram[7] | ram[8] << 8, 1003);                              // bank 1's return value
   EXPECT_EQ(std::string(ram.begin() + 9, ram.begin() + 13), "HIYA");  // through the table
 
-  // Bank 1's symbols carry their bank.
+  // Bank 1's symbols carry their bank; the starts of empty areas (no bank 0 here) are left out.
   const std::vector<uint8_t> noi = ReadFileBytes(romset / "mygame.noi");
   const std::string symbols(noi.begin(), noi.end());
   EXPECT_NE(symbols.find("DEF _bank1_entries 0x18000\n"), std::string::npos) << symbols;
+  EXPECT_NE(symbols.find("DEF s__CODE 0x100\n"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("DEF s__BANK0 "), std::string::npos) << symbols;
 }
 
 }  // namespace

@@ -159,6 +159,12 @@ bool SameRegion(uint16_t a, uint16_t b) {
   return (a < 0x8000) == (b < 0x8000);
 }
 
+// The linker's area starts (s__CODE ...) mark where its sections begin, not what lies there:
+// they are found by name but name no address.
+bool IsAreaStart(const Symbol& symbol) {
+  return symbol.name.starts_with("s__");
+}
+
 bool InBank(const Symbol& symbol, uint16_t address, int bank) {
   if (!InBankWindow(address) || bank < 0) return true;
   return symbol.bank == bank;
@@ -210,7 +216,9 @@ const Symbol* FindSymbol(const SymbolTable& table, std::string_view name) {
 
 const Symbol* SymbolAt(const SymbolTable& table, uint16_t address, int bank) {
   for (const Symbol& symbol : table.symbols) {
-    if (symbol.address == address && InBank(symbol, address, bank)) return &symbol;
+    if (symbol.address == address && InBank(symbol, address, bank) && !IsAreaStart(symbol)) {
+      return &symbol;
+    }
   }
   return nullptr;
 }
@@ -219,7 +227,7 @@ const Symbol* NearestSymbol(const SymbolTable& table, uint16_t address, int bank
   const Symbol* nearest = nullptr;
   for (const Symbol& symbol : table.symbols) {
     if (symbol.address > address || !SameRegion(symbol.address, address) ||
-        !InBank(symbol, address, bank)) {
+        !InBank(symbol, address, bank) || IsAreaStart(symbol)) {
       continue;
     }
     if (nearest == nullptr || symbol.address > nearest->address) nearest = &symbol;

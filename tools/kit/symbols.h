@@ -36,6 +36,9 @@ bool LoadSymbols(const std::string& path, SymbolTable* table, std::string* error
 // when none.
 const Symbol* FindSymbol(const SymbolTable& table, std::string_view name);
 
+// The lookups by address below pass over the linker's area starts (s__CODE ...), which mark
+// where a section begins rather than name what lies there.
+
 // The symbol at exactly `address` in `bank` (the bank mapped in the window; -1 when unknown,
 // which matches a window symbol of any bank); nullptr when none.
 const Symbol* SymbolAt(const SymbolTable& table, uint16_t address, int bank);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,15 +33,36 @@ int Usage() {
   return 2;
 }
 
+// The starts "s__NAME" of the areas a link's NoICE file gives the length 0 ("l__NAME 0x0"):
+// sections that hold nothing, whose starts would only crowd the program's names.
+std::set<std::string> EmptyAreaStarts(const std::string& path) {
+  std::set<std::string> starts;
+  std::ifstream file(path);
+  std::string def, name, value;
+  while (file >> def >> name >> value) {
+    if (def == "DEF" && name.starts_with("l__") && std::strtoul(value.c_str(), nullptr, 0) == 0)
+      starts.insert("s__" + name.substr(3));
+    file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return starts;
+}
+
+void DropSymbols(const std::set<std::string>& names, std::vector<Symbol>* symbols) {
+  std::erase_if(*symbols, [&](const Symbol& symbol) { return names.contains(symbol.name); });
+}
+
 // The main link's symbols as they are, and each bank link's symbols in the window with their
-// bank (the rest of a bank link's symbols, area starts and lengths, name nothing there).
+// bank (the rest of a bank link's symbols, area starts and lengths, name nothing there); the
+// starts of empty areas left out.
 bool WriteSymbols(const std::string& out, const std::string& main_noi,
                   const std::vector<std::pair<int, std::string>>& bank_nois, std::string& error) {
   SymbolTable all;
   if (!LoadSymbols(main_noi, &all, &error)) return false;
+  DropSymbols(EmptyAreaStarts(main_noi), &all.symbols);
   for (const auto& [bank, path] : bank_nois) {
     SymbolTable linked;
     if (!LoadSymbols(path, &linked, &error)) return false;
+    DropSymbols(EmptyAreaStarts(path), &linked.symbols);
     for (Symbol& symbol : linked.symbols) {
       if (!InBankWindow(symbol.address)) continue;
       symbol.bank = static_cast<int16_t>(bank);
