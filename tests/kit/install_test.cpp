@@ -98,10 +98,12 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
   EXPECT_NE(result.output.find("messages shown: 0"), std::string::npos) << result.output;
   // The program's symbols name its code for the installed disassembler.
   result = RunProgram((prefix / "bin/kova-tool").string() + " disasm " +
-                      (build / "hello.bin").string() + " --start 0x0100 --count 400 --symbols " +
+                      (build / "hello.bin").string() + " --start 0x0100 --count 1500 --symbols " +
                       (romset / "hello.noi").string() + " 2>&1");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("call _main"), std::string::npos) << result.output;
+  // A static function, named from the compiler's listing.
+  EXPECT_NE(result.output.find("call _SetColours"), std::string::npos) << result.output;
 
   // The same example with an instruction the board does not run as written: the build stops
   // and names it.
