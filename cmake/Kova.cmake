@@ -19,6 +19,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(KOVA_TEST_DRIVE "Z:")
 endif()
 
+# The tests labelled "threads" and what they run, so that the ThreadSanitizer build makes only
+# those.
+add_custom_target(kova_threads_tests)
+
 # kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
 # build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
 # Tests include the shared test support as "support/...".
@@ -40,6 +44,9 @@ function(kova_test name)
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(kova_threads_tests ${name})
   endif()
 endfunction()
 
