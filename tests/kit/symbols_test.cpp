@@ -88,6 +88,32 @@ TEST_F(SymbolFiles, ReadsSdccMapsInTheirNarrowAndWideListings) {
   EXPECT_EQ(FindSymbol(table, "_score")->bank, -1);
 }
 
+TEST_F(SymbolFiles, ABankLinksMapGivesItsWindowSymbolsThatBank) {
+  const char* symbols =
+      "      Value  Global                              Global Defined In Module\n"
+      "     00000234  _KovaSaveBatteryRam\n"
+      "     00008010  _Greeting                          texts\n";
+  const std::string bank = Write("bank2.map", std::string("Area  Addr  Size  Decimal Bytes\n"
+                                                          "_CODE  00000000  00000000 =  0. bytes\n"
+                                                          "_BANK2  00008000  00000604 =  1540. "
+                                                          "bytes (REL,CON)\n") +
+                                                  symbols);
+  const std::string fixed = Write("main.map", std::string("_BANK0  00008000  00000A97 =  2711. "
+                                                          "bytes (REL,CON)\n") +
+                                                  symbols);
+  struct Case {
+    std::string path;
+    int window_bank;
+  };
+  for (const Case& c : {Case{bank, 2}, Case{fixed, 0}}) {
+    SymbolTable table;
+    std::string error;
+    ASSERT_TRUE(LoadSymbols(c.path, &table, &error)) << error;
+    EXPECT_EQ(FindSymbol(table, "_Greeting")->bank, c.window_bank) << c.path;
+    EXPECT_EQ(FindSymbol(table, "_KovaSaveBatteryRam")->bank, -1) << c.path;
+  }
+}
+
 TEST_F(SymbolFiles, ReadsPlainListsWithCommentsAndBankQualifiers) {
   const std::string path = Write("list.sym",
                                  "# hand-written\n"
