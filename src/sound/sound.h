@@ -98,6 +98,16 @@ struct Voice {
 };
 
 extern std::array<Voice, 4> Voices;
+
+// The command protocol's latch, the selected bank and the two rates of the chip's clock.
+struct VoiceChipState {
+  bool awaitingVoiceByte = false;  // a play command's second byte comes next
+  uint8_t phraseLatch = 0;
+  int bank = 0;
+  int32_t lowRate = 0;
+  int32_t highRate = 0;
+};
+extern VoiceChipState VoiceChip;
 extern int32_t PhaseStep;  // advance per 44.1 kHz output sample, in 1/256 of a sample
 extern const std::array<int32_t, 16> VolumeTable;
 
