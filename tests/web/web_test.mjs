@@ -1,7 +1,8 @@
 // The web build in Debian's headless Chromium, served on 127.0.0.1 by this test: the game in
 // keyboard play after the fade-in, the play-mode dialog on the page, Key In kept in
-// IndexedDB across a reload, Escape ending the run, sound in the audio graph, a ROM set
-// without KOVA.CCE refused with the system's messages, and the frame rate.
+// IndexedDB across a reload and downloaded by the page's link, a dropped set with its own
+// battery RAM, Escape ending the run, sound in the audio graph, a ROM set without KOVA.CCE
+// refused with the system's messages, and the frame rate.
 // node tests/web/web_test.mjs BUILD_DIR
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -190,6 +191,60 @@ test("M + C held is a Key In that KOVA.DAT keeps across a reload", async () => {
   assert.equal(reloaded.length, 8192);
   assert.equal(reloaded[kCredits], changed[kCredits]);
   assert.notEqual(reloaded[kCredits], before[kCredits]);
+  // The page's link saves the same image as a download.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "kova-downloads-"));
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", {
+    behavior: "allow", downloadPath: downloads, browserContextId: page.browserContext().id });
+  await page.click("#download-nvram");
+  const saved = path.join(downloads, "KOVA.DAT");
+  for (let i = 0; i < 100 && !fs.existsSync(saved); i++) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(Array.from(fs.readFileSync(saved)), await readBatteryRam(page));
+  fs.rmSync(downloads, { recursive: true });
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+// The demo's files handed over as the browser hands a drop: the page stores them as a set.
+async function dropDemoSet(page, names) {
+  const navigation = page.waitForNavigation();
+  await page.evaluate(async (files) => {
+    const transfer = new DataTransfer();
+    for (const name of files) {
+      const bytes = await (await fetch("demo/" + name)).arrayBuffer();
+      transfer.items.add(new File([bytes], name.toLowerCase()));
+    }
+    document.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, cancelable: true }));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, cancelable: true }));
+  }, names);
+  await navigation;
+}
+
+test("a dropped ROM set runs with a KOVA.DAT of its own, listed on the next visit", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 60);
+  const fresh = await readBatteryRam(page);
+  await page.keyboard.down("KeyM");
+  await new Promise((resolve) => setTimeout(resolve, 150));
+  await hold(page, ["KeyC"], 200);
+  await page.keyboard.up("KeyM");
+  await waitFor(page, ([at, old]) => window.kova.readFile("KOVA.DAT")[at] !== old,
+                [kCredits, fresh[kCredits]]);
+  await new Promise((resolve) => setTimeout(resolve, 300));  // IndexedDB written meanwhile
+  await dropDemoSet(page, ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]);
+  const setName = new URL(page.url()).searchParams.get("set");
+  assert.match(setName, /^set-[0-9a-f]{16}$/);
+  await waitForFrames(page, 60);
+  // Its own battery RAM, new at power-on: the demo's Key In is not in it.
+  assert.equal((await readBatteryRam(page))[kCredits], fresh[kCredits]);
+  // The demo again, with the stored set offered as a link and the demo's Key In kept.
+  await page.goto(origin + "/?k");
+  await waitForFrames(page, 30);
+  assert.notEqual((await readBatteryRam(page))[kCredits], fresh[kCredits]);
+  const links = await page.$$eval("#stored-sets a", (all) => all.map((a) => a.getAttribute("href")));
+  assert.deepEqual(links, ["?k=&set=" + setName]);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
@@ -212,11 +267,16 @@ test("Escape held fades out and ends the run with exit code 0", async () => {
   await page.browserContext().close();
 });
 
-test("the sound reaches the audio graph", async () => {
+test("the stream and the effect sample reach the audio graph", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 30);
-  await page.keyboard.down("KeyM");  // M held sounds the effect; the key press starts audio
-  await waitFor(page, () => window.kova.audio.nonSilentSamples > 2000 && window.kova.audio.peak > 0.02);
+  // M held sounds the effect; the key press starts the audio, and the attract music and the
+  // Key In's credit sound come through the stream.
+  await page.keyboard.down("KeyM");
+  await hold(page, ["KeyC"], 200);
+  await waitFor(page, () => window.kova.audio.effectNonSilent > 1000 &&
+                            window.kova.audio.streamNonSilent > 4000 &&
+                            window.kova.audio.peak > 0.02);
   await page.keyboard.up("KeyM");
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();

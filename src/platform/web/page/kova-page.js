@@ -36,7 +36,9 @@
   // The query: "set=NAME" picks a stored set, every other word is a switch of the command
   // line ("k" and "-k" both give -k).
   const query = new URLSearchParams(location.search);
-  const setName = query.get("set") || "demo";
+  const kStoredSetName = /^set-[0-9a-f]{16}$/;
+  // Only the names the page gives to stored sets; anything else is the demo.
+  const setName = kStoredSetName.test(query.get("set") ?? "") ? query.get("set") : "demo";
   const switches = [];
   for (const [key, value] of query) {
     if (key === "set") continue;
@@ -61,7 +63,7 @@
     animationFrames: 0,
     exitCode: undefined,
     messages: [],
-    audio: { blocks: 0, nonSilentSamples: 0, peak: 0 },
+    audio: { blocks: 0, nonSilentSamples: 0, peak: 0, streamNonSilent: 0, effectNonSilent: 0 },
     readFile(name) {
       try {
         return Module.FS.readFile(setDirectory + name);
@@ -383,13 +385,27 @@
     link.href = URL.createObjectURL(new Blob([bytes]));
     link.download = "KOVA.DAT";
     link.click();
-    URL.revokeObjectURL(link.href);
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);  // once the download has it
   });
   document.getElementById("set-name").textContent =
     setName === "demo" ? "The demo ROM set" : "Your ROM set " + setName;
 
   // ---- Start: IndexedDB read into the file system, the demo's files fetched beside the
   // page, then main runs with the set's directory as the program's path.
+
+  // Links to the sets picked on earlier visits, each with the query's switches.
+  function listStoredSets() {
+    const list = document.getElementById("stored-sets");
+    for (const name of Module.FS.readdir(kRoot)) {
+      if (!kStoredSetName.test(name) || name === setName) continue;
+      const next = new URLSearchParams(location.search);
+      next.set("set", name);
+      const link = document.createElement("a");
+      link.href = "?" + next.toString();
+      link.textContent = name;
+      list.append(link, " ");
+    }
+  }
 
   async function prepareFiles() {
     const FS = Module.FS;
@@ -400,6 +416,7 @@
       resolve();
     }));
     if (!FS.analyzePath(setDirectory).exists) FS.mkdir(setDirectory);
+    listStoredSets();
     if (setName !== "demo") return;
     for (const file of kSetFiles) {
       const response = await fetch("demo/" + file);
