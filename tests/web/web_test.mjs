@@ -5,6 +5,7 @@
 // refused with the system's messages, and the frame rate.
 // node tests/web/web_test.mjs BUILD_DIR
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -13,6 +14,7 @@ import { after, before, test } from "node:test";
 import puppeteer from "puppeteer-core";
 
 const buildDir = path.resolve(process.argv[2] ?? "build/web");
+const kovaTool = path.resolve(process.argv[3] ?? "build/release/kova-tool");
 const outputDir = path.join(buildDir, "test-output");
 const kCredits = 0x04;  // the demo's credit count in its battery RAM
 
@@ -66,9 +68,12 @@ after(async () => {
 });
 
 // A page of its own browser context (its own IndexedDB), with its console collected.
-async function openPage(query) {
+async function openPage(query, language = "en-US") {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  await page.evaluateOnNewDocument((value) => {
+    Object.defineProperty(navigator, "language", { get: () => value });
+  }, language);
   page.problems = [];
   page.on("console", (message) => {
     if (message.type() === "error") page.problems.push("console: " + message.text());
@@ -122,6 +127,47 @@ async function canvasStatistics(page, rectangles, pngName) {
   return stats;
 }
 
+// The headless host's screen as frame `frame` was presented, in keyboard play on a copy of
+// the demo set, saved where the test's server serves it.
+function referenceScreenshot(frame) {
+  const romset = fs.mkdtempSync(path.join(os.tmpdir(), "kova-reference-"));
+  for (const file of ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]) {
+    fs.copyFileSync(path.join(buildDir, "demo", file), path.join(romset, file));
+  }
+  const name = `reference-${frame}.png`;
+  execFileSync(kovaTool, ["run", "--romset", romset, "-k", "--frames", String(frame),
+                          "--screenshot", `${frame}:${path.join(outputDir, name)}`]);
+  fs.rmSync(romset, { recursive: true });
+  return "test-output/" + name;
+}
+
+// Per rectangle, the share of the canvas's pixels equal to those of the picture at `url`.
+async function shareAlike(page, url, rectangles) {
+  return page.evaluate(async (source, rects) => {
+    const reference = new Image();
+    reference.src = source;
+    await reference.decode();
+    const canvas = document.getElementById("screen");
+    const scratch = document.createElement("canvas");
+    scratch.width = canvas.width;
+    scratch.height = canvas.height;
+    const context = scratch.getContext("2d");
+    context.drawImage(reference, 0, 0);
+    const theirs = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const ours = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    return rects.map(([left, top, right, bottom]) => {
+      let alike = 0;
+      for (let y = top; y < bottom; y++) {
+        for (let x = left; x < right; x++) {
+          const i = 4 * (y * canvas.width + x);
+          if (ours[i] === theirs[i] && ours[i + 1] === theirs[i + 1] && ours[i + 2] === theirs[i + 2]) alike++;
+        }
+      }
+      return alike / ((right - left) * (bottom - top));
+    });
+  }, url, rectangles);
+}
+
 async function readBatteryRam(page) {
   return page.evaluate(() => {
     const bytes = window.kova.readFile("KOVA.DAT");
@@ -130,10 +176,21 @@ async function readBatteryRam(page) {
 }
 
 test("keyboard play shows the frame picture, then the game after its fade-in, with no errors", async () => {
+  const reference = referenceScreenshot(150);
   const page = await openPage("?k");
   await waitForFrames(page, 3);
   const [dark] = await canvasStatistics(page, [[64, 90, 576, 474]], "keyboard-fading-in.png");
   await waitForFrames(page, 150);
+  // Compared with the headless host's picture of the same frame: the game alike but for its
+  // row of tiles, which scrolls by the frame; the frame picture alike but for its texts,
+  // which the browser draws in its own fonts.
+  const [top, bottom, frameTop, frameLeft, frameRight, frameBottom] = await shareAlike(
+      page, reference, [[64, 90, 576, 205], [64, 260, 576, 474], [0, 0, 640, 90],
+                        [0, 90, 64, 480], [576, 90, 640, 480], [64, 474, 576, 480]]);
+  assert.deepEqual([top, bottom], [1, 1]);
+  for (const share of [frameTop, frameLeft, frameRight, frameBottom]) {
+    assert.ok(share > 0.85, JSON.stringify({ frameTop, frameLeft, frameRight, frameBottom }));
+  }
   const [frame, game] = await canvasStatistics(
       page, [[0, 0, 640, 90], [64, 90, 576, 474]], "keyboard-play.png");
   // The frame picture around the game: its title bar, menus and toolbar in many colours.
@@ -152,6 +209,58 @@ test("keyboard play shows the frame picture, then the game after its fade-in, wi
   assert.deepEqual(shown, { dialogs: 0, boxes: 0, scaled: "640px" });
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
+});
+
+// The distinct colours of a rectangle of the canvas, or of the picture at `url`.
+async function coloursIn(page, rectangle, url = null) {
+  return page.evaluate(async ([left, top, right, bottom], source) => {
+    let canvas = document.getElementById("screen");
+    if (source !== null) {
+      const picture = new Image();
+      picture.src = source;
+      await picture.decode();
+      canvas = document.createElement("canvas");
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      canvas.getContext("2d").drawImage(picture, 0, 0);
+    }
+    const data = canvas.getContext("2d").getImageData(left, top, right - left, bottom - top).data;
+    const colours = new Set();
+    for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return Array.from(colours).sort((a, b) => a - b);
+  }, rectangle, url);
+}
+
+test("the frame's texts in the browser's language, each in one palette entry", async () => {
+  const reference = referenceScreenshot(60);
+  const bars = [[0, 0, 640, 28], [0, 28, 640, 56]];  // the title bar and the menu bar
+  const seen = {};
+  for (const language of ["en-US", "zh-TW"]) {
+    const page = await openPage("?k", language);
+    await waitForFrames(page, 60);
+    seen[language] = {
+      title: await page.title(),
+      colours: await Promise.all(bars.map((bar) => coloursIn(page, bar))),
+      // Drawn without smoothing: only the colours of the headless host's bars and texts.
+      headless: await Promise.all(bars.map((bar) => coloursIn(page, bar, reference))),
+      // The English bars of the run before, or its own.
+      alikeEnglish: await shareAlike(page, seen["en-US"] ? "test-output/texts-en-US.png" : reference, bars),
+    };
+    await canvasStatistics(page, bars, `texts-${language}.png`);
+    assert.deepEqual(page.problems, []);
+    await page.browserContext().close();
+  }
+  const [english, chinese] = [seen["en-US"], seen["zh-TW"]];
+  assert.equal(english.title, "PELMORASTINE - Test Version");
+  assert.equal(chinese.title, "青松白雲 - 測試版本");
+  for (const { colours, headless } of [english, chinese]) {
+    assert.deepEqual(colours, headless);
+    assert.ok(colours.every((set) => set.length >= 4), JSON.stringify(colours));
+  }
+  // Other texts in the same places: most of each bar alike, but not all.
+  for (const share of chinese.alikeEnglish) {
+    assert.ok(share > 0.8 && share < 0.97, JSON.stringify(chinese.alikeEnglish));
+  }
 });
 
 test("without a switch the play-mode dialog on the page chooses keyboard play", async () => {
