@@ -1,9 +1,10 @@
 // The web build in Debian's headless Chromium, served on 127.0.0.1 by this test: the game in
-// keyboard play after the fade-in, the play-mode dialog on the page, Key In kept in
-// IndexedDB across a reload and downloaded by the page's link, a dropped set with its own
-// battery RAM, Escape ending the run, sound in the audio graph, a ROM set without KOVA.CCE
-// refused with the system's messages, and the frame rate.
-// node tests/web/web_test.mjs BUILD_DIR
+// keyboard play after the fade-in against the headless host's picture, the frame's texts in
+// English and Chinese, mouse play through pointer lock, the play-mode dialog on the page,
+// Key In kept in IndexedDB across a reload and downloaded by the page's link, a dropped set
+// with its own battery RAM, Escape ending the run, sound in the audio graph, a ROM set
+// without KOVA.CCE refused with the system's messages, and the frame rate.
+// node tests/web/web_test.mjs BUILD_DIR KOVA_TOOL
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -261,6 +262,24 @@ test("the frame's texts in the browser's language, each in one palette entry", a
   for (const share of chinese.alikeEnglish) {
     assert.ok(share > 0.8 && share < 0.97, JSON.stringify(chinese.alikeEnglish));
   }
+});
+
+test("mouse play locks the pointer to the picture, and its motion moves the game's cursor", async () => {
+  const page = await openPage("?m");
+  await waitForFrames(page, 60);
+  await page.click("#screen");
+  await waitFor(page, () => document.pointerLockElement === document.getElementById("screen"));
+  await waitForFrames(page, 70);
+  await canvasStatistics(page, [[0, 0, 640, 480]], "mouse-before.png");
+  for (let i = 0; i < 10; i++) await page.mouse.move(320 + 8 * i, 240 + 5 * i);
+  await waitFor(page, () => window.kova.frames >= 90);
+  // Outside the scrolling row of tiles only the cursor has moved, within the game.
+  const [top, bottom, frame] = await shareAlike(page, "test-output/mouse-before.png",
+      [[64, 90, 576, 205], [64, 260, 576, 474], [0, 0, 640, 90]]);
+  assert.ok(Math.min(top, bottom) < 1 && Math.min(top, bottom) > 0.98, JSON.stringify({ top, bottom }));
+  assert.equal(frame, 1);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
 });
 
 test("without a switch the play-mode dialog on the page chooses keyboard play", async () => {
