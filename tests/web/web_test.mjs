@@ -128,15 +128,15 @@ async function canvasStatistics(page, rectangles, pngName) {
   return stats;
 }
 
-// The headless host's screen as frame `frame` was presented, in keyboard play on a copy of
-// the demo set, saved where the test's server serves it.
-function referenceScreenshot(frame) {
+// The headless host's screen as frame `frame` was presented, in keyboard (or mouse) play on
+// a copy of the demo set, saved where the test's server serves it.
+function referenceScreenshot(frame, mode = "-k") {
   const romset = fs.mkdtempSync(path.join(os.tmpdir(), "kova-reference-"));
   for (const file of ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]) {
     fs.copyFileSync(path.join(buildDir, "demo", file), path.join(romset, file));
   }
-  const name = `reference-${frame}.png`;
-  execFileSync(kovaTool, ["run", "--romset", romset, "-k", "--frames", String(frame),
+  const name = `reference${mode}-${frame}.png`;
+  execFileSync(kovaTool, ["run", "--romset", romset, mode, "--frames", String(frame),
                           "--screenshot", `${frame}:${path.join(outputDir, name)}`]);
   fs.rmSync(romset, { recursive: true });
   return "test-output/" + name;
@@ -208,6 +208,15 @@ test("keyboard play shows the frame picture, then the game after its fade-in, wi
     scaled: document.getElementById("screen").style.width,
   }));
   assert.deepEqual(shown, { dialogs: 0, boxes: 0, scaled: "640px" });
+  // A larger page: the largest whole multiple that fits; a smaller one: shrunk to fit.
+  const scaledTo = async (width, height) => {
+    await page.setViewport({ width, height });
+    return page.$eval("#screen", (canvas) => [canvas.style.width, canvas.style.height]);
+  };
+  assert.deepEqual(await scaledTo(1400, 1100), ["1280px", "960px"]);
+  assert.deepEqual(await scaledTo(2000, 1100), ["1280px", "960px"]);
+  const [smallWidth, smallHeight] = (await scaledTo(400, 400)).map(parseFloat);
+  assert.ok(smallWidth <= 400 && Math.abs(smallWidth / smallHeight - 4 / 3) < 0.01, `${smallWidth} x ${smallHeight}`);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
@@ -265,19 +274,24 @@ test("the frame's texts in the browser's language, each in one palette entry", a
 });
 
 test("mouse play locks the pointer to the picture, and its motion moves the game's cursor", async () => {
+  const reference = referenceScreenshot(100, "-m");
   const page = await openPage("?m");
   await waitForFrames(page, 60);
+  // The game but its scrolling row of tiles, as the headless host shows it, the cursor where
+  // the board put it at power-on.
+  const still = [[64, 90, 576, 205], [64, 260, 576, 474]];
+  const differing = async () => (await shareAlike(page, reference, still))
+      .reduce((sum, share, i) => sum + Math.round((1 - share) * 512 * (still[i][3] - still[i][1])), 0);
+  assert.equal(await differing(), 0);
   await page.click("#screen");
   await waitFor(page, () => document.pointerLockElement === document.getElementById("screen"));
-  await waitForFrames(page, 70);
-  await canvasStatistics(page, [[0, 0, 640, 480]], "mouse-before.png");
   for (let i = 0; i < 10; i++) await page.mouse.move(320 + 8 * i, 240 + 5 * i);
-  await waitFor(page, () => window.kova.frames >= 90);
-  // Outside the scrolling row of tiles only the cursor has moved, within the game.
-  const [top, bottom, frame] = await shareAlike(page, "test-output/mouse-before.png",
-      [[64, 90, 576, 205], [64, 260, 576, 474], [0, 0, 640, 90]]);
-  assert.ok(Math.min(top, bottom) < 1 && Math.min(top, bottom) > 0.98, JSON.stringify({ top, bottom }));
-  assert.equal(frame, 1);
+  const moved = page.evaluate(() => window.kova.frames + 10);
+  await waitFor(page, (n) => window.kova.frames >= n, await moved);
+  await canvasStatistics(page, [[0, 0, 640, 480]], "mouse-moved.png");
+  // Only the cursor differs: at most its 24 x 30 pixels where it was and where it is.
+  const count = await differing();
+  assert.ok(count > 0 && count <= 2 * 24 * 30, "differing pixels: " + count);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
