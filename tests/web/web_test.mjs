@@ -211,7 +211,9 @@ test("keyboard play shows the frame picture, then the game after its fade-in, wi
   // A larger page: the largest whole multiple that fits; a smaller one: shrunk to fit.
   const scaledTo = async (width, height) => {
     await page.setViewport({ width, height });
-    return page.$eval("#screen", (canvas) => [canvas.style.width, canvas.style.height]);
+    // The resize event comes before the next animation frame's callbacks.
+    return page.$eval("#screen", (canvas) => new Promise((resolve) => requestAnimationFrame(
+        () => requestAnimationFrame(() => resolve([canvas.style.width, canvas.style.height])))));
   };
   assert.deepEqual(await scaledTo(1400, 1100), ["1280px", "960px"]);
   assert.deepEqual(await scaledTo(2000, 1100), ["1280px", "960px"]);
