@@ -6,7 +6,7 @@ set -euo pipefail
 KOVA_PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  libpng-dev libsndfile1-dev libsoxr-dev zlib1g-dev libcli11-dev
+  libpng-dev libsndfile1-dev libsoxr-dev zlib1g-dev libcli11-dev libedit-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
   sdcc z80dasm
   clang libclang-rt-14-dev clang-format clang-tidy valgrind

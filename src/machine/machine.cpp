@@ -9,6 +9,7 @@
 
 std::atomic<uint32_t> MachineRunning{0};
 RunLoopState RunLoop;
+void (*BatchRunner)(uint32_t steps) = CpuRun;
 
 namespace {
 
@@ -87,7 +88,7 @@ void BeginRun() {
 }
 
 bool RunTurn() {
-  if (RunLoop.TurnLength > 1) CpuRun(static_cast<uint32_t>(RunLoop.TurnLength - 1));
+  if (RunLoop.TurnLength > 1) BatchRunner(static_cast<uint32_t>(RunLoop.TurnLength - 1));
   ++RunLoop.TurnCounter;
   if (RunLoop.TurnCounter >= kTurnsPerFrame) {
     if (!RunFrameTurn()) return false;

@@ -41,6 +41,10 @@ struct RunLoopState {
 };
 extern RunLoopState RunLoop;
 
+// Runs a turn's batch of processor steps: CpuRun, unless a debugger or a tracer puts its own
+// stepping in between turns. It is called once a turn, so the plain run pays nothing per step.
+extern void (*BatchRunner)(uint32_t steps);
+
 // The board's power-on state and the processor reset; cannot fail, returns 1.
 int MachineStart();
 
