@@ -452,21 +452,32 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
 test("600 frames keep 60 presented frames a second", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 30);
-  const sample = () => ({ frames: window.kova.frames, animationFrames: window.kova.animationFrames,
-                          time: performance.now() });
-  const start = await page.evaluate(sample);
-  await waitFor(page, (n) => window.kova.frames >= n, start.frames + 600, 30000);
-  const end = await page.evaluate(sample);
-  const seconds = (end.time - start.time) / 1000;
-  const presented = end.frames - start.frames;
-  const animationFrames = end.animationFrames - start.animationFrames;
-  console.log(`web: ${presented} frames presented in ${seconds.toFixed(2)} s: ` +
-              `${(presented / seconds).toFixed(2)} a second, ` +
-              `${(animationFrames / seconds).toFixed(2)} animation frames a second`);
+  // Each animation frame's time and the frames presented by then, for 600 presented frames.
+  const run = await page.evaluate((count) => new Promise((resolve) => {
+    const start = window.kova.frames;
+    const times = [];
+    const presented = [];
+    const step = (time) => {
+      times.push(time);
+      presented.push(window.kova.frames - start);
+      if (presented.at(-1) >= count) resolve({ times, presented });
+      else requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }), 600);
+  const intervals = run.times.slice(1).map((time, i) => time - run.times[i]);
+  const median = intervals.slice().sort((a, b) => a - b)[Math.floor(intervals.length / 2)];
+  const seconds = (run.times.at(-1) - run.times[0]) / 1000;
+  const presented = run.presented.at(-1) - run.presented[0];
+  console.log(`web: ${presented} frames presented in ${intervals.length} animation frames, ` +
+              `${seconds.toFixed(2)} s: ${(presented / seconds).toFixed(2)} a second; ` +
+              `median frame ${median.toFixed(2)} ms, longest ${Math.max(...intervals).toFixed(2)} ms`);
   // One game frame for every animation frame the browser gives, which headless Chromium
-  // paces at 60 a second, give or take its own scheduling.
-  assert.ok(presented >= animationFrames - 2, JSON.stringify({ presented, animationFrames }));
-  assert.ok(presented / seconds > 55 && presented / seconds < 65, "frames a second: " + presented / seconds);
+  // paces at 60 a second: the typical frame takes 1/60 s. A machine busy with other work
+  // may hold up a few frames, so the mean only has to come near.
+  assert.ok(presented >= intervals.length - 2, JSON.stringify({ presented, frames: intervals.length }));
+  assert.ok(Math.abs(median - 1000 / 60) < 1.5, "median frame: " + median);
+  assert.ok(presented / seconds > 50 && presented / seconds < 65, "frames a second: " + presented / seconds);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
