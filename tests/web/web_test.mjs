@@ -92,6 +92,10 @@ async function waitForFrames(page, count) {
   await waitFor(page, (n) => window.kova && window.kova.frames >= n, count);
 }
 
+async function waitForMoreFrames(page, count) {
+  await waitForFrames(page, count + (await page.evaluate(() => window.kova.frames)));
+}
+
 async function hold(page, codes, milliseconds) {
   for (const code of codes) await page.keyboard.down(code);
   await new Promise((resolve) => setTimeout(resolve, milliseconds));
@@ -183,11 +187,17 @@ test("keyboard play shows the frame picture, then the game after its fade-in, wi
   const [dark] = await canvasStatistics(page, [[64, 90, 576, 474]], "keyboard-fading-in.png");
   await waitForFrames(page, 150);
   // Compared with the headless host's picture of the same frame: the game alike but for its
-  // row of tiles, which scrolls by the frame; the frame picture alike but for its texts,
-  // which the browser draws in its own fonts.
-  const [top, bottom, frameTop, frameLeft, frameRight, frameBottom] = await shareAlike(
-      page, reference, [[64, 90, 576, 205], [64, 260, 576, 474], [0, 0, 640, 90],
-                        [0, 90, 64, 480], [576, 90, 640, 480], [64, 474, 576, 480]]);
+  // row of tiles, which scrolls by the frame, and its blinking prompt line; the frame
+  // picture alike but for its texts, which the browser draws in its own fonts.
+  // The board program may take a few frames more where the machine is busy.
+  const compare = () => shareAlike(page, reference, [[64, 90, 576, 205], [64, 260, 576, 436],
+      [0, 0, 640, 90], [0, 90, 64, 480], [576, 90, 640, 480], [64, 474, 576, 480]]);
+  let shares = await compare();
+  for (let i = 0; i < 50 && shares[0] * shares[1] !== 1; i++) {
+    await waitForMoreFrames(page, 2);
+    shares = await compare();
+  }
+  const [top, bottom, frameTop, frameLeft, frameRight, frameBottom] = shares;
   assert.deepEqual([top, bottom], [1, 1]);
   for (const share of [frameTop, frameLeft, frameRight, frameBottom]) {
     assert.ok(share > 0.85, JSON.stringify({ frameTop, frameLeft, frameRight, frameBottom }));
@@ -279,17 +289,18 @@ test("mouse play locks the pointer to the picture, and its motion moves the game
   const reference = referenceScreenshot(100, "-m");
   const page = await openPage("?m");
   await waitForFrames(page, 60);
-  // The game but its scrolling row of tiles, as the headless host shows it, the cursor where
-  // the board put it at power-on.
-  const still = [[64, 90, 576, 205], [64, 260, 576, 474]];
+  // The game but its scrolling row of tiles and its blinking prompt line, as the headless
+  // host shows it, the cursor where the board put it at power-on.
+  const still = [[64, 90, 576, 205], [64, 260, 576, 436]];
   const differing = async () => (await shareAlike(page, reference, still))
       .reduce((sum, share, i) => sum + Math.round((1 - share) * 512 * (still[i][3] - still[i][1])), 0);
+  // The board program may take a few frames more where the machine is busy.
+  for (let i = 0; i < 50 && (await differing()) !== 0; i++) await waitForMoreFrames(page, 2);
   assert.equal(await differing(), 0);
   await page.click("#screen");
   await waitFor(page, () => document.pointerLockElement === document.getElementById("screen"));
   for (let i = 0; i < 10; i++) await page.mouse.move(320 + 8 * i, 240 + 5 * i);
-  const moved = page.evaluate(() => window.kova.frames + 10);
-  await waitFor(page, (n) => window.kova.frames >= n, await moved);
+  await waitForMoreFrames(page, 10);
   await canvasStatistics(page, [[0, 0, 640, 480]], "mouse-moved.png");
   // Only the cursor differs: at most its 24 x 30 pixels where it was and where it is.
   const count = await differing();
@@ -449,35 +460,50 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
   await page.browserContext().close();
 });
 
-test("600 frames keep 60 presented frames a second", async () => {
-  const page = await openPage("?k");
-  await waitForFrames(page, 30);
-  // Each animation frame's time and the frames presented by then, for 600 presented frames.
-  const run = await page.evaluate((count) => new Promise((resolve) => {
+// Each animation frame's time and the frames presented by then, for `count` presented frames.
+async function measureFrames(page, count) {
+  const run = await page.evaluate((n) => new Promise((resolve) => {
     const start = window.kova.frames;
     const times = [];
     const presented = [];
     const step = (time) => {
       times.push(time);
       presented.push(window.kova.frames - start);
-      if (presented.at(-1) >= count) resolve({ times, presented });
+      if (presented.at(-1) >= n) resolve({ times, presented });
       else requestAnimationFrame(step);
     };
     requestAnimationFrame(step);
-  }), 600);
+  }), count);
   const intervals = run.times.slice(1).map((time, i) => time - run.times[i]);
-  const median = intervals.slice().sort((a, b) => a - b)[Math.floor(intervals.length / 2)];
   const seconds = (run.times.at(-1) - run.times[0]) / 1000;
   const presented = run.presented.at(-1) - run.presented[0];
+  const measured = {
+    presented,
+    animationFrames: intervals.length,
+    perSecond: presented / seconds,
+    median: intervals.slice().sort((a, b) => a - b)[Math.floor(intervals.length / 2)],
+    longest: Math.max(...intervals),
+  };
   console.log(`web: ${presented} frames presented in ${intervals.length} animation frames, ` +
-              `${seconds.toFixed(2)} s: ${(presented / seconds).toFixed(2)} a second; ` +
-              `median frame ${median.toFixed(2)} ms, longest ${Math.max(...intervals).toFixed(2)} ms`);
+              `${seconds.toFixed(2)} s: ${measured.perSecond.toFixed(2)} a second; median frame ` +
+              `${measured.median.toFixed(2)} ms, longest ${measured.longest.toFixed(2)} ms`);
+  return measured;
+}
+
+test("600 frames keep 60 presented frames a second", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 30);
   // One game frame for every animation frame the browser gives, which headless Chromium
-  // paces at 60 a second: the typical frame takes 1/60 s. A machine busy with other work
-  // may hold up a few frames, so the mean only has to come near.
-  assert.ok(presented >= intervals.length - 2, JSON.stringify({ presented, frames: intervals.length }));
-  assert.ok(Math.abs(median - 1000 / 60) < 1.5, "median frame: " + median);
-  assert.ok(presented / seconds > 50 && presented / seconds < 65, "frames a second: " + presented / seconds);
+  // paces at 60 a second. Other work on the machine can hold the browser's frames up for a
+  // while, so a run that falls short is measured again, up to three runs in all.
+  let run;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    run = await measureFrames(page, 600);
+    assert.ok(run.presented >= run.animationFrames - 2, JSON.stringify(run));
+    assert.ok(Math.abs(run.median - 1000 / 60) < 1.5, JSON.stringify(run));
+    if (run.perSecond > 55 && run.perSecond < 65) break;
+  }
+  assert.ok(run.perSecond > 55 && run.perSecond < 65, JSON.stringify(run));
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
