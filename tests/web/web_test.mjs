@@ -446,17 +446,31 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
   await navigation;
   assert.match(page.url(), /[?&]set=set-[0-9a-f]{16}/);
   assert.match(page.url(), /[?&]k(&|=|$)/);
-  await waitFor(page, () => window.kova.messages.length >= 2);
-  const shown = await page.evaluate(() => ({
-    messages: window.kova.messages,
-    box: document.querySelector(".box p")?.textContent,
-    frames: window.kova.frames,
-  }));
-  assert.deepEqual(shown.messages, ["Can Not Open KOVA.CCE\n", "I/O Card Error"]);
-  assert.equal(shown.box, "Can Not Open KOVA.CCE\n");
-  assert.equal(shown.frames, 0);
-  await page.click(".box button");  // the next box follows
-  assert.equal(await page.$eval(".box p", (p) => p.textContent), "I/O Card Error");
+  // Each box waits for its OK, over the wait dialog, as the program waits on Windows.
+  const shown = async () => {
+    await page.waitForSelector(".box button", { visible: true });
+    return page.evaluate(() => ({
+      messages: window.kova.messages,
+      boxes: Array.from(document.querySelectorAll(".box p"), (p) => p.textContent),
+      dialog: Array.from(document.querySelectorAll(".dialog"), (d) => d.checkVisibility() &&
+          Array.from(d.querySelectorAll(".control"), (c) => c.textContent).filter(Boolean)),
+      exitCode: window.kova.exitCode ?? null,
+      frames: window.kova.frames,
+    }));
+  };
+  const waitDialog = [["PELMORASTINE - Test Version", "Setup System, Please Wait......"]];
+  assert.deepEqual(await shown(), { messages: ["Can Not Open KOVA.CCE\n"], boxes: ["Can Not Open KOVA.CCE\n"],
+                                    dialog: waitDialog, exitCode: null, frames: 0 });
+  await page.click(".box button");
+  assert.deepEqual(await shown(), { messages: ["Can Not Open KOVA.CCE\n", "I/O Card Error"],
+                                    boxes: ["I/O Card Error"], dialog: waitDialog,
+                                    exitCode: null, frames: 0 });
+  await page.keyboard.press("Enter");  // the focused OK
+  await waitFor(page, () => window.kova.exitCode !== undefined);
+  assert.deepEqual(await page.evaluate(() => ({
+    exitCode: window.kova.exitCode,
+    left: document.querySelectorAll(".box, .dialog").length,
+  })), { exitCode: 0, left: 0 });
   await page.browserContext().close();
 });
 

@@ -56,7 +56,6 @@
   let pointerLockWanted = false;
   let frameWaiters = [];
   let audio = null;
-  const boxes = [];
 
   window.kova = {
     frames: 0,
@@ -96,27 +95,27 @@
     element.style.top = "calc(50% - " + height / 2 + "px)";
   }
 
-  function showNextBox() {
-    if (boxes.length === 0 || boxes[0].shown) return;
-    const box = boxes[0];
-    box.shown = true;
-    const element = document.createElement("div");
-    element.className = "box";
-    element.setAttribute("role", "alertdialog");
-    const caption = document.createElement("h2");
-    caption.textContent = box.caption;
-    const body = document.createElement("p");
-    body.textContent = box.text;
-    const ok = document.createElement("button");
-    ok.textContent = "OK";
-    ok.addEventListener("click", () => {
-      element.remove();
-      boxes.shift();
-      showNextBox();
+  // A message box over the picture until its OK is pressed; the promise settles then.
+  function showBox(caption, text) {
+    return new Promise((resolve) => {
+      const element = document.createElement("div");
+      element.className = "box";
+      element.setAttribute("role", "alertdialog");
+      const heading = document.createElement("h2");
+      heading.textContent = caption;
+      const body = document.createElement("p");
+      body.textContent = text;
+      const ok = document.createElement("button");
+      ok.textContent = "OK";
+      ok.addEventListener("click", () => {
+        element.remove();
+        canvas.focus();
+        resolve();
+      });
+      element.append(heading, body, ok);
+      stage.append(element);
+      ok.focus();
     });
-    element.append(caption, body, ok);
-    stage.append(element);
-    ok.focus();
   }
 
   // ---- Audio: started by the first key press or click.
@@ -220,8 +219,7 @@
     messageBox(caption, text) {
       console.error(caption + ": " + text);
       window.kova.messages.push(text);
-      boxes.push({ caption, text, shown: false });
-      showNextBox();
+      return showBox(caption, text);
     },
     textHeight() {
       return kTextHeight;
