@@ -407,9 +407,28 @@ test("a dropped ROM set runs with a KOVA.DAT of its own, listed on the next visi
 test("Escape held fades out and ends the run with exit code 0", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 60);
+  // The canvas's mean brightness at every animation frame until the run has ended.
+  const brightness = page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById("screen");
+    const means = [];
+    const step = () => {
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let sum = 0;
+      for (let i = 0; i < data.length; i += 4) sum += data[i] + data[i + 1] + data[i + 2];
+      means.push(sum / (3 * canvas.width * canvas.height));
+      if (window.kova.exitCode !== undefined) resolve(means);
+      else requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }));
   await page.keyboard.down("Escape");
-  await waitFor(page, () => window.kova.exitCode !== undefined);
+  const means = await brightness;
   await page.keyboard.up("Escape");
+  // The fade-out: from the full picture down in many steps, each no brighter than the last.
+  const fading = means.slice(means.findIndex((mean, i) => mean < means[i - 1] - 0.01) - 1);
+  assert.ok(fading.length >= 8 && fading[0] > 40 && fading.at(-1) === 0, JSON.stringify(means));
+  assert.ok(fading.every((mean, i) => i === 0 || mean <= fading[i - 1]), JSON.stringify(fading));
+  assert.ok(new Set(fading).size >= 8, JSON.stringify(fading));
   const end = await page.evaluate(() => ({
     exitCode: window.kova.exitCode,
     notice: document.getElementById("notice").textContent,
