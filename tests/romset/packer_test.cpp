@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -299,6 +301,19 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
       WriteBinaryFile(Dir("over.adpcm"), std::vector<uint8_t>(kBankPhraseBytes + 1, 1), error));
   // 1000 frames at 100 Hz: 1,920,000 samples at 192 kHz, more than a bank holds.
   ASSERT_TRUE(WriteWav(Dir("slow.wav"), 100, std::vector<int16_t>(1000, 5)));
+  // A FLAC and an Ogg Vorbis file cut to half: the one declares more frames than it holds, the
+  // other cannot tell its length.
+  std::vector<int16_t> tone(200000);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(8000 * std::sin(i / 9.0));
+  for (const auto& [name, format] : {std::pair{"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                     std::pair{"cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+    ASSERT_TRUE(WriteSound(Dir(name), format, 8000, tone)) << name;
+    std::filesystem::resize_file(Dir(name), std::filesystem::file_size(Dir(name)) / 2);
+  }
+  // A WAV of 2^26 + 1 frames, a sparse file: refused by its length before a frame is read.
+  ASSERT_TRUE(WriteBinaryFile(Dir("long.wav"), WavHeader(2 * ((1u << 26) + 1)), error));
+  std::filesystem::resize_file(Dir("long.wav"), 44 + 2 * ((uint64_t{1} << 26) + 1));
   std::vector<uint8_t> program(kProgramRomSize + 1);
   ASSERT_TRUE(WriteBinaryFile(Dir("big.bin"), program, error));
   program.resize(kProgramRomSize);
@@ -325,6 +340,11 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
        "1: " + Dir("slow.wav") +
            ": 1000 frames at 100 Hz give 1920000 samples at 192000 Hz; a phrase holds at most "
            "522240"},
+      {"sound cut cut.flac\n",
+       "1: " + Dir("cut.flac") + ": truncated: it holds 98304 of the 200000 frames it declares"},
+      {"sound cut cut.ogg\n", "1: " + Dir("cut.ogg") + ": not a sound of a known length and rate"},
+      {"sound long long.wav\n",
+       "1: " + Dir("long.wav") + ": too long: 67108865 frames, at most 67108864"},
       {"program big.bin\n", "1: " + Dir("big.bin") + ": 262145 bytes; at most 262144 fit"},
       {"rate 7575\nprogram used.bin\n",
        "2: " + Dir("used.bin") +

@@ -196,10 +196,19 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
     error = path + ": " + sf_strerror(nullptr);
     return false;
   }
+  // Sounds far longer than a phrase are refused before their frames are read; so is a file
+  // that cannot tell its length (a cut Ogg stream says SF_COUNT_MAX).
+  constexpr sf_count_t kMostFrames = sf_count_t{1} << 26;
   if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
-      info.frames > int64_t{1} << 26) {
+      info.frames == SF_COUNT_MAX) {
     sf_close(sound);
-    error = path + ": not a sound of a usable size and rate";
+    error = path + ": not a sound of a known length and rate";
+    return false;
+  }
+  if (info.frames > kMostFrames) {
+    sf_close(sound);
+    error = path + ": too long: " + std::to_string(info.frames) + " frames, at most " +
+            std::to_string(kMostFrames);
     return false;
   }
   if (SoundFileTruncated(sound, error)) {
@@ -216,11 +225,11 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
             std::to_string(rate) + " Hz; a phrase holds at most " + std::to_string(longest);
     return false;
   }
-  std::vector<float> frames(static_cast<size_t>(info.frames) * info.channels);
-  const sf_count_t got = sf_readf_float(sound, frames.data(), info.frames);
+  std::vector<float> frames;
+  const sf_count_t got = ReadFramesInPieces(sound, info.channels, info.frames, frames);
   sf_close(sound);
   if (got != info.frames) {
-    error = path + ": the sound data cannot be read";
+    error = path + ": " + ShortSoundReason(got, info.frames);
     return false;
   }
   std::vector<float> mono(static_cast<size_t>(info.frames));
