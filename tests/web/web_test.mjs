@@ -36,7 +36,8 @@ function serve(root) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] ?? "application/octet-stream" });
+      const type = kTypes[path.extname(file)] ?? "application/octet-stream";
+      response.writeHead(200, { "Content-Type": type });
       response.end(data);
     });
   });
@@ -103,7 +104,8 @@ async function hold(page, codes, milliseconds) {
 }
 
 // Statistics of the canvas: per rectangle, the share of pixels that are not black, the
-// number of distinct colours, the brightest channel and the mean of the channels; the picture is saved as a PNG.
+// number of distinct colours, the brightest channel and the mean of the channels; the
+// picture is saved as a PNG.
 async function canvasStatistics(page, rectangles, pngName) {
   const { stats, png } = await page.evaluate((rects) => {
     const canvas = document.getElementById("screen");
@@ -165,7 +167,9 @@ async function shareAlike(page, url, rectangles) {
       for (let y = top; y < bottom; y++) {
         for (let x = left; x < right; x++) {
           const i = 4 * (y * canvas.width + x);
-          if (ours[i] === theirs[i] && ours[i + 1] === theirs[i + 1] && ours[i + 2] === theirs[i + 2]) alike++;
+          const same = ours[i] === theirs[i] && ours[i + 1] === theirs[i + 1] &&
+                       ours[i + 2] === theirs[i + 2];
+          if (same) alike++;
         }
       }
       return alike / ((right - left) * (bottom - top));
@@ -180,7 +184,7 @@ async function readBatteryRam(page) {
   });
 }
 
-test("keyboard play shows the frame picture, then the game after its fade-in, with no errors", async () => {
+test("keyboard play shows the frame picture, then the game after its fade-in, no errors", async () => {
   const reference = referenceScreenshot(150);
   const page = await openPage("?k");
   await waitForFrames(page, 3);
@@ -228,7 +232,8 @@ test("keyboard play shows the frame picture, then the game after its fade-in, wi
   assert.deepEqual(await scaledTo(1400, 1100), ["1280px", "960px"]);
   assert.deepEqual(await scaledTo(2000, 1100), ["1280px", "960px"]);
   const [smallWidth, smallHeight] = (await scaledTo(400, 400)).map(parseFloat);
-  assert.ok(smallWidth <= 400 && Math.abs(smallWidth / smallHeight - 4 / 3) < 0.01, `${smallWidth} x ${smallHeight}`);
+  assert.ok(smallWidth <= 400 && Math.abs(smallWidth / smallHeight - 4 / 3) < 0.01,
+            `${smallWidth} x ${smallHeight}`);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
@@ -248,7 +253,9 @@ async function coloursIn(page, rectangle, url = null) {
     }
     const data = canvas.getContext("2d").getImageData(left, top, right - left, bottom - top).data;
     const colours = new Set();
-    for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    for (let i = 0; i < data.length; i += 4) {
+      colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    }
     return Array.from(colours).sort((a, b) => a - b);
   }, rectangle, url);
 }
@@ -266,7 +273,8 @@ test("the frame's texts in the browser's language, each in one palette entry", a
       // Drawn without smoothing: only the colours of the headless host's bars and texts.
       headless: await Promise.all(bars.map((bar) => coloursIn(page, bar, reference))),
       // The English bars of the run before, or its own.
-      alikeEnglish: await shareAlike(page, seen["en-US"] ? "test-output/texts-en-US.png" : reference, bars),
+      alikeEnglish: await shareAlike(
+          page, seen["en-US"] ? "test-output/texts-en-US.png" : reference, bars),
     };
     await canvasStatistics(page, bars, `texts-${language}.png`);
     assert.deepEqual(page.problems, []);
@@ -285,7 +293,7 @@ test("the frame's texts in the browser's language, each in one palette entry", a
   }
 });
 
-test("mouse play locks the pointer to the picture, and its motion moves the game's cursor", async () => {
+test("mouse play locks the pointer to the picture; its motion moves the game's cursor", async () => {
   const reference = referenceScreenshot(100, "-m");
   const page = await openPage("?m");
   await waitForFrames(page, 60);
@@ -293,7 +301,8 @@ test("mouse play locks the pointer to the picture, and its motion moves the game
   // host shows it, the cursor where the board put it at power-on.
   const still = [[64, 90, 576, 205], [64, 260, 576, 436]];
   const differing = async () => (await shareAlike(page, reference, still))
-      .reduce((sum, share, i) => sum + Math.round((1 - share) * 512 * (still[i][3] - still[i][1])), 0);
+      .reduce((sum, share, i) => sum + Math.round((1 - share) * 512 * (still[i][3] - still[i][1])),
+              0);
   // The board program may take a few frames more where the machine is busy.
   for (let i = 0; i < 50 && (await differing()) !== 0; i++) await waitForMoreFrames(page, 2);
   assert.equal(await differing(), 0);
@@ -398,7 +407,8 @@ test("a dropped ROM set runs with a KOVA.DAT of its own, listed on the next visi
   await page.goto(origin + "/?k");
   await waitForFrames(page, 30);
   assert.notEqual((await readBatteryRam(page))[kCredits], fresh[kCredits]);
-  const links = await page.$$eval("#stored-sets a", (all) => all.map((a) => a.getAttribute("href")));
+  const links = await page.$$eval("#stored-sets a",
+                                  (all) => all.map((a) => a.getAttribute("href")));
   assert.deepEqual(links, ["?k=&set=" + setName]);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
@@ -461,7 +471,8 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
   await waitForFrames(page, 10);
   const picker = await page.$("#romset-picker");
   const navigation = page.waitForNavigation();
-  await picker.uploadFile(path.join(buildDir, "demo", "KOVA.BXP"), path.join(buildDir, "demo", "KOVA.EXP"));
+  await picker.uploadFile(path.join(buildDir, "demo", "KOVA.BXP"),
+                          path.join(buildDir, "demo", "KOVA.EXP"));
   await navigation;
   assert.match(page.url(), /[?&]set=set-[0-9a-f]{16}/);
   assert.match(page.url(), /[?&]k(&|=|$)/);
@@ -478,7 +489,8 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
     }));
   };
   const waitDialog = [["PELMORASTINE - Test Version", "Setup System, Please Wait......"]];
-  assert.deepEqual(await shown(), { messages: ["Can Not Open KOVA.CCE\n"], boxes: ["Can Not Open KOVA.CCE\n"],
+  assert.deepEqual(await shown(), { messages: ["Can Not Open KOVA.CCE\n"],
+                                    boxes: ["Can Not Open KOVA.CCE\n"],
                                     dialog: waitDialog, exitCode: null, frames: 0 });
   await page.click(".box button");
   assert.deepEqual(await shown(), { messages: ["Can Not Open KOVA.CCE\n", "I/O Card Error"],

@@ -14,7 +14,9 @@ class KovaOutput extends AudioWorkletProcessor {
     this.effectPosition = 0;
     this.effectStep = 1;
     this.effectGain = 1;
-    this.stats = { blocks: 0, nonSilentSamples: 0, peak: 0, streamNonSilent: 0, effectNonSilent: 0 };
+    this.stats = {
+      blocks: 0, nonSilentSamples: 0, peak: 0, streamNonSilent: 0, effectNonSilent: 0,
+    };
     this.port.onmessage = (event) => this.receive(event.data);
   }
 

@@ -9,7 +9,8 @@
   const kWidth = 640;
   const kHeight = 480;
   const kTextHeight = 17;
-  const kTextFont = '15px "WenQuanYi Micro Hei", "Noto Sans CJK TC", "Microsoft JhengHei", sans-serif';
+  const kTextFont =
+      '15px "WenQuanYi Micro Hei", "Noto Sans CJK TC", "Microsoft JhengHei", sans-serif';
 
   // KeyboardEvent.code to the DirectInput code of the same key position.
   const kKeyCodes = {
@@ -340,7 +341,8 @@
     const chosen = Array.from(files).filter((file) => kSetFiles.includes(file.name.toUpperCase()));
     if (chosen.length === 0) return;
     const contents = await Promise.all(chosen.map((file) => file.arrayBuffer()));
-    const digestInput = new Uint8Array(contents.reduce((sum, bytes) => sum + bytes.byteLength + 16, 0));
+    const digestInput =
+        new Uint8Array(contents.reduce((sum, bytes) => sum + bytes.byteLength + 16, 0));
     let at = 0;
     chosen.forEach((file, i) => {
       digestInput.set(new TextEncoder().encode(file.name.toUpperCase().padEnd(16)), at);
@@ -348,14 +350,17 @@
       at += 16 + contents[i].byteLength;
     });
     const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", digestInput));
-    const name = "set-" + Array.from(digest.slice(0, 8), (b) => b.toString(16).padStart(2, "0")).join("");
+    const hex = Array.from(digest.slice(0, 8), (b) => b.toString(16).padStart(2, "0"));
+    const name = "set-" + hex.join("");
     const directory = kRoot + "/" + name + "/";
     const FS = Module.FS;
     if (!FS.analyzePath(directory).exists) FS.mkdir(directory);
     for (const file of kSetFiles) {
       if (FS.analyzePath(directory + file).exists) FS.unlink(directory + file);
     }
-    chosen.forEach((file, i) => FS.writeFile(directory + file.name.toUpperCase(), new Uint8Array(contents[i])));
+    chosen.forEach((file, i) => {
+      FS.writeFile(directory + file.name.toUpperCase(), new Uint8Array(contents[i]));
+    });
     await new Promise((resolve) => FS.syncfs(false, resolve));
     const next = new URLSearchParams(location.search);
     next.set("set", name);
