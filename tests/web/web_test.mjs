@@ -2,8 +2,8 @@
 // keyboard play after the fade-in against the headless host's picture, the frame's texts in
 // English and Chinese, mouse play through pointer lock, the play-mode dialog on the page,
 // Key In kept in IndexedDB across a reload and downloaded by the page's link, a dropped set
-// with its own battery RAM, Escape ending the run, sound in the audio graph, a ROM set
-// without KOVA.CCE refused with the system's messages, and the frame rate.
+// with its own battery RAM, Escape or the page hidden ending the run, sound in the audio
+// graph, a ROM set without KOVA.CCE refused with the system's messages, and the frame rate.
 // node tests/web/web_test.mjs BUILD_DIR KOVA_TOOL
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -447,6 +447,19 @@ test("Escape held fades out and ends the run with exit code 0", async () => {
   assert.match(end.notice, /Reload the page to play again/);
   const [screen] = await canvasStatistics(page, [[0, 0, 640, 480]], "after-escape.png");
   assert.equal(screen.lit, 0);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("the page hidden ends the run as losing activation does", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 60);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await waitFor(page, () => window.kova.exitCode !== undefined);
+  assert.equal(await page.evaluate(() => window.kova.exitCode), 0);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
