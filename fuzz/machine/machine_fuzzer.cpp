@@ -93,11 +93,11 @@ ProgramKey MakeProgramKey() {
   }
 }
 
-// KOVA.EXP for the input's graphics words, as the file holds them: each followed, after all
-// of them, by its complement, whose bytes add 255 to each byte's file sum and pixel sum
-// (the bit permutations carry a complement to the complement), so that the words and their
-// complements together always add 510 to each sum and one set of balance words, laid out by
-// the packer once, brings every file to an accepted pair. The words land all over block 0.
+// KOVA.EXP for the input's graphics words, as the file holds them, then the complement of
+// each: a byte and its complement add 255 to the file sum and, since the unscrambling only
+// moves bits, 255 to the pixel sum, so the words and their complements always add the same
+// to both sums and one set of balance words, laid out by the packer once, brings every file
+// to an accepted pair. The words land all over block 0.
 constexpr uint32_t kGraphicsWords = 64;
 constexpr uint32_t kGraphicsFileWords = 2 * kGraphicsWords + kGraphicsBalanceWords;
 using GraphicsFile = std::array<uint8_t, 2 * kGraphicsFileWords>;
