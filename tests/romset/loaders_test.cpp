@@ -396,8 +396,8 @@ TEST_F(LoadRomSetTest, ProgramCheckSumsTheWholeLoadedRomWhateverPartTheFileSuppl
     uint8_t fill;  // every file byte, or the packed program where 0
   };
   const Case cases[] = {
-      {1, 0xFF},       {2, 0x5C},      {0x1000, 0},          {0x8001, 0xA5},
-      {0x3DFFF, 0x3C}, {0x3E000, 0},   {kProgramRomSize, 0}, {kProgramRomSize, 0x81},
+      {1, 0xFF},       {2, 0x5C},    {0x1000, 0},          {0x8001, 0xA5},
+      {0x3DFFF, 0x3C}, {0x3E000, 0}, {kProgramRomSize, 0}, {kProgramRomSize, 0x81},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
