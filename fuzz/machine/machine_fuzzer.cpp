@@ -54,7 +54,13 @@ struct ProgramKey {
   std::array<uint8_t, kProgramFileBytes> maskOf{};         // by ROM offset
   std::array<uint8_t, 256> fileBitsOf{};                   // ProgramRomBitsOf inverted
   uint16_t balanceBase = 0;  // the balance word when the program's words sum to 0
+  std::array<uint8_t, kProgramFileBytes> blankFile{};  // the file of a ROM of zeros
 };
+
+uint8_t FileByte(const ProgramKey& key, uint32_t romOffset, uint8_t value) {
+  const uint32_t j = key.fileOffsetOf[romOffset];
+  return key.fileBitsOf[value ^ key.maskOf[romOffset]] ^ static_cast<uint8_t>(j);
+}
 
 ProgramKey MakeProgramKey() {
   ProgramKey key;
@@ -71,26 +77,27 @@ ProgramKey MakeProgramKey() {
   const uint16_t checkWord = static_cast<uint16_t>(blank[kProgramCheckWordOffset] |
                                                    blank[kProgramCheckWordOffset + 1] << 8);
   key.balanceBase = static_cast<uint16_t>(checkWord - ProgramRomSum(blank.data()));
+  for (uint32_t a = 0; a < kProgramFileBytes; ++a)
+    key.blankFile[key.fileOffsetOf[a]] = FileByte(key, a, 0);
   return key;
 }
 
-// KOVA.BXP for the program: ROM bytes scrambled into their file places. The harness's own
-// loops need no coverage feedback.
+// KOVA.BXP for the program: the blank file with the program's bytes and the balance word
+// scrambled into their places. The harness's own loops need no coverage feedback.
 [[clang::no_sanitize("coverage")]] void PackProgram(const ProgramKey& key, const uint8_t* program,
                                                     size_t size,
                                                     std::array<uint8_t, kProgramFileBytes>& file) {
-  std::array<uint8_t, kProgramFileBytes> rom{};
-  std::copy_n(program, size, rom.begin());
+  file = key.blankFile;
   uint32_t sum = 0;
-  for (uint32_t a = 0; a < kBalanceOffset; a += 2)
-    sum += rom[a] | rom[a + 1] << 8;
-  const uint16_t balance = static_cast<uint16_t>(key.balanceBase - sum);
-  rom[kBalanceOffset] = static_cast<uint8_t>(balance);
-  rom[kBalanceOffset + 1] = static_cast<uint8_t>(balance >> 8);
-  for (uint32_t a = 0; a < kProgramFileBytes; ++a) {
-    const uint32_t j = key.fileOffsetOf[a];
-    file[j] = key.fileBitsOf[rom[a] ^ key.maskOf[a]] ^ static_cast<uint8_t>(j);
+  for (uint32_t a = 0; a < size; ++a) {
+    sum += static_cast<uint32_t>(program[a]) << (8 * (a & 1));
+    file[key.fileOffsetOf[a]] = FileByte(key, a, program[a]);
   }
+  const uint16_t balance = static_cast<uint16_t>(key.balanceBase - sum);
+  file[key.fileOffsetOf[kBalanceOffset]] =
+      FileByte(key, kBalanceOffset, static_cast<uint8_t>(balance));
+  file[key.fileOffsetOf[kBalanceOffset + 1]] =
+      FileByte(key, kBalanceOffset + 1, static_cast<uint8_t>(balance >> 8));
 }
 
 // KOVA.EXP for the input's graphics words, as the file holds them, then the complement of
@@ -288,7 +295,6 @@ void LoadInputRoms(const ProgramKey& key, const GraphicsFile& balance, const Par
   PackGraphics(balance, parts.graphics, parts.graphicsBytes, graphics);
   WriteFuzzFile(kGraphicsRomFileName, graphics.data(), graphics.size());
   Check(LoadGraphicsRom());
-  std::memcpy(LoadedPixels.data(), GraphicsStore.data(), LoadedPixels.size());
 }
 
 }  // namespace
@@ -301,6 +307,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const Parts parts = SplitInput(data, size);
   LoadInputRoms(key, balance, parts);
+  static uint32_t runs = 0;
+  const bool checkStore = runs++ % kStoreCheckEvery == 0;
+  if (checkStore) std::memcpy(LoadedPixels.data(), GraphicsStore.data(), LoadedPixels.size());
   OpenHost();
   RestoreBoard();
   FramesRead = 0;
@@ -315,8 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MachineRunning.store(0, std::memory_order_relaxed);
 
   Check(HeadlessMessageBoxes().empty());
-  static uint32_t runs = 0;
-  Check(runs++ % kStoreCheckEvery != 0 || PixelsAsLoaded());
+  Check(!checkStore || PixelsAsLoaded());
   Check(std::memcmp(DecodedSamples.data(), Start.samples.data(), DecodedSamples.size()) == 0);
   HeadlessReset();
   return 0;
