@@ -87,56 +87,70 @@ struct Worker {
   std::string failure;
 };
 
+// Runs the demo through once, whole, and answers how long it took; 0 after a failure.
+std::chrono::microseconds WholeRun(Worker& worker) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = StartRun(*worker.run);
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    worker.failure = "a whole run failed";
+    return {};
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::vector<uint8_t> ram = worker.run->BatteryRam();
+  if (!DemoAcceptsPersistentBlock(ram)) worker.failure = "a whole run left no accepted image";
+  if (Word(ram, kSaves) <= 20) worker.failure = "the keys did not make the board save often";
+  return worker.failure.empty() ? took : std::chrono::microseconds{};
+}
+
+// The worker's kills: first whole runs, which make the battery RAM and tell how long a run
+// lasts beside the other workers (the shortest of them, so that most kills come while a run
+// goes on however the machine's load changes), then runs killed at random moments.
+void KillRuns(Worker& worker, unsigned seed) {
+  constexpr int kWholeRuns = 3;
+  for (int i = 0; i < kWholeRuns; ++i) {
+    const std::chrono::microseconds took = WholeRun(worker);
+    if (!worker.failure.empty()) return;
+    worker.runTime = i == 0 ? took : std::min(worker.runTime, took);
+  }
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int64_t> moment(0, worker.runTime.count());
+  for (int kill = 0; kill < kKills / kWorkers; ++kill) {
+    const pid_t pid = StartRun(*worker.run);
+    if (pid <= 0) {
+      worker.failure = "kova-tool did not start";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ++worker.kills;
+    if (WIFSIGNALED(status)) ++worker.killedRunning;
+    const std::vector<uint8_t> ram = worker.run->BatteryRam();
+    if (DemoAcceptsPersistentBlock(ram)) {
+      ++worker.whole;
+      worker.lastImage = ram;
+    } else if (worker.failure.empty()) {
+      worker.failure = "after kill " + std::to_string(kill) + ": " + std::to_string(ram.size()) +
+                       " bytes, not accepted";
+    }
+  }
+}
+
 TEST(DemoSaveCrash, KilledAtAnyMomentTheBatteryRamFileStaysWholeAndAccepted) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::vector<Worker> workers(kWorkers);
   for (int i = 0; i < kWorkers; ++i) {
-    Worker& worker = workers[i];
-    worker.run = std::make_unique<DemoRun>(TestName() + std::to_string(i));
-    std::ofstream(worker.run->Directory() / "keys.txt") << CreditKeys();
-    // A whole run first: the battery RAM exists, and it tells how long a run lasts.
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = StartRun(*worker.run);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    worker.runTime = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    const std::vector<uint8_t> ram = worker.run->BatteryRam();
-    ASSERT_TRUE(DemoAcceptsPersistentBlock(ram));
-    ASSERT_GT(Word(ram, kSaves), 20) << "the keys make the board save every few frames";
+    workers[i].run = std::make_unique<DemoRun>(TestName() + std::to_string(i));
+    std::ofstream(workers[i].run->Directory() / "keys.txt") << CreditKeys();
   }
-
   std::vector<std::thread> threads;
-  for (int i = 0; i < kWorkers; ++i) {
-    threads.emplace_back([&worker = workers[i], seed, i] {
-      std::mt19937 random(seed + i);
-      std::uniform_int_distribution<int64_t> moment(0, worker.runTime.count());
-      for (int kill = 0; kill < kKills / kWorkers; ++kill) {
-        const pid_t pid = StartRun(*worker.run);
-        if (pid <= 0) {
-          worker.failure = "kova-tool did not start";
-          return;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ++worker.kills;
-        if (WIFSIGNALED(status)) ++worker.killedRunning;
-        const std::vector<uint8_t> ram = worker.run->BatteryRam();
-        if (DemoAcceptsPersistentBlock(ram)) {
-          ++worker.whole;
-          worker.lastImage = ram;
-        } else if (worker.failure.empty()) {
-          worker.failure = "after kill " + std::to_string(kill) + ": " +
-                           std::to_string(ram.size()) + " bytes, not accepted";
-        }
-      }
-    });
-  }
+  for (int i = 0; i < kWorkers; ++i)
+    threads.emplace_back([&worker = workers[i], seed, i] { KillRuns(worker, seed + i); });
   for (std::thread& thread : threads)
     thread.join();
 

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <set>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include "romset/romset.h"
 #include "support/programs.h"
@@ -218,6 +220,68 @@ class WindowManager {
   pid_t pid_ = -1;
 };
 
+// The four numbers of a CARDINAL property (_NET_WORKAREA, _NET_FRAME_EXTENTS), if it is set.
+bool ReadFour(Display* display, Window window, const char* name, long four[4]) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success &&
+      items == 4;
+  if (found) std::copy_n(reinterpret_cast<long*>(data), 4, four);
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// The usable area the window manager announces: x, y, width, height.
+bool UsableArea(Display* display, long area[4]) {
+  return ReadFour(display, DefaultRootWindow(display), "_NET_WORKAREA", area);
+}
+
+// Panels along the top and bottom of the screen, as a desktop's task bars: a dock window whose
+// struts the window manager takes off the usable area while it lives. (Openbox takes at most
+// half the screen for one edge.) The window itself is one pixel in the corner, where it never
+// hides the game's window, which is read back through the screen.
+class Panels {
+ public:
+  Panels(Display* display, int top, int bottom) : display_(display) {
+    const int width = DisplayWidth(display_, DefaultScreen(display_));
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then the start and end of each edge's extent
+    long strut[12] = {0, 0, top, bottom, 0, 0, 0, 0, 0, width - 1, 0, width - 1};
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+    WaitForUsableHeight(DisplayHeight(display_, DefaultScreen(display_)) - top - bottom);
+  }
+  ~Panels() {
+    XDestroyWindow(display_, window_);
+    XSync(display_, False);
+    WaitForUsableHeight(DisplayHeight(display_, DefaultScreen(display_)));
+  }
+  Panels(const Panels&) = delete;
+  Panels& operator=(const Panels&) = delete;
+
+  bool WaitForUsableHeight(long height) {
+    long area[4] = {};
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+      if (UsableArea(display_, area) && area[3] == height) return true;
+    }
+    return false;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
 struct Size {
   int width = 0;
   int height = 0;
@@ -275,21 +339,49 @@ bool WaitForBars(Display* display, Window window) {
   return false;
 }
 
+// The window and the frame the window manager put around it, in screen pixels.
+struct Placement {
+  long left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Placement FramePlacement(Display* display, Window window) {
+  const Size size = WindowSize(display, window);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  long frame[4] = {};  // left, right, top, bottom
+  ReadFour(display, window, "_NET_FRAME_EXTENTS", frame);
+  return {x - frame[0], y - frame[2], x + size.width + frame[1], y + size.height + frame[3]};
+}
+
 TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) {
   WindowManager manager(display);
   ASSERT_TRUE(manager.Running()) << "openbox did not start";
+  // On the 1600 x 1200 screen, with panels taking rows off the usable area; the fitting window
+  // keeps its frame and title bar inside what the panels leave.
   struct Case {
     const char* value;
-    Size size;      // the window's inside
-    bool windowed;  // else the full screen, with a message for a value not understood
+    int top, bottom;  // the panels' heights, 0 for none
+    Size size;        // the window's inside; 0 x 0: the largest 4:3 size inside the frame
+    bool windowed;    // else the full screen, with a message for a value not understood
   } const cases[] = {
-      {"1", {1280, 960}, true},
-      {"800x600", {800, 600}, true},
-      {"1024X768", {1024, 768}, true},
-      {"big", {1280, 1024}, false},
+      {"1", 0, 0, {1280, 960}, true},   // twice the picture
+      {"1", 300, 0, {640, 480}, true},  // 1600 x 900 usable: once
+      {"1", 400, 400, {0, 0}, true},    // 1600 x 400 usable: no whole multiple fits
+      {"800x600", 0, 0, {800, 600}, true}, {"1024X768", 0, 0, {1024, 768}, true},
+      {"big", 0, 0, {1600, 1200}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(testing::Message() << c.value << ", panels " << c.top << " and " << c.bottom);
+    std::unique_ptr<Panels> panels;
+    if (c.top + c.bottom > 0) panels = std::make_unique<Panels>(display, c.top, c.bottom);
+    long usable[4] = {};
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !(UsableArea(display, usable) && usable[3] == 1200 - c.top - c.bottom) &&
+         std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(usable[3], 1200 - c.top - c.bottom) << "the usable area, the panels' struts taken";
     GameDirectory directory("window");
     const pid_t game = Start(directory, {"-k"}, {std::string("KOVA_WINDOW=") + c.value});
     ASSERT_GT(game, 0);
@@ -298,8 +390,23 @@ TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) 
     ASSERT_NE(window, 0u) << ReadText(directory.File("errors.txt"));
     EXPECT_TRUE(WaitForBars(display, window)) << "the picture with its aspect kept";
     const Size size = WindowSize(display, window);
-    EXPECT_EQ(size.width, c.size.width);
-    EXPECT_EQ(size.height, c.size.height);
+    const Placement placed = FramePlacement(display, window);
+    if (c.size.width > 0) {
+      EXPECT_EQ(size.width, c.size.width);
+      EXPECT_EQ(size.height, c.size.height);
+    } else {
+      const long across =
+          std::min(usable[2] - (placed.right - placed.left - size.width),
+                   (usable[3] - (placed.bottom - placed.top - size.height)) * 4 / 3);
+      EXPECT_EQ(size.width, across);
+      EXPECT_EQ(size.height, across * 3 / 4);
+    }
+    if (std::strcmp(c.value, "1") == 0) {
+      EXPECT_GE(placed.left, usable[0]);
+      EXPECT_GE(placed.top, usable[1]);
+      EXPECT_LE(placed.right, usable[0] + usable[2]);
+      EXPECT_LE(placed.bottom, usable[1] + usable[3]);
+    }
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(display, window, &hints, &supplied));
@@ -348,8 +455,9 @@ TEST_F(DesktopTest, AResizedWindowKeepsThePicturesAspect) {
 // The first second.
 
 // The fade-in takes 32 frames; with frames about 17 ms apart from the start it lasts about
-// half a second, and a look every few milliseconds sees most of its steps. (A run that went
-// through thousands of frames in its first second would show two or three.)
+// half a second, and a look every few milliseconds sees most of its steps. A run that went
+// through thousands of frames in its first second would show two or three, over a few
+// milliseconds; fewer than 100 frames a second make its 31 steps last 310 ms at least.
 TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
   GameDirectory directory("fade-in");
   const pid_t game = Start(directory, {"-k"}, {"KOVA_WINDOW=640x480"});
@@ -357,8 +465,9 @@ TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
   Reaper reaper{game};
   const Window window = WaitForWindowOfClass(display, "ZUX-PC-GAME");
   ASSERT_NE(window, 0u) << ReadText(directory.File("errors.txt"));
-  // The navy title bar of the frame picture: its brightest blue in a small block.
-  std::set<unsigned long> levels;
+  // The navy title bar of the frame picture: its brightest blue in a small block, and when
+  // each level was first seen.
+  std::map<unsigned long, std::chrono::steady_clock::time_point> levels;
   unsigned long last = 0;
   for (auto deadline = std::chrono::steady_clock::now() + 4s;
        std::chrono::steady_clock::now() < deadline;) {
@@ -370,14 +479,20 @@ TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
         blue = std::max(blue, XGetPixel(image, x, y) & 0xFF);
     }
     XDestroyImage(image);
-    levels.insert(blue);
+    levels.emplace(blue, std::chrono::steady_clock::now());
     last = blue;
     std::this_thread::sleep_for(2ms);
   }
   EXPECT_GE(last, 120u) << "faded in to the navy bar";
-  const auto between = std::count_if(
-      levels.begin(), levels.end(), [&](unsigned long level) { return level > 0 && level < last; });
-  EXPECT_GE(between, 16) << "most steps of the fade-in seen";
+  std::vector<std::chrono::steady_clock::time_point> seen;
+  for (const auto& [level, when] : levels) {
+    if (level > 0 && level <= last) seen.push_back(when);
+  }
+  EXPECT_GE(seen.size(), 17u) << "most steps of the fade-in seen";
+  if (!seen.empty()) {
+    const auto [first, full] = std::minmax_element(seen.begin(), seen.end());
+    EXPECT_GE(*full - *first, 310ms) << "fewer than 100 frames a second from the start";
+  }
   kill(game, SIGTERM);
   EXPECT_EQ(WaitForEnd(game, 10s).status, 0);
   reaper.waited = true;
