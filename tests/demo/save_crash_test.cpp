@@ -22,9 +22,10 @@ namespace demo {
 namespace {
 
 constexpr int kKills = 200;
-constexpr int kWorkers = 4;  // directories killed in at the same time
-constexpr int kFrames = 120;
-constexpr size_t kSaves = 0x14;  // the persistent block's save counter
+constexpr int kWorkers = 4;          // directories killed in at the same time
+constexpr int kFrames = 120;         // of a whole run, which tells how long a run lasts
+constexpr int kKilledFrames = 1200;  // of a run to be killed: far longer than the kill window
+constexpr size_t kSaves = 0x14;      // the persistent block's save counter
 constexpr uint8_t kMaxCredits = 99;
 
 std::string TestName() {
@@ -35,7 +36,7 @@ std::string TestName() {
 // pays the credits out: the credit count changes, and the board saves, at every tap.
 std::string CreditKeys() {
   std::string keys = "1 down M\n";
-  for (int frame = 10; frame < kFrames; frame += 4) {
+  for (int frame = 10; frame < kKilledFrames; frame += 4) {
     const char* key = (frame / 4) % 10 == 9 ? "B" : "C";
     keys += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 2) + " up " +
             key + "\n";
@@ -57,11 +58,11 @@ bool DemoAcceptsPersistentBlock(const std::vector<uint8_t>& ram) {
   return Word(ram, kChecksum) == sum && ram[kCredits] <= kMaxCredits;
 }
 
-pid_t StartRun(const DemoRun& run) {
+pid_t StartRun(const DemoRun& run, int frameCount) {
   const std::string tool = std::string(KOVA_BINARY_DIR) + "/kova-tool";
   const std::string directory = run.Directory().string();
   const std::string keys = (run.Directory() / "keys.txt").string();
-  const std::string frames = std::to_string(kFrames);
+  const std::string frames = std::to_string(frameCount);
   std::vector<const char*> argv = {tool.c_str(), "run",      "--romset",     directory.c_str(),
                                    "-k",         "--frames", frames.c_str(), "--keys",
                                    keys.c_str(), nullptr};
@@ -90,7 +91,7 @@ struct Worker {
 // Runs the demo through once, whole, and answers how long it took; 0 after a failure.
 std::chrono::microseconds WholeRun(Worker& worker) {
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = StartRun(*worker.run);
+  const pid_t pid = StartRun(*worker.run, kFrames);
   int status = 0;
   if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
@@ -106,8 +107,9 @@ std::chrono::microseconds WholeRun(Worker& worker) {
 }
 
 // The worker's kills: first whole runs, which make the battery RAM and tell how long a run
-// lasts beside the other workers (the shortest of them, so that most kills come while a run
-// goes on however the machine's load changes), then runs killed at random moments.
+// lasts beside the other workers, then runs ten times as long killed at random moments within
+// the shortest whole run's time: from the start-up through the saves of its frames, and
+// still while the run goes on however late a loaded machine wakes the killer.
 void KillRuns(Worker& worker, unsigned seed) {
   constexpr int kWholeRuns = 3;
   for (int i = 0; i < kWholeRuns; ++i) {
@@ -118,7 +120,7 @@ void KillRuns(Worker& worker, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int64_t> moment(0, worker.runTime.count());
   for (int kill = 0; kill < kKills / kWorkers; ++kill) {
-    const pid_t pid = StartRun(*worker.run);
+    const pid_t pid = StartRun(*worker.run, kKilledFrames);
     if (pid <= 0) {
       worker.failure = "kova-tool did not start";
       return;
@@ -177,7 +179,7 @@ TEST(DemoSaveCrash, KilledAtAnyMomentTheBatteryRamFileStaysWholeAndAccepted) {
     }
   }
   EXPECT_EQ(kills, kKills);
-  EXPECT_GT(killedRunning, kKills / 2) << "most kills came while the run went on";
+  EXPECT_GE(killedRunning, kKills * 9 / 10) << "nearly every kill came while the run went on";
 }
 
 }  // namespace

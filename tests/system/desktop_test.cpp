@@ -184,14 +184,17 @@ TEST_F(DesktopTest, ASignalWhileThePlayModeDialogIsOpenEndsTheGameNormally) {
 // ---------------------------------------------------------------------------------------
 // Window sizes, under a window manager.
 
-// Openbox on the test's display while it lives.
+// Openbox on the test's display while it lives. It counts as running once it owns the window
+// manager's selection and names that same window as its check window: a check window left by
+// an earlier one that has ended names a window nobody owns the selection with, and a client
+// mapped before the new one redirects the maps would never be shown.
 class WindowManager {
  public:
-  explicit WindowManager(Display* display) : display_(display) {
+  explicit WindowManager(Display* display)
+      : display_(display), selection_(XInternAtom(display, "WM_S0", False)) {
     pid_ = Spawn({"openbox", "--sm-disable"}, {}, "/dev/null");
-    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         !Running(check) && std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         !Running() && std::chrono::steady_clock::now() < deadline;) {
       std::this_thread::sleep_for(20ms);
     }
   }
@@ -199,24 +202,36 @@ class WindowManager {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     WaitForEnd(pid_, 5s);
+    // The server gives the selection up with the manager's connection.
+    for (auto deadline = std::chrono::steady_clock::now() + 5s;
+         XGetSelectionOwner(display_, selection_) != 0 &&
+         std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(20ms);
+    }
   }
-  bool Running() { return Running(XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False)); }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
 
- private:
-  bool Running(Atom check) {
+  bool Running() {
+    XSync(display_, False);
+    const Window owner = XGetSelectionOwner(display_, selection_);
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
     const bool found =
-        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &items, &remaining, &data) == Success &&
+        XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &remaining, &data) == Success &&
         items == 1;
+    const bool same = found && owner != 0 && *reinterpret_cast<Window*>(data) == owner;
     if (data != nullptr) XFree(data);
-    return found;
+    return same;
   }
 
+ private:
   Display* display_;
+  Atom selection_;
   pid_t pid_ = -1;
 };
 
