@@ -22,10 +22,12 @@ namespace demo {
 namespace {
 
 constexpr int kKills = 200;
-constexpr int kWorkers = 4;          // directories killed in at the same time
-constexpr int kFrames = 120;         // of a whole run, which tells how long a run lasts
-constexpr int kKilledFrames = 1200;  // of a run to be killed: far longer than the kill window
-constexpr size_t kSaves = 0x14;      // the persistent block's save counter
+constexpr int kWorkers = 4;   // directories killed in at the same time
+constexpr int kFrames = 120;  // of a whole run, which tells how long a run lasts
+// A run to be killed never ends before the kill; the player keys credits for this many frames.
+constexpr int kKilledRunFrames = 1000000;
+constexpr int kKeyedFrames = 1200;
+constexpr size_t kSaves = 0x14;  // the persistent block's save counter
 constexpr uint8_t kMaxCredits = 99;
 
 std::string TestName() {
@@ -36,7 +38,7 @@ std::string TestName() {
 // pays the credits out: the credit count changes, and the board saves, at every tap.
 std::string CreditKeys() {
   std::string keys = "1 down M\n";
-  for (int frame = 10; frame < kKilledFrames; frame += 4) {
+  for (int frame = 10; frame < kKeyedFrames; frame += 4) {
     const char* key = (frame / 4) % 10 == 9 ? "B" : "C";
     keys += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 2) + " up " +
             key + "\n";
@@ -107,9 +109,9 @@ std::chrono::microseconds WholeRun(Worker& worker) {
 }
 
 // The worker's kills: first whole runs, which make the battery RAM and tell how long a run
-// lasts beside the other workers, then runs ten times as long killed at random moments within
-// the shortest whole run's time: from the start-up through the saves of its frames, and
-// still while the run goes on however late a loaded machine wakes the killer.
+// lasts beside the other workers, then endless runs killed at random moments within the
+// shortest whole run's time: from the start-up through the saves of its frames, however late a
+// loaded machine wakes the killer.
 void KillRuns(Worker& worker, unsigned seed) {
   constexpr int kWholeRuns = 3;
   for (int i = 0; i < kWholeRuns; ++i) {
@@ -120,7 +122,7 @@ void KillRuns(Worker& worker, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int64_t> moment(0, worker.runTime.count());
   for (int kill = 0; kill < kKills / kWorkers; ++kill) {
-    const pid_t pid = StartRun(*worker.run, kKilledFrames);
+    const pid_t pid = StartRun(*worker.run, kKilledRunFrames);
     if (pid <= 0) {
       worker.failure = "kova-tool did not start";
       return;
@@ -179,7 +181,7 @@ TEST(DemoSaveCrash, KilledAtAnyMomentTheBatteryRamFileStaysWholeAndAccepted) {
     }
   }
   EXPECT_EQ(kills, kKills);
-  EXPECT_GE(killedRunning, kKills * 9 / 10) << "nearly every kill came while the run went on";
+  EXPECT_EQ(killedRunning, kKills) << "every kill came while the run went on";
 }
 
 }  // namespace

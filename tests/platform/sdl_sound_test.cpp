@@ -309,9 +309,11 @@ TEST_F(SdlSound, SlotsPlayedSinceTheLastCursorReadCanBeWrittenAgain) {
   };
   constexpr int kRounds = 6;
   uint32_t cursor = 0;
+  uint32_t slots[kRounds] = {};
   for (int round = 0; round < kRounds; ++round) {
     ASSERT_TRUE(GetPlayCursor(stream, &cursor));
     const uint32_t slot = cursor / kSlotBytes;
+    slots[round] = slot;
     // Two callbacks or so, without a look at the cursor: its slot is played and well behind.
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     void* first = nullptr;
@@ -328,7 +330,10 @@ TEST_F(SdlSound, SlotsPlayedSinceTheLastCursorReadCanBeWrittenAgain) {
   // Once round from the last look, so the last slot written is heard too.
   ASSERT_TRUE(waitForProgress(cursor, kStreamBytes + kSlotBytes));
   std::vector<int16_t> played = Played();
+  // A slot that a later round wrote again (the rounds take about two laps) may have been
+  // overwritten while it played, when the machine is slow; the others are heard whole.
   for (int round = 0; round < kRounds; ++round) {
+    if (std::find(slots + round + 1, slots + kRounds, slots[round]) != slots + kRounds) continue;
     EXPECT_GE(CountEqual(played, static_cast<int16_t>(100 + round)), 441) << "round " << round;
   }
 }

@@ -79,8 +79,11 @@ TEST_F(DesktopTest, WithoutADisplayTheGameEndsAtOnceWithAMessageAndSavesNothing)
 
 TEST_F(DesktopTest, AnOffScreenDriverRunsTheGameWhenNamedAndASignalEndsIt) {
   GameDirectory directory("offscreen");
-  const pid_t game =
-      Start(directory, {"-k"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"});
+  // The software renderer: an OpenGL one would load Mesa's EGL, which SDL unloads at the end
+  // with allocations the leak check of the sanitizer builds can no longer place.
+  const pid_t game = Start(
+      directory, {"-k"},
+      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software"});
   ASSERT_GT(game, 0);
   Reaper reaper{game};
   std::this_thread::sleep_for(1500ms);
