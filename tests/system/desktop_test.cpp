@@ -187,14 +187,16 @@ TEST_F(DesktopTest, ASignalWhileThePlayModeDialogIsOpenEndsTheGameNormally) {
 // ---------------------------------------------------------------------------------------
 // Window sizes, under a window manager.
 
-// Openbox on the test's display while it lives. It counts as running once it owns the window
-// manager's selection and names that same window as its check window: a check window left by
-// an earlier one that has ended names a window nobody owns the selection with, and a client
-// mapped before the new one redirects the maps would never be shown.
+// Openbox on the test's display while it lives, through a connection of its own. It counts as
+// running once it owns the window manager's selection and names that same window as its check
+// window: a check window left by an earlier one that has ended names a window nobody owns the
+// selection with, and a client mapped before the new one redirects the maps is never shown.
 class WindowManager {
  public:
-  explicit WindowManager(Display* display)
-      : display_(display), selection_(XInternAtom(display, "WM_S0", False)) {
+  WindowManager()
+      : display_(XOpenDisplay(nullptr)),
+        selection_(display_ != nullptr ? XInternAtom(display_, "WM_S0", False) : 0) {
+    if (display_ == nullptr) return;
     pid_ = Spawn({"openbox", "--sm-disable"}, {}, "/dev/null");
     for (auto deadline = std::chrono::steady_clock::now() + 20s;
          !Running() && std::chrono::steady_clock::now() < deadline;) {
@@ -202,20 +204,18 @@ class WindowManager {
     }
   }
   ~WindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    WaitForEnd(pid_, 5s);
-    // The server gives the selection up with the manager's connection.
-    for (auto deadline = std::chrono::steady_clock::now() + 5s;
-         XGetSelectionOwner(display_, selection_) != 0 &&
-         std::chrono::steady_clock::now() < deadline;) {
-      std::this_thread::sleep_for(20ms);
+    if (display_ == nullptr) return;
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      WaitForEnd(pid_, 5s);
     }
+    XCloseDisplay(display_);
   }
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
   bool Running() {
+    if (display_ == nullptr) return false;
     XSync(display_, False);
     const Window owner = XGetSelectionOwner(display_, selection_);
     Atom type = 0;
@@ -236,6 +236,20 @@ class WindowManager {
   Display* display_;
   Atom selection_;
   pid_t pid_ = -1;
+};
+
+// The tests of window sizes share one window manager, started before the first and ended
+// after the last, so that none meets one that is still starting or going.
+class ManagedDesktopTest : public DesktopTest {
+ protected:
+  static void SetUpTestSuite() { manager = std::make_unique<WindowManager>(); }
+  static void TearDownTestSuite() { manager.reset(); }
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_TRUE(manager != nullptr && manager->Running()) << "openbox did not start";
+  }
+
+  static inline std::unique_ptr<WindowManager> manager;
 };
 
 // The four numbers of a CARDINAL property (_NET_WORKAREA, _NET_FRAME_EXTENTS), if it is set.
@@ -372,9 +386,7 @@ Placement FramePlacement(Display* display, Window window) {
   return {x - frame[0], y - frame[2], x + size.width + frame[1], y + size.height + frame[3]};
 }
 
-TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) {
-  WindowManager manager(display);
-  ASSERT_TRUE(manager.Running()) << "openbox did not start";
+TEST_F(ManagedDesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) {
   // On the 1600 x 1200 screen, with panels taking rows off the usable area; the fitting window
   // keeps its frame and title bar inside what the panels leave.
   struct Case {
@@ -444,9 +456,7 @@ TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) 
   }
 }
 
-TEST_F(DesktopTest, AResizedWindowKeepsThePicturesAspect) {
-  WindowManager manager(display);
-  ASSERT_TRUE(manager.Running()) << "openbox did not start";
+TEST_F(ManagedDesktopTest, AResizedWindowKeepsThePicturesAspect) {
   GameDirectory directory("resize");
   const pid_t game = Start(directory, {"-k"}, {"KOVA_WINDOW=800x600"});
   ASSERT_GT(game, 0);
