@@ -10,8 +10,8 @@ function(kova_library name)
   endif()
 endfunction()
 
-# Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24 unless the test's
-# KOVA_XVFB_SCREEN names another screen).
+# Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24 unless --screen gives
+# another size).
 set(KOVA_XVFB_RUN ${CMAKE_CURRENT_LIST_DIR}/xvfb_run.sh)
 
 # Windows tests run under wine, whose drive Z: is the root of the build machine's files: the
@@ -20,11 +20,16 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(KOVA_TEST_DRIVE "Z:")
 endif()
 
-# kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
-# build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
+# The tests labelled "threads" and what they run, so that the ThreadSanitizer build makes only
+# those.
+add_custom_target(kova_threads_tests)
+
+# kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB] [XVFB_SCREEN WxHxD]): a GoogleTest
+# executable in build/<preset>/tests, its cases registered with CTest. XVFB runs it under its
+# own X server, XVFB_SCREEN under one of that screen size.
 # Tests include the shared test support as "support/...".
 function(kova_test name)
-  cmake_parse_arguments(ARG "XVFB" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "XVFB_SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -33,7 +38,10 @@ function(kova_test name)
     KOVA_SHARED_DIR="${KOVA_TEST_DRIVE}${KOVA_SHARED_DIR}"
     KOVA_SOURCE_DIR="${KOVA_TEST_DRIVE}${PROJECT_SOURCE_DIR}"
     KOVA_BINARY_DIR="${KOVA_TEST_DRIVE}${CMAKE_BINARY_DIR}")
-  if(ARG_XVFB)
+  if(ARG_XVFB_SCREEN)
+    add_test(NAME ${name}
+      COMMAND ${KOVA_XVFB_RUN} --screen ${ARG_XVFB_SCREEN} $<TARGET_FILE:${name}>)
+  elseif(ARG_XVFB)
     add_test(NAME ${name} COMMAND ${KOVA_XVFB_RUN} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
@@ -41,6 +49,9 @@ function(kova_test name)
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(kova_threads_tests ${name})
   endif()
 endfunction()
 

@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"romset", RomsetCommand, "romset build MANIFEST --out DIR | verify DIR | unpack DIR OUT"},
     {"disasm", DisasmCommand, "disasm FILE [--org ADDR] [options]   Z80 disassembly"},
     {"run", RunCommand, "run --romset DIR [options]   the whole system on the headless host"},
+    {"debug", DebugCommand, "debug --romset DIR [options]   the debugger, commands on stdin"},
 };
 
 std::string CommandList() {

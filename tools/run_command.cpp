@@ -1,301 +1,143 @@
 // kova-tool run: the whole system on the headless host, from the entry point to the exit
-// code, with scripted keys and mouse, screenshots of the composed screen and the sound as it
-// is heard. The virtual clock makes every run with the same inputs give the same output.
-#include <algorithm>
-#include <cctype>
-#include <charconv>
+// code, with scripted keys and mouse, screenshots of the composed screen, the sound as it is
+// heard, instruction traces and machine snapshots. The virtual clock makes every run with
+// the same inputs give the same output.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "command_line.h"
 #include "commands.h"
-#include "input/input.h"
-#include "platform/headless/headless.h"
+#include "session/session.h"
 
 namespace {
 
 constexpr uint64_t kDefaultFrames = 300;
 
-constexpr const char* kUsage =
-    "usage: kova-tool run --romset DIR [-k | -m] [--frames N] [--keys FILE]\n"
-    "                     [--screenshot FRAME:FILE.png]... [--wav FILE]\n"
-    "  --romset DIR    the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the\n"
-    "                  run reads and writes)\n"
-    "  -k, -m          keyboard or mouse play; without either the play-mode dialog is\n"
-    "                  confirmed with its preselection (mouse)\n"
-    "  --frames N      frames to run before Escape is held until the run ends (default 300)\n"
-    "  --keys FILE     input script, one event a line:\n"
-    "                    FRAME down KEY | FRAME up KEY | FRAME move DX DY |\n"
-    "                    FRAME press | FRAME release        ('#' starts a comment)\n"
-    "                  FRAME counts frame turns from 1; the event applies before that\n"
-    "                  frame's input is read. KEY is a US-layout name: ESC, 1 ... 0, -, =,\n"
-    "                  Q ... P, [, ], \\, A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE,\n"
-    "                  ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT, LCTRL, LALT, F1 ... F10,\n"
-    "                  UP, DOWN, LEFT, RIGHT\n"
-    "  --screenshot FRAME:FILE.png  the screen as that frame was presented (repeatable)\n"
-    "  --wav FILE      the sound as heard (stream and effect), 16-bit mono 44,100 Hz\n"
+constexpr const char* kDescription =
+    "The whole system on the headless host, from the entry point to the exit code, with "
+    "scripted keys and mouse, screenshots of the composed screen, the sound as heard, "
+    "instruction traces and machine snapshots.";
+
+// What the help adds below the options: the key script's lines and the run's report.
+constexpr const char* kHelpFooter =
+    "--keys FILE holds one event a line:\n"
+    "  FRAME down KEY | FRAME up KEY | FRAME move DX DY | FRAME press | FRAME release\n"
+    "('#' starts a comment). FRAME counts frame turns from 1; the event applies before that\n"
+    "frame's input is read. KEY is a US-layout name: ESC, 1 ... 0, -, =, Q ... P, [, ], \\,\n"
+    "A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE, ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT,\n"
+    "LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT.\n"
+    "\n"
     "Prints the frames presented, every message box shown and the game's exit code. The exit\n"
     "status is 0 for a run that ended normally without a message box, 1 otherwise, 2 for bad\n"
     "arguments. The clock is virtual: the same inputs give the same output on every run.\n";
 
-struct KeyName {
-  const char* name;
-  uint8_t code;  // DirectInput key code
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"ESC", 0x01},   {"1", 0x02},      {"2", 0x03},     {"3", 0x04},         {"4", 0x05},
-    {"5", 0x06},     {"6", 0x07},      {"7", 0x08},     {"8", 0x09},         {"9", 0x0A},
-    {"0", 0x0B},     {"-", 0x0C},      {"=", 0x0D},     {"BACKSPACE", 0x0E}, {"TAB", 0x0F},
-    {"Q", 0x10},     {"W", 0x11},      {"E", 0x12},     {"R", 0x13},         {"T", 0x14},
-    {"Y", 0x15},     {"U", 0x16},      {"I", 0x17},     {"O", 0x18},         {"P", 0x19},
-    {"[", 0x1A},     {"]", 0x1B},      {"ENTER", 0x1C}, {"LCTRL", 0x1D},     {"A", 0x1E},
-    {"S", 0x1F},     {"D", 0x20},      {"F", 0x21},     {"G", 0x22},         {"H", 0x23},
-    {"J", 0x24},     {"K", 0x25},      {"L", 0x26},     {";", 0x27},         {"'", 0x28},
-    {"`", 0x29},     {"LSHIFT", 0x2A}, {"\\", 0x2B},    {"Z", 0x2C},         {"X", 0x2D},
-    {"C", 0x2E},     {"V", 0x2F},      {"B", 0x30},     {"N", 0x31},         {"M", 0x32},
-    {",", 0x33},     {".", 0x34},      {"/", 0x35},     {"RSHIFT", 0x36},    {"LALT", 0x38},
-    {"SPACE", 0x39}, {"F1", 0x3B},     {"F2", 0x3C},    {"F3", 0x3D},        {"F4", 0x3E},
-    {"F5", 0x3F},    {"F6", 0x40},     {"F7", 0x41},    {"F8", 0x42},        {"F9", 0x43},
-    {"F10", 0x44},   {"UP", 0xC8},     {"LEFT", 0xCB},  {"RIGHT", 0xCD},     {"DOWN", 0xD0},
-};
-
-bool FindKeyCode(std::string name, uint8_t* code) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  for (const KeyName& key : kKeyNames) {
-    if (name == key.name) {
-      *code = key.code;
-      return true;
-    }
-  }
-  return false;
-}
-
-enum class EventKind { KeyDown, KeyUp, Move, Press, Release };
-
-struct InputEvent {
-  EventKind kind;
-  uint8_t keyCode = 0;
-  int32_t dx = 0;
-  int32_t dy = 0;
-};
-
-template <typename Number>
-bool ParseNumber(const std::string& text, Number* value) {
-  const char* end = text.data() + text.size();
-  const auto [rest, error] = std::from_chars(text.data(), end, *value);
-  return error == std::errc() && rest == end;
-}
-
-struct RunOptions {
-  std::string romsetDirectory;
-  std::string modeSwitch;  // "-k", "-m" or empty
-  uint64_t frames = kDefaultFrames;
-  std::map<uint64_t, std::vector<InputEvent>> events;  // by frame
-  std::map<uint64_t, std::vector<std::string>> screenshots;
-  std::string wavPath;
-};
-
-bool Fail(const std::string& message) {
-  std::fprintf(stderr, "kova-tool run: %s\n", message.c_str());
-  return false;
-}
-
-// One line of the input script; false with `error` set when it is malformed.
-bool ParseScriptLine(const std::string& line, RunOptions* options, std::string* error) {
-  std::istringstream words(line.substr(0, line.find('#')));
-  std::vector<std::string> fields;
-  for (std::string word; words >> word;)
-    fields.push_back(word);
-  if (fields.empty()) return true;
-
-  uint64_t frame = 0;
-  if (!ParseNumber(fields[0], &frame) || frame == 0) {
-    *error = "'" + fields[0] + "' is not a frame number (1 or more)";
-    return false;
-  }
-  InputEvent event{EventKind::Press};
-  const std::string& verb = fields.size() > 1 ? fields[1] : "";
-  if ((verb == "down" || verb == "up") && fields.size() == 3) {
-    event.kind = verb == "down" ? EventKind::KeyDown : EventKind::KeyUp;
-    if (!FindKeyCode(fields[2], &event.keyCode)) {
-      *error = "unknown key '" + fields[2] + "'";
-      return false;
-    }
-  } else if (verb == "move" && fields.size() == 4) {
-    event.kind = EventKind::Move;
-    if (!ParseNumber(fields[2], &event.dx) || !ParseNumber(fields[3], &event.dy)) {
-      *error = "move needs two whole numbers";
-      return false;
-    }
-  } else if ((verb == "press" || verb == "release") && fields.size() == 2) {
-    event.kind = verb == "press" ? EventKind::Press : EventKind::Release;
-  } else {
-    *error =
-        "expected 'FRAME down KEY', 'FRAME up KEY', 'FRAME move DX DY', 'FRAME press' "
-        "or 'FRAME release'";
-    return false;
-  }
-  options->events[frame].push_back(event);
-  return true;
-}
-
-bool ReadScript(const std::string& path, RunOptions* options) {
-  std::ifstream file(path);
-  if (!file) return Fail(path + ": cannot be read");
-  std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
-    std::string error;
-    if (!ParseScriptLine(line, options, &error)) {
-      return Fail(path + ":" + std::to_string(number) + ": " + error);
-    }
-  }
-  return true;
-}
-
-bool ParseScreenshot(const std::string& text, RunOptions* options) {
+// "FRAME:FILE" with FRAME 1 or more, into `files` by frame.
+bool ParseFrameFile(const std::string& text, std::map<uint64_t, std::vector<std::string>>* files) {
   const size_t colon = text.find(':');
   uint64_t frame = 0;
-  if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), &frame) || frame == 0 ||
+  if (colon == std::string::npos || !ParseCount(text.substr(0, colon), &frame) || frame == 0 ||
       colon + 1 == text.size()) {
-    return Fail("--screenshot needs FRAME:FILE.png with FRAME 1 or more, got '" + text + "'");
+    return false;
   }
-  options->screenshots[frame].push_back(text.substr(colon + 1));
+  (*files)[frame].push_back(text.substr(colon + 1));
   return true;
 }
 
-bool ParseOptions(int argc, char** argv, RunOptions* options) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string option = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (option == "-k" || option == "-m") {
-      options->modeSwitch = option;
-    } else if (option == "--romset" && hasValue) {
-      options->romsetDirectory = argv[++i];
-    } else if (option == "--frames" && hasValue) {
-      if (!ParseNumber(std::string(argv[++i]), &options->frames)) {
-        return Fail(std::string("--frames needs a whole number, got '") + argv[i] + "'");
-      }
-    } else if (option == "--keys" && hasValue) {
-      if (!ReadScript(argv[++i], options)) return false;
-    } else if (option == "--screenshot" && hasValue) {
-      if (!ParseScreenshot(argv[++i], options)) return false;
-    } else if (option == "--wav" && hasValue) {
-      options->wavPath = argv[++i];
-    } else {
-      std::fputs(kUsage, stderr);
-      return Fail("unexpected or incomplete argument '" + option + "'");
-    }
-  }
-  if (options->romsetDirectory.empty()) {
-    std::fputs(kUsage, stderr);
-    return Fail("--romset DIR is required");
-  }
-  if (!std::filesystem::is_directory(options->romsetDirectory)) {
-    return Fail(options->romsetDirectory + ": not a directory");
-  }
-  return true;
+bool ParseFrameRange(const std::string& text, uint64_t* first, uint64_t* last) {
+  const size_t colon = text.find(':');
+  return colon != std::string::npos && ParseCount(text.substr(0, colon), first) &&
+         ParseCount(text.substr(colon + 1), last) && *first >= 1 && *first <= *last;
 }
-
-// The command line the game sees: its executable inside the ROM set directory, so that the
-// data files are found there.
-std::string GameCommandLine(const RunOptions& options) {
-  std::string program = options.romsetDirectory;
-  if (!program.empty() && program.back() != '/') program += '/';
-  program += "kova.exe";
-  if (program.find(' ') != std::string::npos) program = "\"" + program + "\"";
-  return options.modeSwitch.empty() ? program : program + " " + options.modeSwitch;
-}
-
-void ApplyEvents(const std::vector<InputEvent>& events) {
-  for (const InputEvent& event : events) {
-    switch (event.kind) {
-      case EventKind::KeyDown:
-      case EventKind::KeyUp:
-        HeadlessSetKey(event.keyCode, event.kind == EventKind::KeyDown);
-        break;
-      case EventKind::Move:
-        HeadlessAddMouseMotion(event.dx, event.dy);
-        break;
-      case EventKind::Press:
-      case EventKind::Release:
-        HeadlessSetMouseButton(0, event.kind == EventKind::Press);
-        break;
-    }
-  }
-}
-
-// What the hooks on the machine thread record; read by the main thread after the join.
-struct RunRecord {
-  uint64_t framesPresented = 0;
-  std::vector<std::string> failedScreenshots;
-};
 
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
-  RunOptions options;
-  if (!ParseOptions(argc, argv, &options)) return 2;
+  CLI::App app{kDescription};
+  NameCommandLine(app, "run");
+  app.footer(kHelpFooter);
+  // A repeated option takes its last value, as -k and -m do; the repeatable ones take all.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  SessionOptions options;
+  options.command = "run";
+  std::string framesText;
+  std::vector<std::string> keyFiles;
+  std::vector<std::string> screenshots;
+  std::vector<std::string> saveStates;
+  std::string traceFrames;
+  auto repeatable = [](CLI::Option* option) {
+    option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  app.add_option("--romset", options.romsetDirectory,
+                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
+                 "reads and writes); required")
+      ->type_name("DIR");
+  for (const char* mode : {"-k", "-m"}) {
+    app.add_flag_callback(
+           mode, [&options, mode] { options.modeSwitch = mode; },
+           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
+               " play (without -k or -m the play-mode dialog is confirmed with its "
+               "preselection, mouse)")
+        ->trigger_on_parse();
+  }
+  app.add_option("--frames", framesText,
+                 "frames to run before Escape is held until the run ends (default 300)")
+      ->type_name("N");
+  repeatable(app.add_option("--keys", keyFiles, "the input script (below)")->type_name("FILE"));
+  repeatable(app.add_option("--screenshot", screenshots,
+                            "the screen as that frame was presented, as PNG (repeatable)")
+                 ->type_name("FRAME:FILE.png"));
+  app.add_option("--wav", options.wavPath,
+                 "the sound as heard (stream and effect), 16-bit mono 44,100 Hz, written as it "
+                 "comes")
+      ->type_name("FILE");
+  app.add_option("--trace", options.tracePath,
+                 "one line per executed instruction (frame, place, bytes, disassembly, "
+                 "registers after it) and per interrupt taken")
+      ->type_name("FILE");
+  app.add_option("--trace-frames", traceFrames, "trace only frames A to B")->type_name("A:B");
+  repeatable(app.add_option("--save-state", saveStates,
+                            "a snapshot of the machine once that frame has been presented "
+                            "(repeatable)")
+                 ->type_name("FRAME:FILE"));
+  app.add_option("--load-state", options.loadStatePath,
+                 "start from a snapshot made with this ROM set")
+      ->type_name("FILE");
 
-  HeadlessReset();
-  HeadlessSetCommandLine(GameCommandLine(options));
-  RunRecord record;
-  HeadlessSetKeyboardReadHook([&options](uint64_t frame) {
-    const auto events = options.events.find(frame);
-    if (events != options.events.end()) ApplyEvents(events->second);
-    if (frame > options.frames) HeadlessSetKey(key::kEscape, true);
-  });
-  HeadlessSetPresentHook([&options, &record](uint64_t frame) {
-    record.framesPresented = frame;
-    const auto shots = options.screenshots.find(frame);
-    if (shots == options.screenshots.end()) return;
-    for (const std::string& path : shots->second) {
-      if (!HeadlessSavePrimaryPng(path)) record.failedScreenshots.push_back(path);
+  const int parsed = ParseCommandLine(app, argc, argv);
+  if (parsed >= 0) return parsed;
+
+  options.frames = kDefaultFrames;
+  if (!framesText.empty() && !ParseCount(framesText, &options.frames)) {
+    return BadArgument(app, "--frames needs a whole number, got '" + framesText + "'");
+  }
+  for (const std::string& path : keyFiles) {
+    std::string error;
+    if (!ReadInputScript(path, &options.script, &error)) return BadArgument(app, error);
+  }
+  for (const std::string& text : screenshots) {
+    if (!ParseFrameFile(text, &options.screenshots)) {
+      return BadArgument(
+          app, "--screenshot needs FRAME:FILE.png with FRAME 1 or more, got '" + text + "'");
     }
-  });
-
-  const int exitCode = KovaMain();
-  HeadlessJoinThreads();
-  HeadlessSetKeyboardReadHook(nullptr);
-  HeadlessSetPresentHook(nullptr);
-
-  bool complete = true;
-  if (!options.wavPath.empty() && !HeadlessSaveWav(options.wavPath)) {
-    std::fprintf(stderr, "kova-tool run: %s: cannot be written\n", options.wavPath.c_str());
-    complete = false;
   }
-  for (const std::string& path : record.failedScreenshots) {
-    std::fprintf(stderr, "kova-tool run: %s: cannot be written\n", path.c_str());
-    complete = false;
-  }
-  for (const auto& [frame, paths] : options.screenshots) {
-    if (frame <= record.framesPresented) continue;
-    for (const std::string& path : paths) {
-      std::fprintf(stderr, "kova-tool run: %s: frame %llu was never presented\n", path.c_str(),
-                   static_cast<unsigned long long>(frame));
+  for (const std::string& text : saveStates) {
+    if (!ParseFrameFile(text, &options.saveStates)) {
+      return BadArgument(app,
+                         "--save-state needs FRAME:FILE with FRAME 1 or more, got '" + text + "'");
     }
-    complete = false;
   }
-
-  const std::vector<HeadlessMessageBox> boxes = HeadlessMessageBoxes();
-  std::printf("frames run: %llu\n", static_cast<unsigned long long>(record.framesPresented));
-  std::printf("messages shown: %zu\n", boxes.size());
-  for (const HeadlessMessageBox& box : boxes) {
-    std::string text = box.text;
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    std::printf("  %s: %s\n", box.caption.c_str(), text.c_str());
+  if (!traceFrames.empty()) {
+    if (options.tracePath.empty()) return BadArgument(app, "--trace-frames needs --trace FILE");
+    if (!ParseFrameRange(traceFrames, &options.traceFirst, &options.traceLast)) {
+      return BadArgument(app,
+                         "--trace-frames needs A:B with 1 <= A <= B, got '" + traceFrames + "'");
+    }
   }
-  std::printf("exit code: %d\n", exitCode);
-  if (HeadlessMessageLoopStalled()) {
-    std::fprintf(stderr, "kova-tool run: the message loop stalled\n");
-    complete = false;
+  if (options.romsetDirectory.empty()) return BadArgument(app, "--romset DIR is required");
+  if (!std::filesystem::is_directory(options.romsetDirectory)) {
+    return BadArgument(app, options.romsetDirectory + ": not a directory");
   }
-  // A start-up failure also exits with 0, as the game does; the tool says so in its status.
-  return complete && exitCode == 0 && boxes.empty() ? 0 : 1;
+  return RunSession(options, nullptr);
 }

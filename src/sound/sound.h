@@ -13,7 +13,12 @@
 // ---------------------------------------------------------------------------------------
 // Pre-decoded samples and phrase tables.
 
+// The fuzz build (KOVA_FUZZ_STORES) holds 8 KiB, so that no input decodes more than that.
+#ifdef KOVA_FUZZ_STORES
+constexpr uint32_t kDecodedSamplesSize = 8 * 1024;
+#else
 constexpr uint32_t kDecodedSamplesSize = 2 * 1024 * 1024;
+#endif
 constexpr int32_t kNoPosition = -1;
 
 // 8-bit unsigned samples, 128 silence, phrases one after another. The same storage first
@@ -93,6 +98,16 @@ struct Voice {
 };
 
 extern std::array<Voice, 4> Voices;
+
+// The command protocol's latch, the selected bank and the two rates of the chip's clock.
+struct VoiceChipState {
+  bool awaitingVoiceByte = false;  // a play command's second byte comes next
+  uint8_t phraseLatch = 0;
+  int bank = 0;
+  int32_t lowRate = 0;
+  int32_t highRate = 0;
+};
+extern VoiceChipState VoiceChip;
 extern int32_t PhaseStep;  // advance per 44.1 kHz output sample, in 1/256 of a sample
 extern const std::array<int32_t, 16> VolumeTable;
 

@@ -4,6 +4,7 @@
 
 std::array<Voice, 4> Voices;
 int32_t PhaseStep = 0;
+VoiceChipState VoiceChip;
 
 // Linear steps of 16 per attenuation nibble; 9 to 15 silence the voice.
 constexpr std::array<int32_t, 16> VolumeTable = {144, 128, 112, 96, 80, 64, 48, 32,
@@ -12,16 +13,6 @@ constexpr std::array<int32_t, 16> VolumeTable = {144, 128, 112, 96, 80, 64, 48, 
 namespace {
 
 constexpr int64_t kOutputRate = 44100;
-
-struct VoiceChipState {
-  bool awaitingVoiceByte = false;
-  uint8_t phraseLatch = 0;
-  int bank = 0;
-  int32_t lowRate = 0;
-  int32_t highRate = 0;
-};
-
-VoiceChipState Chip;
 
 int32_t PhaseStepFor(int32_t rate) {
   return static_cast<int32_t>(rate * int64_t{256} / kOutputRate);
@@ -42,8 +33,8 @@ void StartOrRevoice(uint8_t voiceByte) {
   voice.volume = VolumeTable[voiceByte & 0x0F];
   if (voice.position != kNoPosition) return;  // busy: it plays on at the new volume
 
-  const int32_t start = PhraseStart[Chip.bank][Chip.phraseLatch];
-  const int32_t length = PhraseLength[Chip.bank][Chip.phraseLatch];
+  const int32_t start = PhraseStart[VoiceChip.bank][VoiceChip.phraseLatch];
+  const int32_t length = PhraseLength[VoiceChip.bank][VoiceChip.phraseLatch];
   // Phrase 0 has no position. A table entry outside DecodedSamples never starts, and a phrase
   // never runs past the store's end, so the mixer's fetches always stay inside it.
   if (start < 0 || start > static_cast<int32_t>(kDecodedSamplesSize)) return;
@@ -58,19 +49,19 @@ void StartOrRevoice(uint8_t voiceByte) {
 
 void VoiceChipInit(uint32_t clockHertz) {
   Voices = {};
-  Chip = {};
-  Chip.lowRate = static_cast<int32_t>(clockHertz / 165);
-  Chip.highRate = static_cast<int32_t>(clockHertz / 132);
-  PhaseStep = PhaseStepFor(Chip.lowRate);
+  VoiceChip = {};
+  VoiceChip.lowRate = static_cast<int32_t>(clockHertz / 165);
+  VoiceChip.highRate = static_cast<int32_t>(clockHertz / 132);
+  PhaseStep = PhaseStepFor(VoiceChip.lowRate);
 }
 
 void VoiceChipCommand(uint8_t command) {
-  if (Chip.awaitingVoiceByte) {
-    Chip.awaitingVoiceByte = false;
+  if (VoiceChip.awaitingVoiceByte) {
+    VoiceChip.awaitingVoiceByte = false;
     StartOrRevoice(command);
   } else if (command & 0x80) {
-    Chip.phraseLatch = command & 0x7F;
-    Chip.awaitingVoiceByte = true;
+    VoiceChip.phraseLatch = command & 0x7F;
+    VoiceChip.awaitingVoiceByte = true;
   } else {
     // Stop byte: bit 3 + n stops voice n and touches nothing else.
     for (int n = 0; n < 4; ++n) {
@@ -88,9 +79,9 @@ uint8_t VoiceChipStatus() {
 }
 
 void VoiceChipSelectBank(uint8_t bit) {
-  Chip.bank = bit ? 1 : 0;
+  VoiceChip.bank = bit ? 1 : 0;
 }
 
 void VoiceChipSelectRate(uint8_t bit) {
-  PhaseStep = PhaseStepFor(bit ? Chip.highRate : Chip.lowRate);
+  PhaseStep = PhaseStepFor(bit ? VoiceChip.highRate : VoiceChip.lowRate);
 }

@@ -240,4 +240,50 @@ TEST_F(ProgramCheck, TheMemoryPlanIsKept) {
   EXPECT_NE(problems[0].find("overlay page's ROM byte at 0x7F10"), std::string::npos);
 }
 
+TEST_F(ProgramCheck, ABankLinkHoldsItsOwnAreaInTheWindowAndNoVariables) {
+  struct Case {
+    MapArea area;
+    const char* problem;  // nullptr: none
+  } const cases[] = {
+      {{"_BANK3", 0x8000, 0x6000}, nullptr},
+      {{"_BANK3", 0x8000, 0x6001}, "bank 3: _BANK3 (0x8000-0xE000) does not fit the bank window"},
+      {{"_DATA", 0x0000, 0x0001}, "bank 3: _DATA (0x0-0x0) is not the bank's code"},
+      {{"_INITIALIZER", 0x800F, 0x0002}, "bank 3: _INITIALIZER (0x800F-0x8010) is not the bank's"},
+      {{"_BANK1", 0x8000, 0x0010}, "bank 3: _BANK1 (0x8000-0x800F) is not the bank's"},
+      {{"_DATA", 0x0000, 0x0000}, nullptr},  // empty areas are every link's
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> problems = CheckBankLayout(3, {c.area});
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(problems.empty()) << c.area.name;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.area.name;
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+  }
+}
+
+TEST_F(ProgramCheck, AListingsStaticLabelsAndFixedAddressVariablesAreFoundAndNoOthers) {
+  const std::string listing =
+      Write("hello.rst",
+            "                                     40 ;--------------------------------\n"
+            "      00E103                         42 _keys_before:\n"
+            "      000472                         72 _SetColours:\n"
+            "      000472 21 00 00         [10]   73 \tld\thl, #0x0000\n"
+            "      0004A1                         90 00101$:\n"
+            "      0005AC                        307 _main::\n"
+            "      0005B0                        310 _odd: ; a comment after\n"
+            "      0005B4                        311 _two:words:\n"
+            "                           00E000    41 _saved\t=\t0xe000\n"
+            "                           000010    44 LIMIT\t=\t0x0010\n");
+  const std::vector<ListedLabel> labels = ListingLabels(listing);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0].name, "_keys_before");
+  EXPECT_EQ(labels[0].address, 0xE103u);
+  EXPECT_EQ(labels[1].name, "_SetColours");
+  EXPECT_EQ(labels[1].address, 0x0472u);
+  EXPECT_EQ(labels[2].name, "_saved");
+  EXPECT_EQ(labels[2].address, 0xE000u);
+}
+
 }  // namespace

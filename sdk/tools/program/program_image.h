@@ -39,12 +39,27 @@ constexpr uint32_t kDefaultVariablesStart = 0xE100;
 std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas,
                                      uint32_t variables_start = kDefaultVariablesStart);
 
+// A bank link (banks 1-6): its one area _BANKn inside the bank window and nothing else. Bank
+// files hold code and constants only: their variables would be linked apart from the fixed
+// ROM's, at addresses of no RAM, and never initialised. Returns the problems found.
+std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& areas);
+
 // Every instruction line of an assembler listing (relocated by the linker, .rst): the
 // bytes must form one documented instruction and must be in the image at that address.
 // Adds the problems found and returns the number of instructions checked. With `listed`
 // (as long as the image), marks the image bytes the listing accounts for, data included.
 size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
                     std::vector<std::string>& problems, std::vector<bool>* listed = nullptr);
+
+// The file-local names of a listing (relocated, .rst) that the linker's symbol files leave
+// out: labels "NAME:" (C's static functions and variables) and equates "NAME = VALUE" (C's
+// variables at fixed addresses), for NAMEs of C's (starting with '_'). Global labels
+// ("NAME::") and the compiler's own ("00101$:") are not among them.
+struct ListedLabel {
+  std::string name;
+  uint32_t address = 0;
+};
+std::vector<ListedLabel> ListingLabels(const std::string& path);
 
 // Every byte of the image must come from a listing, so that the instruction check has seen
 // all the code (no library or stray object linked in unlisted).

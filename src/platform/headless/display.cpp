@@ -326,6 +326,12 @@ int HeadlessPaletteUpdates() {
 int HeadlessPresentCount() {
   return PresentCount;
 }
+void GetDisplayRunState(HeadlessRunState* state) {
+  state->presents = static_cast<uint64_t>(PresentCount);
+}
+void SetDisplayRunState(const HeadlessRunState& state) {
+  PresentCount = static_cast<int>(state.presents);
+}
 void HeadlessSetPresentHook(HeadlessHook hook) {
   PresentHook = std::move(hook);
 }

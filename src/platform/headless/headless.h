@@ -291,6 +291,44 @@ HeadlessSoundBufferInfo HeadlessSoundBuffer(SoundBufferHandle buffer);  // exist
 std::vector<int16_t> HeadlessCapturedSamples();
 bool HeadlessSaveWav(const std::string& path);  // 16-bit mono 44,100 Hz PCM WAV
 
+// With a sink, the capture is not kept: each stretch of samples goes to the sink as the clock
+// advances over it (on the advancing thread, with the clock's lock held), without the
+// 10-minute limit. Null (the reset's default) keeps the capture in memory again.
+using HeadlessCaptureSink = std::function<void(const int16_t* samples, size_t count)>;
+void HeadlessSetCaptureSink(HeadlessCaptureSink sink);
+
+// ---------------------------------------------------------------------------------------
+// Machine snapshots: the host's part of what decides how a run goes on. Read and set on the
+// machine thread between processor steps, or while no machine thread runs.
+
+struct HeadlessRunState {
+  uint32_t clock = 0;
+  uint32_t tickStep = 1;
+  uint64_t soundMilliseconds = 0;  // the clock's advances since the reset
+  uint64_t keyboardReads = 0;      // the numbers the hooks were last called with
+  uint64_t presents = 0;
+  std::array<uint8_t, 256> keys{};  // what the next keyboard read returns
+  int64_t motionX = 0;              // mouse motion not yet read
+  int64_t motionY = 0;
+  int64_t motionWheel = 0;
+  std::array<uint8_t, 4> buttons{};
+};
+HeadlessRunState HeadlessGetRunState();
+void HeadlessSetRunState(const HeadlessRunState& state);
+
+// A secondary buffer's content and play state.
+struct HeadlessBufferState {
+  bool playing = false;
+  bool looping = false;
+  uint32_t position = 0;  // the play cursor in bytes
+  int32_t volume = 0;
+  std::vector<uint8_t> data;
+};
+// False for a handle that is not a live secondary buffer; setting also refuses a state whose
+// data is not the buffer's size or whose position is not a sample frame inside it.
+bool HeadlessGetBufferState(SoundBufferHandle buffer, HeadlessBufferState* state);
+bool HeadlessSetBufferState(SoundBufferHandle buffer, const HeadlessBufferState& state);
+
 // ---------------------------------------------------------------------------------------
 // Failure injection: every call of platform.h that can return false or null.
 

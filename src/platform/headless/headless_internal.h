@@ -136,6 +136,15 @@ void ResetText();
 void ResetInput();
 void ResetSound();
 
+// Each file's part of HeadlessGetRunState and HeadlessSetRunState.
+void GetInputRunState(HeadlessRunState* state);
+void SetInputRunState(const HeadlessRunState& state);
+void GetDisplayRunState(HeadlessRunState* state);
+void SetDisplayRunState(const HeadlessRunState& state);
+// With the clock's lock held.
+void GetSoundRunState(HeadlessRunState* state);
+void SetSoundRunState(const HeadlessRunState& state);
+
 // Sound follows the clock: called with the clock's lock held, for `milliseconds` more.
 void AdvanceSound(uint32_t milliseconds);
 extern std::mutex ClockMutex;  // guards the clock, the sound objects and the capture

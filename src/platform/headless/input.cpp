@@ -182,6 +182,26 @@ void HeadlessSetMouseButton(int button, bool down) {
   Buttons[button] = down ? kDown : 0;
 }
 
+void GetInputRunState(HeadlessRunState* state) {
+  std::lock_guard lock(InputMutex);
+  state->keyboardReads = KeyboardReads;
+  state->keys = Keys;
+  state->motionX = MotionX;
+  state->motionY = MotionY;
+  state->motionWheel = MotionWheel;
+  state->buttons = Buttons;
+}
+
+void SetInputRunState(const HeadlessRunState& state) {
+  std::lock_guard lock(InputMutex);
+  KeyboardReads = state.keyboardReads;
+  Keys = state.keys;
+  MotionX = state.motionX;
+  MotionY = state.motionY;
+  MotionWheel = state.motionWheel;
+  Buttons = state.buttons;
+}
+
 HeadlessInputDeviceInfo HeadlessInputDevice(InputDeviceKind kind) {
   for (auto it = InputDevices.live.rbegin(); it != InputDevices.live.rend(); ++it) {
     if ((*it)->kind == kind) return (*it)->info;

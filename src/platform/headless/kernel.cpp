@@ -64,6 +64,30 @@ uint32_t HeadlessClock() {
   return Clock;
 }
 
+HeadlessRunState HeadlessGetRunState() {
+  HeadlessRunState state;
+  {
+    std::lock_guard lock(ClockMutex);
+    state.clock = Clock;
+    state.tickStep = TickStep;
+    GetSoundRunState(&state);
+  }
+  GetInputRunState(&state);
+  GetDisplayRunState(&state);
+  return state;
+}
+
+void HeadlessSetRunState(const HeadlessRunState& state) {
+  {
+    std::lock_guard lock(ClockMutex);
+    Clock = state.clock;
+    TickStep = state.tickStep;
+    SetSoundRunState(state);
+  }
+  SetInputRunState(state);
+  SetDisplayRunState(state);
+}
+
 // ---------------------------------------------------------------------------------------
 // Priorities, command line, language.
 

@@ -19,7 +19,9 @@ constexpr int32_t kSilentVolume = -10000;
 bool DevicePresent = true;
 uint64_t SoundMilliseconds = 0;  // the clock's advances since the reset
 std::vector<int16_t> Capture;
+HeadlessCaptureSink CaptureSink;  // set: the capture goes there instead of into Capture
 std::vector<int32_t> MixScratch;
+std::vector<int16_t> SinkScratch;
 HeadlessSoundInfo ReleasedSoundInfo;
 
 // Samples of a rate played in the first `milliseconds` since the reset: the difference of
@@ -98,7 +100,8 @@ void AdvanceSound(uint32_t milliseconds) {
   uint64_t before = SoundMilliseconds;
   SoundMilliseconds += milliseconds;
   uint64_t samples = SamplesBy(SoundMilliseconds, kCaptureRate) - SamplesBy(before, kCaptureRate);
-  size_t heard = static_cast<size_t>(std::min<uint64_t>(samples, kCaptureLimit - Capture.size()));
+  const uint64_t room = CaptureSink ? samples : kCaptureLimit - Capture.size();
+  size_t heard = static_cast<size_t>(std::min<uint64_t>(samples, room));
   MixScratch.assign(heard, 0);
   for (auto& buffer : SoundBuffers.live) {
     if (buffer->primary || !buffer->playing || buffer->sound == nullptr) continue;
@@ -106,9 +109,20 @@ void AdvanceSound(uint32_t milliseconds) {
     uint64_t steps = SamplesBy(SoundMilliseconds, rate) - SamplesBy(before, rate);
     PlayOn(*buffer, steps, Heard(*buffer) ? heard : 0);
   }
+  std::vector<int16_t>& heardSamples = CaptureSink ? SinkScratch : Capture;
+  if (CaptureSink) SinkScratch.clear();
   for (int32_t sample : MixScratch) {
-    Capture.push_back(static_cast<int16_t>(std::clamp<int32_t>(sample, -32768, 32767)));
+    heardSamples.push_back(static_cast<int16_t>(std::clamp<int32_t>(sample, -32768, 32767)));
   }
+  if (CaptureSink && !SinkScratch.empty()) CaptureSink(SinkScratch.data(), SinkScratch.size());
+}
+
+void GetSoundRunState(HeadlessRunState* state) {
+  state->soundMilliseconds = SoundMilliseconds;
+}
+
+void SetSoundRunState(const HeadlessRunState& state) {
+  SoundMilliseconds = state.soundMilliseconds;
 }
 
 void ResetSound() {
@@ -119,6 +133,7 @@ void ResetSound() {
   SoundMilliseconds = 0;
   Capture.clear();
   Capture.shrink_to_fit();
+  CaptureSink = nullptr;
   ReleasedSoundInfo = {};
 }
 
@@ -320,6 +335,39 @@ HeadlessSoundBufferInfo HeadlessSoundBuffer(SoundBufferHandle buffer) {
   info.stopCalls = buffer->stopCalls;
   info.content = buffer->data;
   return info;
+}
+
+void HeadlessSetCaptureSink(HeadlessCaptureSink sink) {
+  std::lock_guard lock(ClockMutex);
+  CaptureSink = std::move(sink);
+}
+
+bool HeadlessGetBufferState(SoundBufferHandle buffer, HeadlessBufferState* state) {
+  std::lock_guard lock(ClockMutex);
+  if (!SoundBuffers.Contains(buffer) || buffer->primary) return false;
+  state->playing = buffer->playing;
+  state->looping = buffer->looping;
+  state->position = buffer->position;
+  state->volume = buffer->volume;
+  state->data = buffer->data;
+  return true;
+}
+
+bool HeadlessSetBufferState(SoundBufferHandle buffer, const HeadlessBufferState& state) {
+  std::lock_guard lock(ClockMutex);
+  if (!SoundBuffers.Contains(buffer) || buffer->primary) return false;
+  if (state.data.size() != buffer->data.size() || state.position >= buffer->bytes ||
+      state.position % buffer->format.blockAlign != 0) {
+    return false;
+  }
+  if (state.volume < kSilentVolume || state.volume > 0) return false;
+  // A buffer whose device is gone stays silent.
+  buffer->playing = state.playing && buffer->sound != nullptr;
+  buffer->looping = state.looping;
+  buffer->position = state.position;
+  buffer->volume = state.volume;
+  buffer->data = state.data;
+  return true;
 }
 
 std::vector<int16_t> HeadlessCapturedSamples() {
