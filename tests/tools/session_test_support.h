@@ -23,7 +23,7 @@ inline std::string DemoSymbols() {
 }
 
 // kova-tool debug with `commands` on its standard input; output and errors together. A
-// session that never comes to its end is killed after two minutes (status -1).
+// session that never comes to its end is killed after two minutes.
 inline ProgramResult Debug(const demo::DemoRun& run, const std::string& commands,
                            const std::string& keys = "") {
   const std::filesystem::path script = run.Directory() / "commands.txt";
