@@ -29,9 +29,9 @@ constexpr const char* kKeysHelp =
     "BACKSPACE, LSHIFT, RSHIFT, LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT";
 
 // The options that take a value: one of them last on the line is an incomplete argument.
-constexpr const char* kValueOptions[] = {"--romset",       "--frames",     "--keys",
-                                         "--screenshot",   "--wav",        "--trace",
-                                         "--trace-frames", "--save-state", "--load-state"};
+constexpr const char* kValueOptions[] = {
+    "--romset", "--frames",       "--keys",       "--screenshot", "--wav",
+    "--trace",  "--trace-frames", "--save-state", "--load-state", "--symbols"};
 
 // "FRAME:FILE" with FRAME 1 or more, into `files` by frame.
 bool ParseFrameFile(const std::string& text, std::map<uint64_t, std::vector<std::string>>* files) {
@@ -64,6 +64,7 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> screenshots;
   std::vector<std::string> saveStates;
   std::string traceFrames;
+  std::vector<std::string> symbolFiles;
   auto single = [](CLI::Option* option) {
     return option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   };
@@ -91,6 +92,9 @@ int RunCommand(int argc, char** argv) {
                         "one line per executed instruction (frame, place, bytes, disassembly, "
                         "registers after it) and per interrupt taken"));
   single(app.add_option("--trace-frames", traceFrames, "A:B: trace only frames A to B"));
+  repeatable(app.add_option("--symbols", symbolFiles,
+                            "SDCC .noi or .map files, or NAME ADDR lists, for the trace's "
+                            "disassembly (repeatable)"));
   repeatable(app.add_option("--save-state", saveStates,
                             "FRAME:FILE: a snapshot of the machine once frame FRAME has been "
                             "presented (repeatable)"));
@@ -134,6 +138,10 @@ int RunCommand(int argc, char** argv) {
       return BadArgument(app,
                          "--trace-frames needs A:B with 1 <= A <= B, got '" + traceFrames + "'");
     }
+  }
+  for (const std::string& path : symbolFiles) {
+    std::string error;
+    if (!LoadSymbols(path, &options.symbols, &error)) return BadArgument(app, error);
   }
   if (options.romsetDirectory.empty()) return BadArgument(app, "--romset DIR is required");
   if (!std::filesystem::is_directory(options.romsetDirectory)) {
