@@ -59,9 +59,9 @@ std::string WriteKeys(const demo::DemoRun& run, const std::string& keys) {
 TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
   const demo::DemoRun run("trace");
   const std::string trace = (run.Directory() / "trace.txt").string();
-  const ProgramResult result =
-      session_test::Run(run, "--frames 6 --trace " + trace +
-                                 " --trace-frames 3:4 --screenshot 5:" + run.Shot(5).string());
+  const ProgramResult result = session_test::Run(
+      run, "--frames 6 --trace " + trace + " --trace-frames 3:4 --symbols " +
+               session_test::DemoSymbols() + " --screenshot 5:" + run.Shot(5).string());
   ASSERT_EQ(result.status, 0) << result.output;
 
   const std::regex instruction(
@@ -75,6 +75,7 @@ TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
   std::map<int, int> frameInterruptsByFrame;  // vector 0x46, once a frame
   std::string handler;
   bool afterInterrupt = false;
+  int namedCalls = 0;  // calls to a routine of the symbol file
   for (std::string line; std::getline(file, line);) {
     std::smatch match;
     if (std::regex_match(line, match, interrupt)) {
@@ -85,6 +86,7 @@ TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
     }
     ASSERT_TRUE(std::regex_match(line, match, instruction)) << line;
     ++instructionsByFrame[std::stoi(match[1].str())];
+    namedCalls += match[5].str().rfind("call _", 0) == 0 ? 1 : 0;
     // The handler's first instruction follows the interrupt that went to it.
     if (afterInterrupt) {
       EXPECT_EQ(match[2].str(), handler) << line;
@@ -96,6 +98,7 @@ TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
   EXPECT_EQ(instructionsByFrame, steps);
   const std::map<int, int> once = {{3, 1}, {4, 1}};
   EXPECT_EQ(frameInterruptsByFrame, once);
+  EXPECT_GT(namedCalls, 0);
 
   // Tracing changes nothing of what the run does.
   const demo::DemoRun plain("trace-plain");
@@ -139,6 +142,31 @@ TEST(RunSessionTest, ARunFromASnapshotEndsAsTheUninterruptedRun) {
   const size_t samples = tail.size() - kWavHeader;
   EXPECT_TRUE(std::equal(tail.begin() + kWavHeader, tail.end(), sound.end() - samples));
   EXPECT_TRUE(std::any_of(tail.begin() + kWavHeader, tail.end(), [](uint8_t b) { return b != 0; }));
+}
+
+TEST(RunSessionTest, BadTraceAndSnapshotArgumentsAreRefused) {
+  const demo::DemoRun run("session-arguments");
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--trace-frames 1:2", "--trace-frames needs --trace FILE"},
+      {"--trace t.txt --trace-frames 3", "--trace-frames needs A:B with 1 <= A <= B, got '3'"},
+      {"--trace t.txt --trace-frames 0:2", "--trace-frames needs A:B with 1 <= A <= B"},
+      {"--trace t.txt --trace-frames 5:4", "--trace-frames needs A:B with 1 <= A <= B"},
+      {"--save-state 10", "--save-state needs FRAME:FILE with FRAME 1 or more, got '10'"},
+      {"--save-state 0:s.kst", "--save-state needs FRAME:FILE with FRAME 1 or more"},
+      {"--save-state 5:", "--save-state needs FRAME:FILE with FRAME 1 or more"},
+      {"--symbols /nonexistent.noi", "/nonexistent.noi: cannot be read"},
+      {"--load-state", "unexpected or incomplete argument '--load-state'"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = session_test::Run(run, c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_EQ(result.output.rfind(std::string("kova-tool run: ") + c.message, 0), 0u)
+        << c.arguments << ": " << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.Directory() / "KOVA.DAT"));
 }
 
 class SnapshotRefusalTest : public ::testing::Test {
