@@ -55,22 +55,20 @@ void CopyRowOpaque(uint8_t* destination, const uint8_t* source, size_t count, ui
     destination[i] = source[i] | bank;
 }
 
-// Eight pixels at a time as well: each pixel is tested for pen 0 on its own, and only the
-// pixels that are not pen 0 replace the destination's bytes.
+// Sixteen pixels at a time as well: each pixel is tested for pen 0 on its own, and only the
+// pixels that are not pen 0 replace the destination's bytes (a byte mask, no branches).
 void CopyRowTransparent(uint8_t* destination, const uint8_t* source, size_t count, uint8_t bank) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  const uint64_t bankBytes = bank * kOnes;
+  using Pixels = uint8_t __attribute__((vector_size(16)));
+  const Pixels bankBytes = Pixels{} + bank;
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t pixels;
-    uint64_t old;
-    std::memcpy(&pixels, source + i, 8);
-    std::memcpy(&old, destination + i, 8);
-    // Bit 7 of each byte: that pixel is not pen 0; widened to a byte mask.
-    const uint64_t drawn = ((((pixels & kLow7) + kLow7) | pixels) >> 7 & kOnes) * 0xFF;
-    const uint64_t merged = (old & ~drawn) | ((pixels | bankBytes) & drawn);
-    std::memcpy(destination + i, &merged, 8);
+  for (; i + sizeof(Pixels) <= count; i += sizeof(Pixels)) {
+    Pixels pixels;
+    Pixels old;
+    std::memcpy(&pixels, source + i, sizeof pixels);
+    std::memcpy(&old, destination + i, sizeof old);
+    const auto drawn = reinterpret_cast<Pixels>(pixels != 0);  // 0xFF where not pen 0
+    const Pixels merged = (old & ~drawn) | ((pixels | bankBytes) & drawn);
+    std::memcpy(destination + i, &merged, sizeof merged);
   }
   for (; i < count; ++i) {
     const uint8_t pixel = source[i];
