@@ -62,11 +62,12 @@ TEST(DebugCommandTest, NextRunsOverACallToTheInstructionAfterIt) {
   char examine[32];
   std::snprintf(examine, sizeof examine, "x 0x%04x 2\n", sp);
   result = Debug(first, std::string("break NvramSave\ncontinue\n") + examine + "quit\n");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(result.output, match,
-                                std::regex("\n0x[0-9a-f]{4}  ([0-9a-f]{2}) ([0-9a-f]{2})\n")))
-      << result.output;
-  const int returnAddress = std::stoi(match[2].str() + match[1].str(), nullptr, 16);
+  char stackLine[16];
+  std::snprintf(stackLine, sizeof stackLine, "0x%04x  ", sp);
+  const std::vector<std::string> stack = LinesStarting(result.output, stackLine);
+  ASSERT_EQ(stack.size(), 1u) << result.output;
+  ASSERT_EQ(stack[0].size(), 13u) << stack[0];  // "0xffe6  4f 04"
+  const int returnAddress = std::stoi(stack[0].substr(11, 2) + stack[0].substr(8, 2), nullptr, 16);
   const int site = returnAddress - 3;
 
   const demo::DemoRun run("debug-next");

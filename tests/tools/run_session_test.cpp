@@ -56,6 +56,60 @@ std::string WriteKeys(const demo::DemoRun& run, const std::string& keys) {
   return path.string();
 }
 
+struct TraceLine {
+  int frame = 0;
+  bool interrupt = false;
+  std::string vector;  // of an interrupt
+  std::string place;   // of the instruction, or the handler
+  std::string text;    // the instruction's disassembly
+};
+
+bool IsHex(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// "0x0123" or "3:0x9000".
+bool IsPlace(const std::string& place) {
+  const size_t colon = place.find(':');
+  const std::string address = colon == std::string::npos ? place : place.substr(colon + 1);
+  return address.size() == 6 && address.rfind("0x", 0) == 0 && IsHex(address.substr(2));
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "       3 0x0144     f5           push af                af=1612 bc=0001 ... sp=ffdf" or
+// "       3 interrupt 0x46, im 2, to 0x0144": the frame in eight columns, then the place (nine),
+// the bytes (eleven) and the disassembly (at least 22), or the interrupt.
+bool ParseTraceLine(const std::string& line, TraceLine* parsed) {
+  if (line.size() < 20 || line[8] != ' ' || Trimmed(line.substr(0, 8)).empty()) return false;
+  parsed->frame = std::stoi(line.substr(0, 8));
+  const std::string interrupt = " interrupt ";
+  if (line.compare(8, interrupt.size(), interrupt) == 0) {
+    parsed->interrupt = true;
+    parsed->vector = line.substr(19, 4);
+    parsed->place = line.substr(std::min(line.size(), size_t{34}));
+    return line.compare(23, 11, ", im 2, to ") == 0 && IsPlace(parsed->place);
+  }
+  const std::string registers = " af=0000 bc=0000 de=0000 hl=0000 ix=0000 iy=0000 sp=0000";
+  if (line.size() < 33 + 22 + registers.size()) return false;
+  const size_t at = line.size() - registers.size();
+  for (size_t k = 0; k < registers.size(); k += 8) {
+    if (line.compare(at + k, 4, registers, k, 4) != 0 || !IsHex(line.substr(at + k + 4, 4))) {
+      return false;
+    }
+  }
+  parsed->place = Trimmed(line.substr(9, 9));
+  const std::string bytes = Trimmed(line.substr(20, 11));
+  parsed->text = Trimmed(line.substr(33, at - 33));
+  const bool bytesRight = bytes.size() % 3 == 2 && IsHex(bytes.substr(0, 2));
+  return IsPlace(parsed->place) && bytesRight && !parsed->text.empty() &&
+         line.substr(18, 2) == "  " && line.substr(31, 2) == "  ";
+}
+
 TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
   const demo::DemoRun run("trace");
   const std::string trace = (run.Directory() / "trace.txt").string();
@@ -64,12 +118,6 @@ TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
                session_test::DemoSymbols() + " --screenshot 5:" + run.Shot(5).string());
   ASSERT_EQ(result.status, 0) << result.output;
 
-  const std::regex instruction(
-      " +([0-9]+) (0x[0-9a-f]{4}|[0-9]+:0x[0-9a-f]{4}) +([0-9a-f]{2}( [0-9a-f]{2}){0,3}) "
-      "+(\\S.*\\S) +"
-      "af=[0-9a-f]{4} bc=[0-9a-f]{4} de=[0-9a-f]{4} hl=[0-9a-f]{4} ix=[0-9a-f]{4} "
-      "iy=[0-9a-f]{4} sp=[0-9a-f]{4}");
-  const std::regex interrupt(" +([0-9]+) interrupt (0x4[26]), im 2, to (0x[0-9a-f]{4})");
   std::ifstream file(trace);
   std::map<int, int> instructionsByFrame;
   std::map<int, int> frameInterruptsByFrame;  // vector 0x46, once a frame
@@ -77,19 +125,19 @@ TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
   bool afterInterrupt = false;
   int namedCalls = 0;  // calls to a routine of the symbol file
   for (std::string line; std::getline(file, line);) {
-    std::smatch match;
-    if (std::regex_match(line, match, interrupt)) {
-      if (match[2] == "0x46") ++frameInterruptsByFrame[std::stoi(match[1].str())];
-      handler = match[3].str();
+    TraceLine parsed;
+    ASSERT_TRUE(ParseTraceLine(line, &parsed)) << line;
+    if (parsed.interrupt) {
+      if (parsed.vector == "0x46") ++frameInterruptsByFrame[parsed.frame];
+      handler = parsed.place;
       afterInterrupt = true;
       continue;
     }
-    ASSERT_TRUE(std::regex_match(line, match, instruction)) << line;
-    ++instructionsByFrame[std::stoi(match[1].str())];
-    namedCalls += match[5].str().rfind("call _", 0) == 0 ? 1 : 0;
+    ++instructionsByFrame[parsed.frame];
+    namedCalls += parsed.text.rfind("call _", 0) == 0 ? 1 : 0;
     // The handler's first instruction follows the interrupt that went to it.
     if (afterInterrupt) {
-      EXPECT_EQ(match[2].str(), handler) << line;
+      EXPECT_EQ(parsed.place, handler) << line;
     }
     afterInterrupt = false;
   }
