@@ -1,7 +1,8 @@
 // kova-tool debug on the demo ROM set, driven by scripted commands: a breakpoint on a symbol
 // of the demo's symbol file, a watchpoint in the battery RAM that a Key In sets off, next
 // over a call, snapshots saved and loaded in the debugger, the same screen as kova-tool run
-// however often the debugger stopped, the end of the run, and bad commands.
+// however often the debugger stopped, the end of the run, bad commands, and the prompt and
+// line editing on a terminal (through script(1)'s pseudo-terminal).
 #include "tools/session_test_support.h"
 
 namespace {
@@ -254,6 +255,27 @@ TEST(DebugCommandTest, HelpListsEveryCommand) {
   }
   // No prompt when the commands do not come from a terminal.
   EXPECT_EQ(result.output.find("(kova)"), std::string::npos);
+}
+
+TEST(DebugCommandTest, OnATerminalItPromptsAndEditsTheLines) {
+  const demo::DemoRun run("debug-terminal");
+  // Typed keys: two backspaces mend each of the first two lines; the up arrow recalls "regs".
+  const std::filesystem::path typed = run.Directory() / "typed.txt";
+  std::ofstream(typed) << "stpe\x7f\x7f"
+                          "ep\nrexx\x7f\x7f"
+                          "gs\n\x1b[A\nquit\n";
+  const std::string debug =
+      session_test::Tool() + " debug --romset " + run.Directory().string() + " -k";
+  const ProgramResult result =
+      RunProgram("timeout -s KILL 120 script -qec '" + debug + "' /dev/null < " + typed.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.output.find("error:"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("(kova) "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("stopped: step at 0x0001"), std::string::npos) << result.output;
+  size_t registers = 0;
+  for (size_t at = 0; (at = result.output.find("\naf=", at)) != std::string::npos; ++at)
+    ++registers;
+  EXPECT_EQ(registers, 2u) << result.output;
 }
 
 }  // namespace
