@@ -10,11 +10,18 @@ function(kova_library name)
   endif()
 endfunction()
 
+# Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24).
+set(KOVA_XVFB_RUN ${CMAKE_CURRENT_LIST_DIR}/xvfb_run.sh)
+
 # Windows tests run under wine, whose drive Z: is the root of the build machine's files: the
 # build's paths are given to them on that drive.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(KOVA_TEST_DRIVE "Z:")
 endif()
+
+# The tests labelled "threads" and what they run, so that the ThreadSanitizer build makes only
+# those.
+add_custom_target(kova_threads_tests)
 
 # kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
 # build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
@@ -30,14 +37,16 @@ function(kova_test name)
     KOVA_SOURCE_DIR="${KOVA_TEST_DRIVE}${PROJECT_SOURCE_DIR}"
     KOVA_BINARY_DIR="${KOVA_TEST_DRIVE}${CMAKE_BINARY_DIR}")
   if(ARG_XVFB)
-    add_test(NAME ${name}
-      COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${KOVA_XVFB_RUN} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(kova_threads_tests ${name})
   endif()
 endfunction()
 

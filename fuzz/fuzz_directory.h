@@ -1,5 +1,6 @@
-// A directory of the fuzzer's own for the data file, removed when it exits, and the file
-// written there.
+// A directory of the fuzzer's own for its files, removed when it exits (in /dev/shm where
+// there is one, so that a file written for every input, and a save's flush, cost little), the
+// files written there, and the targets' own checks over whole stores.
 #pragma once
 
 #include <unistd.h>
@@ -12,27 +13,56 @@
 
 #include "app/app.h"
 
-inline std::string& FuzzDirectory() {
-  static std::string directory;
-  return directory;
-}
-
-// Points ProgramDirectory at the directory (made on the first call) and writes the file.
-inline void WriteFuzzFile(const char* name, const uint8_t* data, size_t size) {
-  if (FuzzDirectory().empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kova-fuzz-XXXXXX").string();
+// The directory, made on the first call, with a trailing '/'. Never freed: the removal at
+// exit runs after the static objects are gone.
+inline const std::string& FuzzDirectory() {
+  static const std::string* directory = [] {
+    std::error_code code;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base = std::filesystem::is_directory(memory, code)
+                                           ? memory
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "kova-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    FuzzDirectory() = pattern + "/";
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(FuzzDirectory(), ignored);
     });
-  }
-  ProgramDirectory = FuzzDirectory();
+    return new std::string(pattern + "/");
+  }();
+  return *directory;
+}
+
+// Writes the file into the directory.
+inline void WriteFuzzFile(const std::string& name, const uint8_t* data, size_t size) {
   FILE* file = std::fopen((FuzzDirectory() + name).c_str(), "wb");
   if (file == nullptr) std::abort();
   if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
+}
+
+// Points ProgramDirectory at the directory and writes the data file there.
+inline void WriteDataFile(const char* name, const uint8_t* data, size_t size) {
+  ProgramDirectory = FuzzDirectory();
+  WriteFuzzFile(name, data, size);
+}
+
+// Whole-store checks: the stores' bounds are the callers', so these need neither coverage
+// (they would only slow every input down) nor the sanitizers' checks.
+[[clang::no_sanitize("address", "undefined", "coverage")]] inline bool AllBelow(
+    const uint8_t* begin, const uint8_t* end, uint8_t limit) {
+  uint8_t over = 0;
+  for (const uint8_t* p = begin; p != end; ++p)
+    over |= *p >= limit;
+  return over == 0;
+}
+
+[[clang::no_sanitize("address", "undefined", "coverage")]] inline bool AllEqual(
+    const uint8_t* begin, const uint8_t* end, uint8_t value) {
+  uint8_t differs = 0;
+  for (const uint8_t* p = begin; p != end; ++p)
+    differs |= *p ^ value;
+  return differs == 0;
 }
 
 inline void Check(bool condition) {

@@ -17,8 +17,11 @@ KOVA_PACKAGES=(
   xfonts-base
   # The Windows build: the cross compiler, GoogleTest's sources and zlib for it, and wine.
   g++-mingw-w64-x86-64 googletest libz-mingw-w64-dev wine wine64
-  # kova.exe's end-to-end tests under wine are a Python script.
+  # kova.exe's end-to-end tests under wine are a Python script; it also serves the web build.
   python3
+  # The web build and its tests in the browser (puppeteer-core comes from npm:
+  # kova_web_test_setup).
+  emscripten node-acorn chromium
 )
 
 kova_missing_packages() {
@@ -48,6 +51,14 @@ kova_install_dependencies() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   # shellcheck disable=SC2086
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+# npm's puppeteer-core for the browser tests, as tests/web/package-lock.json pins it.
+kova_web_test_setup() {
+  if [ ! -f tests/web/node_modules/.package-lock.json ] ||
+    [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+    (cd tests/web && npm ci --no-audit --no-fund)
+  fi
 }
 
 kova_jobs() {

@@ -16,6 +16,7 @@
 #   WINEDLLOVERRIDES   mscoree,mshtml= (no .NET or Gecko installation prompts)
 #   ALSA_CONFIG_PATH   a configuration whose default device is ALSA's null device, so that
 #                      DirectSound opens without a sound card or sound server
+#   WINELOADER, WINESERVER  Debian's 64-bit wine loader and server, where installed
 # DISPLAY is passed through: programs with windows need an X server (such as Xvfb).
 set -euo pipefail
 
@@ -40,12 +41,15 @@ export ALSA_CONFIG_PATH=$prefix/alsa-null.conf
 
 wine_loader=wine
 if [ -x /usr/lib/wine/wine64 ]; then
-  # Debian's `wine` script prefers a 32-bit loader; the build is 64-bit.
+  # Debian's `wine` script prefers a 32-bit loader; the build is 64-bit. Processes that wine
+  # starts itself use the same loader and server.
   wine_loader=/usr/lib/wine/wine64
+  export WINELOADER=$wine_loader
 fi
 wine_server=wineserver
 if [ -x /usr/lib/wine/wineserver64 ]; then
   wine_server=/usr/lib/wine/wineserver64
+  export WINESERVER=$wine_server
 fi
 
 # Makes the prefix from nothing; its set-up output goes to $prefix.log, shown on failure.

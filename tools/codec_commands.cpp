@@ -130,22 +130,29 @@ bool ReadSound(const char* path, std::vector<int16_t>& pcm, std::string& reason)
     reason = sf_strerror(nullptr);
     return false;
   }
-  // Far beyond any sample ROM; also catches a length the file cannot tell.
+  // Far beyond any sample ROM. A file that cannot tell its length (a cut Ogg stream) says
+  // SF_COUNT_MAX; how much of it is missing cannot be known, so it is refused.
   constexpr sf_count_t kMostFrames = sf_count_t{1} << 28;
-  if (info.frames < 0 || info.frames > kMostFrames || info.channels < 1) {
+  if (info.frames == SF_COUNT_MAX || info.frames < 0 || info.channels < 1) {
     sf_close(sound);
-    reason = "too long or of unknown length";
+    reason = "of unknown length";
+    return false;
+  }
+  if (info.frames > kMostFrames) {
+    sf_close(sound);
+    reason = "too long: " + std::to_string(info.frames) + " frames, at most " +
+             std::to_string(kMostFrames);
     return false;
   }
   if (SoundFileTruncated(sound, reason)) {
     sf_close(sound);
     return false;
   }
-  std::vector<int16_t> frames(static_cast<size_t>(info.frames) * info.channels);
-  const sf_count_t got = sf_readf_short(sound, frames.data(), info.frames);
+  std::vector<int16_t> frames;
+  const sf_count_t got = ReadFramesInPieces(sound, info.channels, info.frames, frames);
   sf_close(sound);
   if (got != info.frames) {
-    reason = "could not read all its samples";
+    reason = ShortSoundReason(got, info.frames);
     return false;
   }
   pcm.resize(static_cast<size_t>(info.frames));

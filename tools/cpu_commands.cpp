@@ -36,6 +36,7 @@
 #include "cpu/cpu.h"
 #include "cpu/flat_bus.h"
 #include "cpu/interpreter.h"
+#include "cpu_step.h"
 
 namespace {
 
@@ -56,15 +57,6 @@ constexpr RegisterField kRegisterFields[] = {
     {"i", 0xFF},     {"r", 0xFF},    {"af_", 0xFFFF}, {"bc_", 0xFFFF}, {"de_", 0xFFFF},
     {"hl_", 0xFFFF}, {"ix", 0xFFFF}, {"iy", 0xFFFF},  {"iff1", 1},     {"iff2", 1},
     {"im", 2},
-};
-
-struct StepCase {
-  std::vector<int64_t> registers;  // in kRegisterFields order
-  std::vector<std::pair<uint16_t, uint8_t>> ram;
-  std::vector<uint8_t> port_input;
-  std::optional<uint8_t> irq;
-  uint32_t steps = 1;
-  uint16_t seed = 0;
 };
 
 // An integer from 0 to `maximum`, or nothing.
@@ -290,6 +282,16 @@ CLI::Validator CountValidator() {
 
 }  // namespace
 
+std::string ReadStepLine(const std::string& text, StepCase& out) {
+  const json line = json::parse(text, nullptr, false);
+  if (line.is_discarded()) return "not valid JSON";
+  return ReadStepCase(line, out);
+}
+
+std::string AnswerStepCase(const StepCase& input) {
+  return RunStepCase(input).dump();
+}
+
 int CpuStepCommand(int argc, char** argv) {
   CLI::App app(
       "The processor on a flat 64 KiB test bus: one JSON case a line on standard input (the "
@@ -302,21 +304,15 @@ int CpuStepCommand(int argc, char** argv) {
   std::string text;
   for (uint64_t number = 1; std::getline(std::cin, text); ++number) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const json line = json::parse(text, nullptr, false);
     StepCase input;
-    std::string error;
-    if (line.is_discarded()) {
-      error = "not valid JSON";
-    } else {
-      error = ReadStepCase(line, input);
-    }
+    const std::string error = ReadStepLine(text, input);
     if (!error.empty()) {
       any_malformed = true;
       const ordered_json answer = {{"error", "line " + std::to_string(number) + ": " + error}};
       std::cout << answer.dump() << '\n';
       continue;
     }
-    std::cout << RunStepCase(input).dump() << '\n';
+    std::cout << AnswerStepCase(input) << '\n';
   }
   std::cout.flush();
   return any_malformed ? 1 : 0;

@@ -1,12 +1,15 @@
 // kova-tool disasm FILE [--org ADDR] [--start ADDR] [--count N] [--symbols FILE]... [--bank N]
+//                  [--offset N]
 //
 // Disassembles a binary file loaded at --org (default 0) from --start (default the origin)
 // for --count instructions (default: to the end of the file), one line each:
 //   0x0100  dd 36 05 2a  ld (ix+0x05),0x2a
 // Symbol files name the addresses they hold; --bank says which bank the file's addresses in
-// the window 0x8000-0xDFFF belong to. An instruction cut off by the end of the file prints as
-// "db" with the bytes that are there. Exit status 0, 1 when a file cannot be read, 2 for bad
-// arguments.
+// the window 0x8000-0xDFFF belong to. Without --offset the whole file must fit the 64 KiB
+// address space; --offset N takes the file from byte N on, as much as fits from the origin
+// (a bank of a program image: --offset 0x10000 --org 0x8000 --bank 1). An instruction cut off by
+// the end of the file prints as "db" with the bytes that are there. Exit status 0, 1 when a file
+// cannot be read, 2 for bad arguments.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +79,7 @@ int DisasmCommand(int argc, char** argv) {
   unsigned count = 0;
   std::vector<std::string> symbol_paths;
   int bank = -1;
+  std::string offset_text;
   app.add_option("FILE", path, "the binary file")->required();
   app.add_option("--org", org_text, "the address of the file's first byte (default 0)");
   app.add_option("--start", start_text, "the address to start at (default the origin)");
@@ -83,9 +87,12 @@ int DisasmCommand(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--symbols", symbol_paths, "a .noi, .map or NAME ADDR symbol file")
       ->expected(1)
+      ->allow_extra_args(false)
       ->take_all();
   app.add_option("--bank", bank, "the bank of the file's window addresses (0-15)")
       ->check(CLI::Range(0, 15));
+  app.add_option("--offset", offset_text,
+                 "the file's byte loaded at the origin; the rest beyond 0xFFFF is left out");
   if (const int status = ParseCommandLine(app, argc, argv); status >= 0) return status;
 
   unsigned org = 0;
@@ -96,15 +103,27 @@ int DisasmCommand(int argc, char** argv) {
   if (!start_text.empty() && !ParseAddress(start_text, 0xFFFF, &start)) {
     return BadArgument(app, "--start: not an address: " + start_text);
   }
+  unsigned offset = 0;
+  if (!offset_text.empty() && !ParseAddress(offset_text, 0xFFFFFFFF, &offset)) {
+    return BadArgument(app, "--offset: not a file offset: " + offset_text);
+  }
   std::vector<uint8_t> file;
   if (!ReadFile(path, &file)) {
     std::fprintf(stderr, "kova-tool disasm: %s: cannot be read\n", path.c_str());
     return 1;
   }
+  if (!offset_text.empty()) {
+    if (offset > file.size()) {
+      return BadArgument(
+          app, "--offset: past the end of the file (" + std::to_string(file.size()) + " bytes)");
+    }
+    file.erase(file.begin(), file.begin() + offset);
+    if (org + file.size() > 0x10000) file.resize(0x10000 - org);
+  }
   if (org + file.size() > 0x10000) {
     std::fprintf(stderr,
                  "kova-tool disasm: %s: %zu bytes at 0x%04x pass the end of the 64 KiB "
-                 "address space\n",
+                 "address space (--offset N takes the part from byte N on)\n",
                  path.c_str(), file.size(), org);
     return 1;
   }

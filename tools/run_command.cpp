@@ -16,22 +16,22 @@ namespace {
 constexpr uint64_t kDefaultFrames = 300;
 
 constexpr const char* kDescription =
-    "The whole game on the headless host, from the entry point to the exit code.\n"
+    "The whole system on the headless host, from the entry point to the exit code, with "
+    "scripted keys and mouse, screenshots of the composed screen, the sound as heard, "
+    "instruction traces and machine snapshots.";
+
+// What the help adds below the options: the key script's lines and the run's report.
+constexpr const char* kHelpFooter =
+    "--keys FILE holds one event a line:\n"
+    "  FRAME down KEY | FRAME up KEY | FRAME move DX DY | FRAME press | FRAME release\n"
+    "('#' starts a comment). FRAME counts frame turns from 1; the event applies before that\n"
+    "frame's input is read. KEY is a US-layout name: ESC, 1 ... 0, -, =, Q ... P, [, ], \\,\n"
+    "A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE, ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT,\n"
+    "LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT.\n"
+    "\n"
     "Prints the frames presented, every message box shown and the game's exit code. The exit\n"
     "status is 0 for a run that ended normally without a message box, 1 otherwise, 2 for bad\n"
-    "arguments. The clock is virtual: the same inputs give the same output on every run.";
-
-constexpr const char* kKeysHelp =
-    "input script, one event a line: FRAME down KEY | FRAME up KEY | FRAME move DX DY |\n"
-    "FRAME press | FRAME release ('#' starts a comment). FRAME counts frame turns from 1; the\n"
-    "event applies before that frame's input is read. KEY is a US-layout name: ESC, 1 ... 0,\n"
-    "-, =, Q ... P, [, ], \\, A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE, ENTER, TAB,\n"
-    "BACKSPACE, LSHIFT, RSHIFT, LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT";
-
-// The options that take a value: one of them last on the line is an incomplete argument.
-constexpr const char* kValueOptions[] = {
-    "--romset", "--frames",       "--keys",       "--screenshot", "--wav",
-    "--trace",  "--trace-frames", "--save-state", "--load-state", "--symbols"};
+    "arguments. The clock is virtual: the same inputs give the same output on every run.\n";
 
 // "FRAME:FILE" with FRAME 1 or more, into `files` by frame.
 bool ParseFrameFile(const std::string& text, std::map<uint64_t, std::vector<std::string>>* files) {
@@ -56,7 +56,9 @@ bool ParseFrameRange(const std::string& text, uint64_t* first, uint64_t* last) {
 int RunCommand(int argc, char** argv) {
   CLI::App app{kDescription};
   NameCommandLine(app, "run");
-  app.allow_extras();
+  app.footer(kHelpFooter);
+  // A repeated option takes its last value, as -k and -m do; the repeatable ones take all.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   SessionOptions options;
   options.command = "run";
   std::string framesText;
@@ -65,52 +67,51 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> saveStates;
   std::string traceFrames;
   std::vector<std::string> symbolFiles;
-  auto single = [](CLI::Option* option) {
-    return option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  auto repeatable = [](CLI::Option* option) {
+    option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   };
-  auto repeatable = [](CLI::Option* option) { return option->allow_extra_args(false); };
-  single(app.add_option("--romset", options.romsetDirectory,
-                        "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the "
-                        "run reads and writes)"));
-  app.add_flag_callback(
-         "-k", [&options] { options.modeSwitch = "-k"; }, "keyboard play")
-      ->trigger_on_parse();
-  app.add_flag_callback(
-         "-m", [&options] { options.modeSwitch = "-m"; },
-         "mouse play; without -k or -m the play-mode dialog is confirmed with its "
-         "preselection (mouse)")
-      ->trigger_on_parse();
-  single(app.add_option("--frames", framesText,
-                        "frames to run before Escape is held until the run ends (default 300)"));
-  repeatable(app.add_option("--keys", keyFiles, kKeysHelp));
+  app.add_option("--romset", options.romsetDirectory,
+                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
+                 "reads and writes); required")
+      ->type_name("DIR");
+  for (const char* mode : {"-k", "-m"}) {
+    app.add_flag_callback(
+           mode, [&options, mode] { options.modeSwitch = mode; },
+           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
+               " play (without -k or -m the play-mode dialog is confirmed with its "
+               "preselection, mouse)")
+        ->trigger_on_parse();
+  }
+  app.add_option("--frames", framesText,
+                 "frames to run before Escape is held until the run ends (default 300)")
+      ->type_name("N");
+  repeatable(app.add_option("--keys", keyFiles, "the input script (below)")->type_name("FILE"));
   repeatable(app.add_option("--screenshot", screenshots,
-                            "FRAME:FILE.png: the screen as that frame was presented (repeatable)"));
-  single(app.add_option("--wav", options.wavPath,
-                        "the sound as heard (stream and effect), 16-bit mono 44,100 Hz, written "
-                        "as it comes"));
-  single(app.add_option("--trace", options.tracePath,
-                        "one line per executed instruction (frame, place, bytes, disassembly, "
-                        "registers after it) and per interrupt taken"));
-  single(app.add_option("--trace-frames", traceFrames, "A:B: trace only frames A to B"));
+                            "the screen as that frame was presented, as PNG (repeatable)")
+                 ->type_name("FRAME:FILE.png"));
+  app.add_option("--wav", options.wavPath,
+                 "the sound as heard (stream and effect), 16-bit mono 44,100 Hz, written as it "
+                 "comes")
+      ->type_name("FILE");
+  app.add_option("--trace", options.tracePath,
+                 "one line per executed instruction (frame, place, bytes, disassembly, "
+                 "registers after it) and per interrupt taken")
+      ->type_name("FILE");
+  app.add_option("--trace-frames", traceFrames, "trace only frames A to B")->type_name("A:B");
   repeatable(app.add_option("--symbols", symbolFiles,
                             "SDCC .noi or .map files, or NAME ADDR lists, for the trace's "
-                            "disassembly (repeatable)"));
+                            "disassembly (repeatable)")
+                 ->type_name("FILE"));
   repeatable(app.add_option("--save-state", saveStates,
-                            "FRAME:FILE: a snapshot of the machine once frame FRAME has been "
-                            "presented (repeatable)"));
-  single(app.add_option("--load-state", options.loadStatePath,
-                        "start from a snapshot made with this ROM set"));
+                            "a snapshot of the machine once that frame has been presented "
+                            "(repeatable)")
+                 ->type_name("FRAME:FILE"));
+  app.add_option("--load-state", options.loadStatePath,
+                 "start from a snapshot made with this ROM set")
+      ->type_name("FILE");
 
-  for (const char* option : kValueOptions) {
-    if (argc > 0 && argv[argc - 1] == std::string(option)) {
-      return BadArgument(app, std::string("unexpected or incomplete argument '") + option + "'");
-    }
-  }
   const int parsed = ParseCommandLine(app, argc, argv);
   if (parsed >= 0) return parsed;
-  if (!app.remaining().empty()) {
-    return BadArgument(app, "unexpected or incomplete argument '" + app.remaining().front() + "'");
-  }
 
   options.frames = kDefaultFrames;
   if (!framesText.empty() && !ParseCount(framesText, &options.frames)) {

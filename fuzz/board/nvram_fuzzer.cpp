@@ -11,7 +11,7 @@
 #include "romset/romset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteFuzzFile(kNvramFileName, data, size);
+  WriteDataFile(kNvramFileName, data, size);
 
   // The image around the battery RAM, set once; every load must leave it as it is.
   static const std::vector<uint8_t> around = [] {

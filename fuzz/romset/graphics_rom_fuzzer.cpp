@@ -1,15 +1,13 @@
 // KOVA.EXP of any content and length: LoadGraphicsRom writes only pens 0-31, only the words
 // the file holds (the rest of the store is cleared), and succeeds exactly when the two sums
 // form an accepted pair.
-#include <algorithm>
-
 #include "board/board.h"
 #include "fuzz_directory.h"
 #include "platform/headless/headless.h"
 #include "romset/romset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteFuzzFile(kGraphicsRomFileName, data, size);
+  WriteDataFile(kGraphicsRomFileName, data, size);
   HeadlessReset();
   GraphicsStore[GraphicsStore.size() - 1] = 0x77;
 
@@ -19,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(checks.graphicsFileOpened && checks.graphicsWords == size / 2);
   // The words of one block land within it; what lies past the block is cleared.
   const size_t blocks = (size / 2 + kGraphicsBlockWords - 1) / kGraphicsBlockWords;
-  const auto written = GraphicsStore.begin() + 3 * kGraphicsBlockWords * blocks;
-  Check(std::all_of(GraphicsStore.begin(), written, [](uint8_t pen) { return pen < 32; }));
-  Check(std::all_of(written, written + 4096, [](uint8_t pen) { return pen == 0; }));
+  const uint8_t* written = GraphicsStore.data() + 3 * kGraphicsBlockWords * blocks;
+  Check(AllBelow(GraphicsStore.data(), written, 32));
+  Check(AllEqual(written, written + 4096, 0));
   Check(GraphicsStore[GraphicsStore.size() - 1] == 0);
   bool accepted = false;
   for (const GraphicsSums& pair : kGraphicsSumPairs) {

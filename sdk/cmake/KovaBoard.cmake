@@ -6,6 +6,8 @@
 #     [BANK0 files...]                files whose code and constants go into bank 0, linked
 #                                     with the fixed ROM
 #     [BANK1 files...] ... [BANK6 files...]  files of banks 1-6, each bank linked on its own
+#                                     at 0x8000 with the fixed ROM's symbols; code and
+#                                     constants only; the first file's first bytes at 0x8000
 #     MANIFEST file                   the ROM set's sheets and sounds (no "program" line: the
 #                                     build adds it); relative paths from the manifest's folder
 #     [LAYOUT_HEADER name.h]          writes the manifest's sheet words and phrase numbers into
@@ -27,8 +29,52 @@
 # Needs Debian's sdcc package; finds kova-tool and kova-program in the build that includes
 # this file or beside the installed SDK.
 
-# In script mode this file writes the build's manifest: the program line, then MANIFEST's
-# lines with their sheet and sound paths made absolute.
+# In script mode this file writes one of two build files.
+# A bank link's view of the fixed ROM, as linker options "-g NAME=VALUE": each symbol that
+# the bank's OBJECTS use and do not define, with its value from the fixed link's NOI when it
+# lies outside the bank window. So bank code calls the fixed ROM's functions and reaches its
+# variables; a use of bank 0's symbols (or any other) stays undefined and fails the link.
+#   cmake -DNOI=main.noi "-DOBJECTS=a.rel;b.rel" -DOUTPUT=file.lk -P KovaBoard.cmake
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_policy(VERSION 3.25)
+endif()
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
+  set(used)
+  set(defined)
+  foreach(object IN LISTS OBJECTS)
+    file(STRINGS "${object}" records REGEX "^S [^ ]+ (Ref|Def)")
+    foreach(record IN LISTS records)
+      if(record MATCHES "^S ([^ ]+) Ref")
+        list(APPEND used "${CMAKE_MATCH_1}")
+      elseif(record MATCHES "^S ([^ ]+) Def")
+        list(APPEND defined "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endforeach()
+  if(defined)
+    list(REMOVE_ITEM used ${defined})
+  endif()
+  file(STRINGS "${NOI}" lines REGEX "^DEF ")
+  set(text "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^DEF ([^ ]+) (0x[0-9A-Fa-f]+)$")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    set(value "${CMAKE_MATCH_2}")
+    math(EXPR address "${value}")
+    if(name IN_LIST used AND (address LESS 32768 OR
+                              (address GREATER_EQUAL 57344 AND address LESS 65536)))
+      string(APPEND text "-g ${name}=${value}\n")
+    endif()
+  endforeach()
+  file(WRITE "${OUTPUT}.tmp" "${text}")
+  file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
+  return()
+endif()
+
+# The build's manifest: the program line, then MANIFEST's lines with their sheet and sound
+# paths made absolute.
 #   cmake -DMANIFEST=file -DIMAGE=program.bin -DOUTPUT=file -P KovaBoard.cmake
 if(CMAKE_SCRIPT_MODE_FILE)
   get_filename_component(manifest_dir "${MANIFEST}" DIRECTORY)
@@ -195,17 +241,19 @@ function(kova_board_program name)
     list(APPEND fixed_listings ${listing})
     list(APPEND program_options --listing ${listing})
   endforeach()
-  # -u writes the listings with final addresses (.rst), -j the symbols (.noi).
+  # -u writes the listings with final addresses (.rst), -j the symbols (.noi), -w the map with
+  # whole symbol names.
   add_custom_command(
     OUTPUT ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi
     BYPRODUCTS ${fixed_listings}
-    COMMAND ${KOVA_SDLDZ80} -n -m -j -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
+    COMMAND ${KOVA_SDLDZ80} -n -m -w -j -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
             -i ${dir}/main.ihx ${fixed_objects}
     DEPENDS ${fixed_objects}
     WORKING_DIRECTORY ${dir}
     COMMENT "Linking board program ${name}"
     VERBATIM)
   set(link_outputs ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi)
+
 
   foreach(bank 1 2 3 4 5 6)
     if(NOT ARG_BANK${bank})
@@ -221,17 +269,26 @@ function(kova_board_program name)
       list(APPEND bank_listings ${listing})
       list(APPEND program_options --bank-listing ${bank} ${listing})
     endforeach()
+    set(fixed_globals ${dir}/bank${bank}_fixed.lk)
     add_custom_command(
-      OUTPUT ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi
-      BYPRODUCTS ${bank_listings} ${dir}/bank${bank}.map
-      COMMAND ${KOVA_SDLDZ80} -n -m -j -u -b _BANK${bank}=0x8000 -i ${dir}/bank${bank}.ihx
-              ${bank_objects}
-      DEPENDS ${bank_objects}
+      OUTPUT ${fixed_globals}
+      COMMAND ${CMAKE_COMMAND} -DNOI=${dir}/main.noi "-DOBJECTS=${bank_objects}"
+              -DOUTPUT=${fixed_globals} -P ${KOVA_BOARD_CMAKE_FILE}
+      DEPENDS ${dir}/main.noi ${bank_objects} ${KOVA_BOARD_CMAKE_FILE}
+      COMMENT "Listing the fixed ROM's symbols that bank ${bank} of ${name} uses"
+      VERBATIM)
+    add_custom_command(
+      OUTPUT ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map
+      BYPRODUCTS ${bank_listings}
+      COMMAND ${KOVA_SDLDZ80} -n -m -w -j -u -b _BANK${bank}=0x8000 -f ${fixed_globals}
+              -i ${dir}/bank${bank}.ihx ${bank_objects}
+      DEPENDS ${bank_objects} ${fixed_globals}
       WORKING_DIRECTORY ${dir}
       COMMENT "Linking bank ${bank} of board program ${name}"
       VERBATIM)
-    list(APPEND link_outputs ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi)
+    list(APPEND link_outputs ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map)
     list(APPEND program_options --bank ${bank} ${dir}/bank${bank}.ihx
+                                --bank-map ${bank} ${dir}/bank${bank}.map
                                 --bank-noi ${bank} ${dir}/bank${bank}.noi)
   endforeach()
 

@@ -55,9 +55,8 @@ static volatile __at(0xFFFC) uint8_t KovaOverlayPageSelect; /* page of the overl
 #define KOVA_PORT_PANEL_2 0x4080    /* in: always 0xFF */
 #define KOVA_PORT_KEYS 0x4100       /* in: the key row (or mouse value) KeySelect chooses */
 #define KOVA_PORT_DIP_SELECT 0x4180 /* out: bits 4-7 active low choose setting bank 0-3 */
-#define KOVA_PORT_KEY_SELECT                                                      \
-  0x4200                          /* out: bits 0-4 active low choose key row 0-4; \
-                                     bit 5 the voice chip's bank, bit 6 its high rate */
+/* out: bits 0-4 active low choose key row 0-4; bit 5 the voice chip's bank, bit 6 its rate */
+#define KOVA_PORT_KEY_SELECT 0x4200
 #define KOVA_PORT_SAVE 0x4201     /* out: any write saves the battery RAM */
 #define KOVA_PORT_SETTINGS 0x4280 /* in: the setting bank DipSelect chooses */
 #define KOVA_PORT_VOICE 0x4300    /* out: voice chip commands; in: its status */

@@ -1,7 +1,8 @@
 ; The routines of kova.h that C cannot express: port I/O through BC (the board decodes the
 ; whole 16-bit port number, which only IN r,(C) and OUT (C),r put on the bus), block moves,
-; the refresh register, and the arithmetic helpers SDCC's code calls (the program links no
-; compiler library, so that every byte of its image is checked). Calling convention: SDCC's
+; the refresh register, and the arithmetic helpers SDCC's code calls for 8- and 16-bit
+; operands (the program links no compiler library, so that every byte of its image is
+; checked). Calling convention: SDCC's
 ; default (first argument in A or HL, second in L or DE, further ones on the stack, removed
 ; by the callee; results in A or DE).
 
@@ -120,6 +121,94 @@ divuint_next:
 __moduint::
         call    __divuint
         ex      de, hl
+        ret
+
+; 16 / 16 bit signed division for the compiler: HL / DE -> quotient in DE, rounded toward 0,
+; and the remainder, with the dividend's sign, in HL for __modsint. The magnitudes go through
+; __divuint; the signs are put back afterwards.
+__divsint::
+        ld      a, h
+        xor     a, d
+        push    af              ; bit 7 of A: the quotient's sign
+        ld      a, h
+        push    af              ; bit 7 of A: the remainder's (the dividend's) sign
+        bit     7, h
+        jr      z, divsint_divisor
+        xor     a, a            ; HL := -HL
+        sub     a, l
+        ld      l, a
+        sbc     a, a
+        sub     a, h
+        ld      h, a
+divsint_divisor:
+        bit     7, d
+        jr      z, divsint_divide
+        xor     a, a            ; DE := -DE
+        sub     a, e
+        ld      e, a
+        sbc     a, a
+        sub     a, d
+        ld      d, a
+divsint_divide:
+        call    __divuint
+        pop     af
+        bit     7, a
+        jr      z, divsint_quotient
+        xor     a, a            ; HL := -HL
+        sub     a, l
+        ld      l, a
+        sbc     a, a
+        sub     a, h
+        ld      h, a
+divsint_quotient:
+        pop     af
+        bit     7, a
+        ret     z
+        xor     a, a            ; DE := -DE
+        sub     a, e
+        ld      e, a
+        sbc     a, a
+        sub     a, d
+        ld      d, a
+        ret
+
+; 16 / 16 bit signed remainder for the compiler: HL % DE -> DE.
+__modsint::
+        call    __divsint
+        ex      de, hl
+        ret
+
+; 8 / 8 bit division and remainder for the compiler: A / L and A % L -> E.
+__divuchar::
+        ld      e, l
+        ld      l, a
+        ld      h, #0
+        ld      d, h
+        jp      __divuint
+__moduchar::
+        ld      e, l
+        ld      l, a
+        ld      h, #0
+        ld      d, h
+        jp      __moduint
+__divschar::
+        call    extend_chars
+        jp      __divsint
+__modschar::
+        call    extend_chars
+        jp      __modsint
+
+; A and L, signed bytes, to HL = A and DE = L, sign-extended.
+extend_chars:
+        ld      e, l
+        ld      l, a
+        rlca
+        sbc     a, a
+        ld      h, a
+        ld      a, e
+        rlca
+        sbc     a, a
+        ld      d, a
         ret
 
 ; Calls through a function pointer for the compiler: the target is in HL.

@@ -126,7 +126,13 @@ void BoardPowerOn();
 
 constexpr int kFrameWidth = 512;
 constexpr int kFrameHeight = 240;
+// The fuzz build (KOVA_FUZZ_STORES) keeps the store at 1 MiB, so that the clearing each load
+// does costs an input little; every bound follows from this size.
+#ifdef KOVA_FUZZ_STORES
+constexpr uint32_t kGraphicsStoreSize = 1024 * 1024;
+#else
 constexpr uint32_t kGraphicsStoreSize = 8 * 1024 * 1024;
+#endif
 
 // BlitMode bits: 0-2 palette bank, 3 opaque (pen 0 is copied too), 4 fill with 0.
 constexpr uint8_t kBlitBankMask = 0x07;

@@ -107,25 +107,36 @@ bool RunTurn() {
   return StillRunning();
 }
 
-void EndRun() {
+void BeginEndRun() {
   if (StreamBuffer != nullptr) StopBuffer(StreamBuffer);
   if (EffectBuffer != nullptr) StopBuffer(EffectBuffer);
+  FadeStep = 1;  // the fade-out runs whatever fade was going on
+  RunLoop.FadeClock = TickCount();
+}
 
-  // The fade-out runs whatever fade was going on: 32 steps, each more than 6 ms after the
-  // last, waited for in a busy loop. The difference is taken unsigned so that the tick
-  // counter's wrap cannot stall it.
-  FadeStep = 1;
-  uint32_t fadeClock = TickCount();
-  while (FadeStep != 0) {
-    const uint32_t now = TickCount();
-    if (now - fadeClock > kFadeStepPeriod) {
-      RefreshPalette();
-      fadeClock = now;
-    }
+// 32 steps, each more than 6 ms after the last. The difference is taken unsigned so that
+// the tick counter's wrap cannot stall it.
+bool StepEndRun() {
+  if (FadeStep == 0) return false;
+  const uint32_t now = TickCount();
+  if (now - RunLoop.FadeClock > kFadeStepPeriod) {
+    RefreshPalette();
+    RunLoop.FadeClock = now;
   }
+  return FadeStep != 0;
+}
+
+void FinishEndRun() {
   FillSurface(PrimarySurface, 0);
   RestoreDisplayMode(DisplayObject);
   PostMessage(MainWindow, MessageKind::Command, ExitCommand, 0);
+}
+
+void EndRun() {
+  BeginEndRun();
+  while (StepEndRun()) {  // waited for in a busy loop
+  }
+  FinishEndRun();
 }
 
 void MachineThread() {

@@ -37,6 +37,7 @@ struct RunLoopState {
   uint32_t AdaptClock = 0;  // tick count of the last adaptation
   uint32_t StartClock = 0;  // tick count of the run's start
   uint32_t SoundClock = 0;  // tick count up to which sound slices have been mixed
+  uint32_t FadeClock = 0;   // tick count of the end sequence's last fade-out step
 };
 extern RunLoopState RunLoop;
 
@@ -54,4 +55,10 @@ void MachineThread();
 void BeginRun();  // turn state, stream start, clocks, PaletteDirty
 bool RunTurn();   // one turn; false once the loop is to be left
 void EndRun();    // sound stopped, fade-out, screen cleared, mode restored, exit posted
+// EndRun in steps, for a host that cannot wait in a loop: BeginEndRun stops the sound and
+// starts the fade-out, StepEndRun takes the next fade step once due and is true while the
+// fade goes on, FinishEndRun clears the screen, restores the mode and posts the exit.
+void BeginEndRun();
+bool StepEndRun();
+void FinishEndRun();
 void RequestInterrupt(uint8_t vector);

@@ -3,8 +3,9 @@
 // results are bools or null handles. Every call that can fail here can fail on a real host,
 // and the headless host can make each of them fail on request.
 //
-// Two implementations exist and exactly one is linked into a program: platform/sdl (the
-// desktop, for kova.exe) and platform/headless (in memory, for tests and kova-tool run).
+// Three implementations exist and exactly one is linked into a program: platform/sdl (the
+// Linux desktop, for kova.exe), platform/win32 (Win32 and DirectX, for the Windows kova.exe)
+// and platform/headless (in memory, for tests and kova-tool run).
 //
 // Threads: window, message, dialog and message-box calls belong to the main thread. Once the
 // machine thread runs, it alone uses the display, input and sound objects until it posts the
@@ -25,14 +26,16 @@ enum class ThreadPriority { Normal, TimeCritical };
 void SetProcessPriorityHigh();                           // failure ignored
 void SetCurrentThreadPriority(ThreadPriority priority);  // failure ignored
 
-// The process's full command line, program path included: the arguments joined by single
-// spaces, the program path in double quotes when it contains a space.
+// The process's full command line, program path included: on Windows as the system holds it;
+// elsewhere the arguments joined by single spaces, the program path in double quotes when it
+// contains a space.
 const std::string& CommandLine();
 // Records the process's arguments for CommandLine(); the entry point calls it with main's
-// argc and argv before anything reads the command line.
+// argc and argv before anything reads the command line (Windows needs none of them).
 void SetCommandLineArguments(int argc, const char* const* argv);
 
-// The system's default language identifier: 1028 for Chinese (Taiwan), 1033 otherwise.
+// The system's default language identifier: 1028 for Chinese (Taiwan); 1033 otherwise, or on
+// Windows whatever the system reports.
 uint16_t SystemDefaultLanguage();
 
 // Starts `routine` on a new thread with the default stack size; false if none was created.
@@ -168,7 +171,7 @@ bool IsDialogMessage(WindowHandle dialog, const Message& message);
 // Message boxes and the other top-level windows.
 
 // A modal box with no owner window, the error icon and an OK button; returns once closed.
-// The SDL host also writes "caption: text" to standard error.
+// The SDL and Windows hosts also write "caption: text" to standard error.
 void ShowErrorMessageBox(const std::string& text, const std::string& caption);
 
 struct TopLevelWindow {

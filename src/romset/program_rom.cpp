@@ -31,6 +31,25 @@ uint16_t WordAt(const uint8_t* rom, uint32_t offset) {
   return static_cast<uint16_t>(rom[offset] | rom[offset + 1] << 8);
 }
 
+// Whether the check sums the byte at this ROM offset (ProgramRomSum's words).
+bool IsSummed(uint32_t offset) {
+  if (offset < 0x8000) return true;
+  return (offset & 0x7FFF) < 0x6000 && (offset & ~1u) != kProgramCheckWordOffset;
+}
+
+// A file byte that is missing counts as 0, which unscrambles to 0: its ROM byte is the mask
+// alone. The ROM a file does not reach is the mask table repeated, and so is its sum.
+uint16_t MakeBlankSum() {
+  uint32_t sum = 0;
+  for (uint32_t offset = 0; offset < kProgramRomSize; ++offset) {
+    if (IsSummed(offset))
+      sum += static_cast<uint32_t>(kMaskTable[offset & 0x7FFF]) << (8 * (offset & 1));
+  }
+  return static_cast<uint16_t>(sum);
+}
+
+const uint16_t kBlankSum = MakeBlankSum();
+
 }  // namespace
 
 bool LoadProgramRom() {
@@ -42,19 +61,22 @@ bool LoadProgramRom() {
     ShowCanNotOpen(kProgramRomFileName);
     return false;
   }
-  // The bytes a short file lacks count as 0.
-  std::memset(scratch + n, 0, kProgramRomSize - n);
-  // The XOR uses the file offset, and only for the bytes the file holds.
-  for (uint32_t j = 0; j < n; ++j)
-    scratch[j] ^= static_cast<uint8_t>(j);
-
+  // The blank ROM first, then the file's bytes over it (the XOR uses the file offset), each
+  // moving the sum by how far it differs from the blank byte: a short file costs only what
+  // it holds.
   uint8_t* rom = MemoryImage.data();
-  for (uint32_t j = 0; j < kProgramRomSize; ++j) {
+  for (uint32_t slice = 0; slice < kProgramRomSize; slice += kMaskTable.size())
+    std::memcpy(rom + slice, kMaskTable.data(), kMaskTable.size());
+  uint32_t sum = kBlankSum;
+  for (uint32_t j = 0; j < n; ++j) {
     const uint32_t address = kOffsetOf(j);
-    rom[address] = kBitsTable[scratch[j]] ^ kMaskTable[address & 0x7FFF];
+    const uint8_t blank = kMaskTable[address & 0x7FFF];
+    const uint8_t byte = kBitsTable[scratch[j] ^ static_cast<uint8_t>(j)] ^ blank;
+    rom[address] = byte;
+    if (IsSummed(address)) sum += static_cast<uint32_t>(byte - blank) << (8 * (address & 1));
   }
 
-  RomSetChecks.programSum = ProgramRomSum(rom);
+  RomSetChecks.programSum = static_cast<uint16_t>(sum);
   RomSetChecks.programCheckWord = WordAt(rom, kProgramCheckWordOffset);
   return RomSetChecks.programSum == RomSetChecks.programCheckWord;
 }

@@ -231,7 +231,11 @@ inline uint16_t ProgramRomSum(const uint8_t* rom) {
 // GfxLowByteOf(b0) + 256 x GfxHighByteOf(b1), whose three 5-bit pixels fill GraphicsStore
 // bytes 3t, 3t + 1 and 3t + 2.
 constexpr uint32_t kGraphicsBlockWords = 0x10000;
+#ifdef KOVA_FUZZ_STORES
+constexpr uint32_t kGraphicsStoreWords = 349525;  // whole words in the fuzz build's 1 MiB store
+#else
 constexpr uint32_t kGraphicsStoreWords = 2796202;  // whole words in the 8 MiB store
+#endif
 constexpr uint32_t kGraphicsPieceBytes = 0x10000;  // the file is read in pieces of this size
 
 constexpr uint8_t GfxLowByteOf(uint8_t fileByte) {

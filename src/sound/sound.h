@@ -13,7 +13,12 @@
 // ---------------------------------------------------------------------------------------
 // Pre-decoded samples and phrase tables.
 
+// The fuzz build (KOVA_FUZZ_STORES) holds 8 KiB, so that no input decodes more than that.
+#ifdef KOVA_FUZZ_STORES
+constexpr uint32_t kDecodedSamplesSize = 8 * 1024;
+#else
 constexpr uint32_t kDecodedSamplesSize = 2 * 1024 * 1024;
+#endif
 constexpr int32_t kNoPosition = -1;
 
 // 8-bit unsigned samples, 128 silence, phrases one after another. The same storage first

@@ -229,6 +229,26 @@ TEST_F(FileHelperTest, WriteLeavesAReadOnlyFileAsItIs) {
   EXPECT_EQ(directory.Read("RO.BIN"), old);
 }
 
+#ifdef _WIN32
+// Windows files are opened without sharing: while one is open, it is neither read nor
+// replaced, and the save that could not replace it leaves no temporary file.
+TEST_F(FileHelperTest, AnOpenFileIsNeitherReadNorReplaced) {
+  const std::vector<uint8_t> old = Bytes(10, 3);
+  directory.Write("KOVA.DAT", old);
+  const FileHandle open = OpenInProgramDirectory("KOVA.DAT", FileMode::Read);
+  ASSERT_NE(open, kNoFile);
+  std::vector<uint8_t> buffer(16, kCanary);
+  EXPECT_EQ(ReadWholeFile("KOVA.DAT", buffer.data(), 0, 16), 0u);
+  const std::vector<uint8_t> data = Bytes(64);
+  EXPECT_EQ(WriteWholeFile("KOVA.DAT", data.data(), 64), 0u);
+  CloseFile(open);
+  EXPECT_EQ(directory.Read("KOVA.DAT"), old);
+  EXPECT_EQ(directory.Names(), std::vector<std::string>{"KOVA.DAT"});
+  EXPECT_EQ(WriteWholeFile("KOVA.DAT", data.data(), 64), 64u);  // once it is closed
+  EXPECT_EQ(directory.Read("KOVA.DAT"), data);
+}
+#endif
+
 #ifndef _WIN32  // the Linux host finds names in any case and saves through links
 // ---------------------------------------------------------------------------------------
 // Names in any letter case.

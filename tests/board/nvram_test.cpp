@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
-#ifndef _WIN32  // file modes and links are POSIX's
+#ifndef _WIN32  // file modes, links and process ids are POSIX's
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -172,10 +174,15 @@ TEST_F(NvramTest, FailedSaveLeavesTheOldFileWhole) {
   const std::vector<uint8_t> old(kNvramSize, 0x5A);
   directory.Write("KOVA.DAT", old);
   // The temporary file cannot be made: directories that are not empty hold every name
-  // this process could give it.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        "KOVA.DAT.tmp." + std::to_string(getpid()) + "." + std::to_string(attempt);
+  // this process could give it (on Windows one name, elsewhere one per attempt).
+#ifdef _WIN32
+  const std::vector<std::string> names = {"KOVA.DAT.tmp"};
+#else
+  std::vector<std::string> names;
+  for (int attempt = 0; attempt < 100; ++attempt)
+    names.push_back("KOVA.DAT.tmp." + std::to_string(getpid()) + "." + std::to_string(attempt));
+#endif
+  for (const std::string& name : names) {
     std::filesystem::create_directory(directory.File(name));
     directory.Write(name + "/keep", {1});
   }

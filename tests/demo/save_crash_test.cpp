@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -113,19 +114,26 @@ TEST(DemoSaveCrash, KilledAtAnyMomentTheBatteryRamFileStaysWholeAndAccepted) {
   for (int i = 0; i < kWorkers; ++i) {
     threads.emplace_back([&worker = workers[i], seed, i] {
       std::mt19937 random(seed + i);
-      std::uniform_int_distribution<int64_t> moment(0, worker.runTime.count());
+      // Runs get quicker once the machine is less busy than during the measured one: a kill
+      // that finds the run over narrows the range of moments to what has proved too late.
+      int64_t latest = worker.runTime.count();
       for (int kill = 0; kill < kKills / kWorkers; ++kill) {
         const pid_t pid = StartRun(*worker.run);
         if (pid <= 0) {
           worker.failure = "kova-tool did not start";
           return;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const int64_t moment = std::uniform_int_distribution<int64_t>(0, latest)(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment));
         ::kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ++worker.kills;
-        if (WIFSIGNALED(status)) ++worker.killedRunning;
+        if (WIFSIGNALED(status)) {
+          ++worker.killedRunning;
+        } else {
+          latest = std::max<int64_t>(moment * 3 / 4, 1000);
+        }
         const std::vector<uint8_t> ram = worker.run->BatteryRam();
         if (DemoAcceptsPersistentBlock(ram)) {
           ++worker.whole;

@@ -1,6 +1,6 @@
 // The SDK's CMake module in script mode: the build's manifest is the author's with the program
 // line added and every sheet and sound path made absolute; an author's own program line is
-// refused with the reason.
+// refused with the reason. A bank link is given the fixed ROM's symbols its objects use.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,6 +85,37 @@ TEST_F(BoardModule, AnAuthorsProgramLineIsRefused) {
             std::string::npos)
       << output;
   EXPECT_TRUE(written.empty());
+}
+
+TEST_F(BoardModule, ABankLinkGetsTheFixedRomsSymbolsItUsesAndNoOthers) {
+  const std::filesystem::path noi = directory_ / "main.noi";
+  std::ofstream(noi) << "DEF s__CODE 0x100\n"
+                        "DEF _KovaBlitCopy 0x2A0\n"
+                        "DEF __mulint 0x1C4\n"
+                        "DEF _score 0xE104\n"
+                        "DEF _BankZeroHelper 0x8123\n"
+                        "DEF _Unused 0x300\n"
+                        "DEF _Shared 0x310\n";
+  // ASxxxx objects: "S NAME Ref..." for a use, "S NAME Def..." for a definition.
+  const std::filesystem::path first = directory_ / "entries.rel";
+  const std::filesystem::path second = directory_ / "texts.rel";
+  std::ofstream(first) << "XL2\nH 2 areas 3 global symbols\nS .__.ABS. Def000000\n"
+                          "S _DrawTitle Ref000000\nS _Bank1Entries Def000000\n";
+  std::ofstream(second) << "XL2\nS _KovaBlitCopy Ref000000\nS __mulint Ref000000\n"
+                           "S _score Ref000000\nS _BankZeroHelper Ref000000\n"
+                           "S _Shared Ref000000\nS _Shared Def000004\nS _DrawTitle Def000010\n";
+  const std::filesystem::path out = directory_ / "bank1_fixed.lk";
+  const ProgramResult result = RunProgram(std::string(KOVA_CMAKE) + " -DNOI=" + noi.string() +
+                                          " \"-DOBJECTS=" + first.string() + ";" + second.string() +
+                                          "\" -DOUTPUT=" + out.string() + " -P " + KOVA_SOURCE_DIR +
+                                          "/sdk/cmake/KovaBoard.cmake 2>&1");
+  ASSERT_EQ(result.status, 0) << result.output;
+  std::ifstream file(out);
+  std::stringstream text;
+  text << file.rdbuf();
+  // Not bank 0's helper (the window holds bank 1 then), nothing unused, nothing the bank
+  // defines itself.
+  EXPECT_EQ(text.str(), "-g _KovaBlitCopy=0x2A0\n-g __mulint=0x1C4\n-g _score=0xE104\n");
 }
 
 }  // namespace

@@ -69,6 +69,27 @@ TEST_F(DisasmCommand, SymbolsNameTheAddresses) {
             "0x0106  cd 41 03     call _main\n");
 }
 
+TEST_F(DisasmCommand, ABankOfAProgramImageIsReadFromItsOffsetWithItsBanksSymbols) {
+  // A 96 KiB image: bank 1 at image offset 0x10000 (0x8000 in the window) calls 0x8010 of
+  // its own bank; the symbols name 0x8010 in bank 0 and in bank 1.
+  std::vector<uint8_t> image(0x18000, 0x00);
+  image[0x10000] = 0xCD;
+  image[0x10001] = 0x10;
+  image[0x10002] = 0x80;
+  const std::string file = Write("image.bin", image);
+  const std::string symbols =
+      WriteText("image.noi", "DEF _BankZero 0x8010\nDEF _BankOne 0x18010\n");
+  const std::string bank_one =
+      file + " --offset 0x10000 --org 0x8000 --count 1 --symbols " + symbols + " --bank ";
+  EXPECT_EQ(Disasm(bank_one + "1").output, "0x8000  cd 10 80     call _BankOne\n");
+  EXPECT_EQ(Disasm(bank_one + "0").output, "0x8000  cd 10 80     call _BankZero\n");
+  // From 0x8000 the rest of the image fills the address space: 0x8000 bytes are shown.
+  const ProgramResult all = Disasm(file + " --offset 0x10000 --org 0x8000");
+  EXPECT_EQ(all.status, 0);
+  EXPECT_NE(all.output.find("0xfffe  00           nop\n0xffff  00           nop\n"),
+            std::string::npos);
+}
+
 TEST_F(DisasmCommand, AnInstructionCutOffByTheEndOfTheFileIsShownAsItsBytes) {
   const ProgramResult result = Disasm(Write("cut.bin", {0x00, 0xDD, 0x36, 0x05}));
   EXPECT_EQ(result.status, 0);
@@ -95,6 +116,8 @@ TEST_F(DisasmCommand, BadArgumentsAndUnreadableFilesFail) {
       {file + " --count 0", 2, "kova-tool disasm: --count"},
       {file + " --bank 16", 2, "kova-tool disasm: --bank"},
       {file + " --colour", 2, "kova-tool disasm: The following argument"},
+      {file + " --offset 16", 2, "kova-tool disasm: --offset: past the end of the file (15"},
+      {file + " --offset -1", 2, "kova-tool disasm: --offset: not a file offset: -1"},
       {missing, 1, "kova-tool disasm: " + missing + ": cannot be read"},
       {file + " --org 0xfff8", 1, "kova-tool disasm: " + file + ": 15 bytes at 0xfff8 pass"},
       {file + " --symbols " + broken, 1, "kova-tool disasm: " + broken + ":1: not a symbol"},

@@ -1,6 +1,6 @@
 // `cmake --install` into a scratch prefix, then the SDK's example copied out of the repository
 // and built there with nothing but the installed SDK and tools, and run with the installed
-// kova-tool.
+// kova-tool; the same for the manual's project, which calls into a bank and back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "romset/romset.h"
 #include "support/programs.h"
 
 namespace {
@@ -21,14 +22,39 @@ class Install : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
+  // Installs the build into root_/prefix.
+  std::filesystem::path InstallKova() const {
+    const std::filesystem::path prefix = root_ / "prefix";
+    const ProgramResult result =
+        RunProgram(std::string(KOVA_CMAKE) + " --install " + KOVA_BINARY_DIR + " --prefix " +
+                   prefix.string() + " 2>&1");
+    EXPECT_EQ(result.status, 0) << result.output;
+    return prefix;
+  }
+
   std::filesystem::path root_;
 };
 
+// The first ```LANGUAGE block of a Markdown file.
+std::string CodeBlock(const std::filesystem::path& path, const std::string& language) {
+  std::ifstream file(path);
+  std::string line, block;
+  bool inside = false;
+  while (std::getline(file, line)) {
+    if (!inside && line == "```" + language) {
+      inside = true;
+    } else if (inside && line == "```") {
+      return block;
+    } else if (inside) {
+      block += line + "\n";
+    }
+  }
+  return "";
+}
+
 TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuildsFromThere) {
-  const std::filesystem::path prefix = root_ / "prefix";
-  ProgramResult result = RunProgram(std::string(KOVA_CMAKE) + " --install " + KOVA_BINARY_DIR +
-                                    " --prefix " + prefix.string() + " 2>&1");
-  ASSERT_EQ(result.status, 0) << result.output;
+  const std::filesystem::path prefix = InstallKova();
+  ProgramResult result;
   for (const char* file :
        {"bin/kova-tool", "bin/kova-program", "share/kova/demo/KOVA.BXP", "share/kova/demo/KOVA.EXP",
         "share/kova/demo/KOVA.CCE", "share/kova/demo/demo.noi", "share/kova/sdk/include/kova.h",
@@ -86,6 +112,48 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
   EXPECT_NE(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("HALT (76) does not wait on this board"), std::string::npos)
       << result.output;
+}
+
+TEST_F(Install, TheManualsProjectBuildsFromThereAndCallsIntoItsBankAndBack) {
+  const std::filesystem::path prefix = InstallKova();
+  // The manual's CMake project and manifest, with the sources and art of tests/kit/mygame.
+  const std::filesystem::path project = root_ / "mygame";
+  std::filesystem::copy(std::filesystem::path(KOVA_SOURCE_DIR) / "tests/kit/mygame", project);
+  const std::filesystem::path manual = prefix / "share/kova/doc/board.md";
+  const std::string cmake = CodeBlock(manual, "cmake");
+  const std::string manifest = CodeBlock(manual, "manifest");
+  ASSERT_NE(cmake.find("kova_board_program(mygame"), std::string::npos);
+  ASSERT_NE(manifest.find("sheet tiles"), std::string::npos);
+  std::ofstream(project / "CMakeLists.txt") << cmake;
+  std::ofstream(project / "mygame.manifest") << manifest;
+
+  const std::filesystem::path build = root_ / "mygame-build";
+  ProgramResult result =
+      RunProgram(std::string(KOVA_CMAKE) + " -S " + project.string() + " -B " + build.string() +
+                 " -G Ninja -DCMAKE_PREFIX_PATH=" + prefix.string() + " 2>&1");
+  ASSERT_EQ(result.status, 0) << result.output;
+  result = RunProgram(std::string(KOVA_CMAKE) + " --build " + build.string() + " 2>&1");
+  ASSERT_EQ(result.status, 0) << result.output;
+
+  const std::filesystem::path romset = build / "mygame";
+  result = RunProgram((prefix / "bin/kova-tool").string() + " run --romset " + romset.string() +
+                      " -k --frames 20 --keys /dev/null 2>&1");
+  ASSERT_EQ(result.status, 0) << result.output;
+  // What bank 1 and the fixed ROM left in the battery RAM after three calls.
+  std::vector<uint8_t> ram = ReadFileBytes(romset / "KOVA.DAT");
+  ASSERT_EQ(ram.size(), 8192u);
+  for (uint8_t& byte : ram)
+    byte = NvramSubstitution[byte];
+  EXPECT_EQ(std::string(ram.begin(), ram.begin() + 4), "BANK");       // bank 1's constant
+  EXPECT_EQ(ram[4], 3);                                               // the fixed ROM's variable
+  EXPECT_EQ(ram[5] | ram[6] << 8, 900);                               // 3 x 300 by the runtime
+  EXPECT_EQ(ram[7] | ram[8] << 8, 1003);                              // bank 1's return value
+  EXPECT_EQ(std::string(ram.begin() + 9, ram.begin() + 13), "HIYA");  // through the table
+
+  // Bank 1's symbols carry their bank.
+  const std::vector<uint8_t> noi = ReadFileBytes(romset / "mygame.noi");
+  const std::string symbols(noi.begin(), noi.end());
+  EXPECT_NE(symbols.find("DEF _bank1_entries 0x18000\n"), std::string::npos) << symbols;
 }
 
 }  // namespace

@@ -240,4 +240,27 @@ TEST_F(ProgramCheck, TheMemoryPlanIsKept) {
   EXPECT_NE(problems[0].find("overlay page's ROM byte at 0x7F10"), std::string::npos);
 }
 
+TEST_F(ProgramCheck, ABankLinkHoldsItsOwnAreaInTheWindowAndNoVariables) {
+  struct Case {
+    MapArea area;
+    const char* problem;  // nullptr: none
+  } const cases[] = {
+      {{"_BANK3", 0x8000, 0x6000}, nullptr},
+      {{"_BANK3", 0x8000, 0x6001}, "bank 3: _BANK3 (0x8000-0xE000) does not fit the bank window"},
+      {{"_DATA", 0x0000, 0x0001}, "bank 3: _DATA (0x0-0x0) is not the bank's code"},
+      {{"_INITIALIZER", 0x800F, 0x0002}, "bank 3: _INITIALIZER (0x800F-0x8010) is not the bank's"},
+      {{"_BANK1", 0x8000, 0x0010}, "bank 3: _BANK1 (0x8000-0x800F) is not the bank's"},
+      {{"_DATA", 0x0000, 0x0000}, nullptr},  // empty areas are every link's
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> problems = CheckBankLayout(3, {c.area});
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(problems.empty()) << c.area.name;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.area.name;
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+  }
+}
+
 }  // namespace

@@ -25,10 +25,8 @@ file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/fonts-latin.conf
   "  <cachedir>${KOVA_FONT_CACHE}</cachedir>\n</fontconfig>\n")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/fonts-none.conf
   "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>${KOVA_FONT_CACHE}</cachedir>\n</fontconfig>\n")
-add_test(NAME sdl_fonts_latin_test
-  COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:sdl_fonts_test>)
-add_test(NAME sdl_fonts_none_test
-  COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:sdl_fonts_test>)
+add_test(NAME sdl_fonts_latin_test COMMAND ${KOVA_XVFB_RUN} $<TARGET_FILE:sdl_fonts_test>)
+add_test(NAME sdl_fonts_none_test COMMAND ${KOVA_XVFB_RUN} $<TARGET_FILE:sdl_fonts_test>)
 set_tests_properties(sdl_fonts_test PROPERTIES ENVIRONMENT
   "${KOVA_SDL_TEST_ENVIRONMENT};KOVA_TEST_FONTS=chinese" TIMEOUT 120)
 set_tests_properties(sdl_fonts_latin_test PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/programs.h"
+#include "support/wav_files.h"
 
 namespace {
 
@@ -144,28 +145,6 @@ struct ErrorCase {
   std::string message;  // the whole line, "@" as above; for status 2 the pointer to --help follows
 };
 
-// The 44-byte header of a 16-bit mono 8000 Hz WAV whose data chunk declares `dataBytes`.
-Bytes WavHeader(uint32_t dataBytes) {
-  std::string header = "RIFF....WAVEfmt ";
-  auto word = [&header](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      header += static_cast<char>(value >> 8 * i);
-  };
-  word(16, 4);
-  word(1, 2);  // PCM
-  word(1, 2);  // mono
-  word(8000, 4);
-  word(16000, 4);
-  word(2, 2);
-  word(16, 2);
-  header += "data";
-  word(dataBytes, 4);
-  const uint32_t riff = 36 + dataBytes;
-  for (int i = 0; i < 4; ++i)
-    header[4 + i] = static_cast<char>(riff >> 8 * i);
-  return Bytes(header.begin(), header.end());
-}
-
 std::vector<ErrorCase> ErrorCases() {
   return {
       {"LzhufAlone", {"lzhuf"}, 2, "kova-tool lzhuf: A subcommand is required"},
@@ -235,7 +214,15 @@ std::vector<ErrorCase> ErrorCases() {
       {"AdpcmOversizedSound",
        {"adpcm", "encode", "@long.wav", "@out"},
        1,
-       "kova-tool: @long.wav: too long or of unknown length"},
+       "kova-tool: @long.wav: too long: 1073741816 frames, at most 268435456"},
+      {"AdpcmTruncatedFlac",
+       {"adpcm", "encode", "@cut.flac", "@out"},
+       1,
+       "kova-tool: @cut.flac: truncated: it holds 98304 of the 200000 frames it declares"},
+      {"AdpcmCutOggOfUnknownLength",
+       {"adpcm", "encode", "@cut.ogg", "@out"},
+       1,
+       "kova-tool: @cut.ogg: of unknown length"},
       {"AdpcmMissingSound",
        {"adpcm", "encode", "@missing.wav", "@out"},
        1,
@@ -280,6 +267,16 @@ TEST_P(CodecCommandErrorTest, FailsWithOneLineNamingTheFileAndTheReason) {
   WriteBytes(In("truncated.wav"), wav);
   WriteBytes(In("long.wav"), WavHeader(0x7FFFFFF0));
   fs::resize_file(In("long.wav"), uint64_t{0x7FFFFFF0} + 44);
+  // A FLAC and an Ogg Vorbis file of 200000 frames, each cut to half: FLAC still declares its
+  // frames, a cut Ogg stream cannot tell its length.
+  std::vector<int16_t> tone(200000);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(8000 * std::sin(i / 9.0));
+  for (const auto& [name, format] : {std::pair{"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                     std::pair{"cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+    ASSERT_TRUE(WriteSound(In(name), format, 8000, tone)) << name;
+    fs::resize_file(In(name), fs::file_size(In(name)) / 2);
+  }
 
   const ErrorCase& c = GetParam();
   std::vector<std::string> args;

@@ -43,6 +43,8 @@ TEST(KovaToolCommandLine, EachCommandPrintsItsHelp) {
       {"romset build --help", "Usage: kova-tool romset build [OPTIONS] MANIFEST\n"},
       {"romset verify --help", "Usage: kova-tool romset verify [OPTIONS] DIR\n"},
       {"romset unpack --help", "Usage: kova-tool romset unpack [OPTIONS] DIR OUT\n"},
+      {"disasm --help", "Usage: kova-tool disasm [OPTIONS] FILE\n"},
+      {"run --help", "Usage: kova-tool run [OPTIONS]\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Tool(c.arguments);
@@ -57,6 +59,14 @@ TEST(KovaToolCommandLine, EachCommandPrintsItsHelp) {
   const std::string unpack = Tool("romset unpack --help").output;
   EXPECT_NE(unpack.find("--manifest"), std::string::npos);
   EXPECT_NE(unpack.find("--rate"), std::string::npos);
+  const std::string disasm = Tool("disasm --help").output;
+  for (const char* option : {"--org", "--start", "--count", "--symbols", "--bank"})
+    EXPECT_NE(disasm.find(option), std::string::npos) << option;
+  const std::string run = Tool("run --help").output;
+  for (const char* option : {"--romset DIR", "-k", "-m", "--frames N", "--keys FILE",
+                             "--screenshot FRAME:FILE.png", "--wav FILE", "FRAME down KEY"}) {
+    EXPECT_NE(run.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(KovaToolCommandLine, BadArgumentsGiveTheMessageAndThePointerToTheHelp) {
@@ -79,6 +89,18 @@ TEST(KovaToolCommandLine, BadArgumentsGiveTheMessageAndThePointerToTheHelp) {
       {"adpcm decode in", "kova-tool adpcm: OUT is required", "kova-tool adpcm"},
       {"romset verify --frob x",
        "kova-tool romset: The following argument was not expected: --frob", "kova-tool romset"},
+      {"disasm x --symbols a b", "kova-tool disasm: The following argument was not expected: b",
+       "kova-tool disasm"},
+      {"run -k", "kova-tool run: --romset DIR is required", "kova-tool run"},
+      {"run --romset . --frames -3", "kova-tool run: --frames needs a whole number, got '-3'",
+       "kova-tool run"},
+      {"run --romset . --screenshot 5",
+       "kova-tool run: --screenshot needs FRAME:FILE.png with "
+       "FRAME 1 or more, got '5'",
+       "kova-tool run"},
+      {"run --romset . --wav", "kova-tool run: --wav: 1 required FILE missing", "kova-tool run"},
+      {"run --romset . -x", "kova-tool run: The following argument was not expected: -x",
+       "kova-tool run"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Tool(c.arguments, " 2>&1 >/dev/null");

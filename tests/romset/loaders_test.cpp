@@ -390,6 +390,29 @@ TEST_F(LoadRomSetTest, ShortProgramFileCountsItsMissingBytesAsZero) {
   }
 }
 
+TEST_F(LoadRomSetTest, ProgramCheckSumsTheWholeLoadedRomWhateverPartTheFileSupplies) {
+  struct Case {
+    size_t length;
+    uint8_t fill;  // every file byte, or the packed program where 0
+  };
+  const Case cases[] = {
+      {1, 0xFF},       {2, 0x5C},      {0x1000, 0},          {0x8001, 0xA5},
+      {0x3DFFF, 0x3C}, {0x3E000, 0},   {kProgramRomSize, 0}, {kProgramRomSize, 0x81},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::vector<uint8_t> file = set_.files.program;
+    file.resize(c.length);
+    if (c.fill != 0) std::fill(file.begin(), file.end(), c.fill);
+    directory_.Write(kProgramRomFileName, file);
+    const bool loaded = LoadProgramRom();
+    const uint16_t sum = ProgramRomSum(MemoryImage.data());
+    EXPECT_EQ(RomSetChecks.programSum, sum);
+    EXPECT_EQ(loaded, sum == (MemoryImage[kProgramCheckWordOffset] |
+                              MemoryImage[kProgramCheckWordOffset + 1] << 8));
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Graphics ROM.
 

@@ -2,8 +2,11 @@
 // the manifest and its errors, the sheet and sound formats, and kova-tool romset build,
 // verify and unpack end to end.
 #include <sndfile.h>
+#include <zlib.h>
 
 #include <array>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -137,6 +140,38 @@ TEST(GraphicsLayout, RefusesSheetsPastTheLastWordWithoutWrapping) {
 // ---------------------------------------------------------------------------------------
 // Manifest.
 
+// A PNG of an 8-bit grey picture's header and its first row alone.
+bool WriteHeaderOnlyPng(const std::string& path, uint32_t width, uint32_t height) {
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&file](uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      file.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  auto chunk = [&file, &put32](const char* type, const std::vector<uint8_t>& data) {
+    put32(static_cast<uint32_t>(data.size()));
+    const size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    put32(static_cast<uint32_t>(crc32(0, file.data() + start, file.size() - start)));
+  };
+  std::vector<uint8_t> header;
+  for (const uint32_t value : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
+  chunk("IHDR", header);
+  std::vector<uint8_t> row(1 + width, 0);  // filter byte, pixels
+  std::vector<uint8_t> packed(compressBound(row.size()));
+  uLongf packedSize = packed.size();
+  if (compress(packed.data(), &packedSize, row.data(), row.size()) != Z_OK) return false;
+  packed.resize(packedSize);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  std::string error;
+  return WriteBinaryFile(path, file, error);
+}
+
 class ManifestTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
@@ -207,7 +242,16 @@ TEST_F(ManifestTest, ReportsTheLineAndTheReason) {
        "2: word 0xFFFFFF00 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
       {"sheet x a.png at 2752000\n",
        "2: word 2752000 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
-      {"sheet x a.png at 0x100000000\n", "2: bad word number 0x100000000"},
+      {"sheet x a.png at 0x100000000\n",
+       "2: word 0x100000000 lies past word 2751999 (0x29FDFF), the last a sheet may use"},
+      {"sheet x a.png at 99999999999999999999999\n",
+       "2: word 99999999999999999999999 lies past word 2751999 (0x29FDFF), the last a sheet may "
+       "use"},
+      {"sheet x a.png at 0x\n", "2: bad word number 0x"},
+      {"sheet x a.png at -1\n", "2: bad word number -1"},
+      {"sound s s.wav bank 4294967296\n", "2: bank must be 0 or 1"},
+      {"sound s s.wav phrase 0x100000001\n", "2: phrase must be 1-127"},
+      {"sound s s.wav rate 18446744073709551616\n", "2: rate must be 1-192000"},
       {"sound s s.wav phrase 0\n", "2: phrase must be 1-127"},
       {"sound s s.wav rate 192001\n", "2: rate must be 1-192000"},
       {"rate 99999999999\n", "2: expected: rate HZ (1-192000)"},
@@ -257,6 +301,19 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
       WriteBinaryFile(Dir("over.adpcm"), std::vector<uint8_t>(kBankPhraseBytes + 1, 1), error));
   // 1000 frames at 100 Hz: 1,920,000 samples at 192 kHz, more than a bank holds.
   ASSERT_TRUE(WriteWav(Dir("slow.wav"), 100, std::vector<int16_t>(1000, 5)));
+  // A FLAC and an Ogg Vorbis file cut to half: the one declares more frames than it holds, the
+  // other cannot tell its length.
+  std::vector<int16_t> tone(200000);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(8000 * std::sin(i / 9.0));
+  for (const auto& [name, format] : {std::pair{"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                     std::pair{"cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+    ASSERT_TRUE(WriteSound(Dir(name), format, 8000, tone)) << name;
+    std::filesystem::resize_file(Dir(name), std::filesystem::file_size(Dir(name)) / 2);
+  }
+  // A WAV of 2^26 + 1 frames, a sparse file: refused by its length before a frame is read.
+  ASSERT_TRUE(WriteBinaryFile(Dir("long.wav"), WavHeader(2 * ((1u << 26) + 1)), error));
+  std::filesystem::resize_file(Dir("long.wav"), 44 + 2 * ((uint64_t{1} << 26) + 1));
   std::vector<uint8_t> program(kProgramRomSize + 1);
   ASSERT_TRUE(WriteBinaryFile(Dir("big.bin"), program, error));
   program.resize(kProgramRomSize);
@@ -283,6 +340,11 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
        "1: " + Dir("slow.wav") +
            ": 1000 frames at 100 Hz give 1920000 samples at 192000 Hz; a phrase holds at most "
            "522240"},
+      {"sound cut cut.flac\n",
+       "1: " + Dir("cut.flac") + ": truncated: it holds 98304 of the 200000 frames it declares"},
+      {"sound cut cut.ogg\n", "1: " + Dir("cut.ogg") + ": not a sound of a known length and rate"},
+      {"sound long long.wav\n",
+       "1: " + Dir("long.wav") + ": too long: 67108865 frames, at most 67108864"},
       {"program big.bin\n", "1: " + Dir("big.bin") + ": 262145 bytes; at most 262144 fit"},
       {"rate 7575\nprogram used.bin\n",
        "2: " + Dir("used.bin") +
@@ -358,6 +420,14 @@ TEST_F(ManifestTest, SheetsMustHoldPensOfBlittableWidth) {
   EXPECT_FALSE(ReadSheetPng(text, sheet, error));
   EXPECT_EQ(error.rfind(text + ": ", 0), 0u);
 
+  // A picture larger than the sheets' words is refused from its header, before its rows.
+  const std::string huge = directory_.File("huge.png").string();
+  ASSERT_TRUE(WriteHeaderOnlyPng(huge, 768, 10751));
+  EXPECT_FALSE(ReadSheetPng(huge, sheet, error));
+  EXPECT_EQ(error, huge +
+                       ": 768 x 10751 pixels need more than the 2752000 words (0 to 2751999) "
+                       "sheets may use");
+
   WriteSheet("wide.png", 4, 1, 0);
   RomSetManifest manifest;
   ASSERT_TRUE(ReadManifest(Write("m.txt", "sheet w wide.png\n"), manifest, error));
@@ -374,7 +444,9 @@ TEST(Resampling, KeepsTheBandBelowHalfTheNewRateAndDropsWhatIsAbove) {
     for (size_t i = 0; i < input.size(); ++i) {
       input[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hertz * i / 44100));
     }
-    return Resample(input, 44100, kLowPhraseRate);
+    std::vector<int16_t> output;
+    EXPECT_TRUE(Resample(input, 44100, kLowPhraseRate, output));
+    return output;
   };
   auto peak = [](const std::vector<int16_t>& samples) {
     int peak = 0;
@@ -386,6 +458,26 @@ TEST(Resampling, KeepsTheBandBelowHalfTheNewRateAndDropsWhatIsAbove) {
   EXPECT_EQ(low.size(), kLowPhraseRate);
   EXPECT_NEAR(peak(low), 16384, 400);
   EXPECT_LT(peak(tone(5000)), 300);  // above 3030 Hz: gone
+}
+
+TEST(Resampling, KeepsEachSampleInTimeUpAndDown) {
+  // A tone near the top of the kept band, both ways: the output is the same tone sampled at
+  // the new rate, with no delay and no loss of level, from the first samples on.
+  const double hertz = 2500;
+  for (const auto& [from, to] : {std::pair{44100u, kHighPhraseRate}, std::pair{6060u, 48000u}}) {
+    std::vector<float> input(from);
+    for (size_t i = 0; i < input.size(); ++i)
+      input[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hertz * i / from));
+    std::vector<int16_t> output;
+    ASSERT_TRUE(Resample(input, from, to, output)) << from;
+    ASSERT_EQ(output.size(), to) << from;
+    int worst = 0;
+    for (size_t n = to / 50; n + to / 50 < output.size(); ++n) {
+      const double ideal = 16384 * std::sin(2 * 3.14159265358979 * hertz * n / to);
+      worst = std::max(worst, static_cast<int>(std::abs(output[n] - ideal)));
+    }
+    EXPECT_LT(worst, 160) << from << " Hz to " << to << " Hz";
+  }
 }
 
 // ---------------------------------------------------------------------------------------

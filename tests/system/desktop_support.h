@@ -140,6 +140,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// An X error handler for windows that vanish while they are looked at.
+inline int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
 inline bool HasClass(Display* display, Window window, const char* name) {
   XClassHint hint{};
   if (XGetClassHint(display, window, &hint) == 0) return false;

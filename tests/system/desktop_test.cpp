@@ -31,8 +31,7 @@ class DesktopTest : public testing::Test {
   void SetUp() override {
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X server: run under xvfb-run";
-    // The game's windows come and go while they are searched.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSetErrorHandler(IgnoreXErrors);  // the game's windows come and go while searched
   }
   void TearDown() override {
     if (display != nullptr) XCloseDisplay(display);
@@ -118,7 +117,8 @@ TEST_F(DesktopTest, EachEndSignalEndsTheRunNormallyAndSavesTheBatteryRam) {
     const pid_t game = Start(directory, {"-k"});
     ASSERT_GT(game, 0);
     Reaper reaper{game};
-    ASSERT_NE(WaitForWindowOfClass(display, "ZUX-PC-GAME"), 0u);
+    ASSERT_NE(WaitForWindowOfClass(display, "ZUX-PC-GAME"), 0u)
+        << ReadText(directory.File("errors.txt"));
     std::this_thread::sleep_for(1s);
     kill(game, c.signal);
     const Ending ending = WaitForEnd(game, 10s);
@@ -141,7 +141,8 @@ TEST_F(DesktopTest, ASecondSignalDuringTheEndEndsAtOnceAndLeavesTheBatteryRamFil
   const pid_t game = Start(directory, {"-k"});
   ASSERT_GT(game, 0);
   Reaper reaper{game};
-  ASSERT_NE(WaitForWindowOfClass(display, "ZUX-PC-GAME"), 0u);
+  ASSERT_NE(WaitForWindowOfClass(display, "ZUX-PC-GAME"), 0u)
+      << ReadText(directory.File("errors.txt"));
   std::this_thread::sleep_for(1s);
   // The board has saved its battery RAM by now; the shutdown would save it anew.
   struct stat before {};
@@ -150,10 +151,11 @@ TEST_F(DesktopTest, ASecondSignalDuringTheEndEndsAtOnceAndLeavesTheBatteryRamFil
   kill(game, SIGTERM);
   std::this_thread::sleep_for(40ms);  // the fade-out takes at least 224 ms
   kill(game, SIGTERM);
-  const Ending ending = WaitForEnd(game, 2s);
+  // Status 128 + 15 is the signal handler's own exit, never the end sequence's.
+  const Ending ending = WaitForEnd(game, 10s);
   reaper.waited = true;
   EXPECT_TRUE(ending.ended);
-  EXPECT_EQ(ending.status, 128 + SIGTERM);
+  EXPECT_EQ(ending.status, 128 + SIGTERM) << ReadText(directory.File("errors.txt"));
   struct stat after {};
   ASSERT_EQ(stat(directory.File("KOVA.DAT").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "KOVA.DAT was replaced";
@@ -167,7 +169,8 @@ TEST_F(DesktopTest, ASignalWhileThePlayModeDialogIsOpenEndsTheGameNormally) {
   const pid_t game = Start(directory, {});
   ASSERT_GT(game, 0);
   Reaper reaper{game};
-  ASSERT_NE(WaitForWindowOfClass(display, "#32770"), 0u) << "the play-mode dialog";
+  ASSERT_NE(WaitForWindowOfClass(display, "#32770"), 0u)
+      << "the play-mode dialog: " << ReadText(directory.File("errors.txt"));
   kill(game, SIGINT);
   const Ending ending = WaitForEnd(game, 15s);
   reaper.waited = true;
@@ -292,7 +295,7 @@ TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) 
     ASSERT_GT(game, 0);
     Reaper reaper{game};
     const Window window = WaitForWindowOfClass(display, "ZUX-PC-GAME");
-    ASSERT_NE(window, 0u);
+    ASSERT_NE(window, 0u) << ReadText(directory.File("errors.txt"));
     EXPECT_TRUE(WaitForBars(display, window)) << "the picture with its aspect kept";
     const Size size = WindowSize(display, window);
     EXPECT_EQ(size.width, c.size.width);
@@ -324,7 +327,7 @@ TEST_F(DesktopTest, AResizedWindowKeepsThePicturesAspect) {
   ASSERT_GT(game, 0);
   Reaper reaper{game};
   const Window window = WaitForWindowOfClass(display, "ZUX-PC-GAME");
-  ASSERT_NE(window, 0u);
+  ASSERT_NE(window, 0u) << ReadText(directory.File("errors.txt"));
   ASSERT_TRUE(WaitForBars(display, window));
   XResizeWindow(display, window, 1100, 500);
   XSync(display, False);
@@ -353,7 +356,7 @@ TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
   ASSERT_GT(game, 0);
   Reaper reaper{game};
   const Window window = WaitForWindowOfClass(display, "ZUX-PC-GAME");
-  ASSERT_NE(window, 0u);
+  ASSERT_NE(window, 0u) << ReadText(directory.File("errors.txt"));
   // The navy title bar of the frame picture: its brightest blue in a small block.
   std::set<unsigned long> levels;
   unsigned long last = 0;

@@ -242,7 +242,11 @@ TEST_F(RunCommandTest, BadUseIsRefusedWithAClearError) {
       {"--romset " + romset_.string() + " --screenshot 0:x.png", "--screenshot needs FRAME:FILE"},
       {"--romset " + romset_.string() + " --keys " + WriteScript("4 down NOKEY\n").string(),
        "keys.txt:1: unknown key 'NOKEY'"},
-      {"--romset " + romset_.string() + " --bogus", "unexpected or incomplete argument"},
+      {"--romset " + romset_.string() + " --bogus",
+       "kova-tool run: The following argument was not expected: --bogus\n"
+       "Run 'kova-tool run --help' for the options.\n"},
+      {"--romset " + romset_.string() + " --keys a.txt b.txt",
+       "The following argument was not expected: b.txt"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = RunTool(c.arguments);

@@ -97,6 +97,7 @@ int CountNear(const Screenshot& shot, int x0, int y0, int x1, int y1, const Rgb&
 TEST(XvfbTest, TheGameStartsShowsItsScreenTakesKeysAndEndsOnEscape) {
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr) << "no X server: run under xvfb-run";
+  XSetErrorHandler(desktop::IgnoreXErrors);  // the game's windows come and go while searched
 
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / ("kova-xvfb-" + std::to_string(getpid()));

@@ -22,6 +22,7 @@ import time
 import zlib
 
 GAME_TITLE = "PELMORASTINE - Test Version"
+CHINESE_GAME_TITLE = "青松白雲 - 測試版本"
 SCREEN_WIDTH, SCREEN_HEIGHT = 640, 480
 GAME_RECT = (64, 90, 576, 474)  # left, top, right, bottom
 ROM_SET = ("KOVA.BXP", "KOVA.EXP", "KOVA.CCE")
@@ -78,12 +79,12 @@ def wait_for(predicate, timeout, what):
 class Program:
     """kova.exe started in its folder; standard error is collected as it comes."""
 
-    def __init__(self, options, folder, arguments):
+    def __init__(self, options, folder, arguments, environment=None):
         self.folder = folder
         self.process = subprocess.Popen(
             [options.wine_run, "--prefix", options.prefix, os.path.join(folder, "kova.exe")]
             + arguments, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE)
+            stderr=subprocess.PIPE, env=dict(os.environ, **(environment or {})))
         self.error_bytes = b""
         self.lock = threading.Lock()
         self.reader = threading.Thread(target=self._read_errors, daemon=True)
@@ -135,7 +136,10 @@ def xdotool(*arguments):
 def windows_titled(title):
     """(id, width, height) of every mapped window with exactly this title."""
     found = []
-    for window in xdotool("search", "--onlyvisible", "--name", "^%s$" % title):
+    for window in xdotool("search", "--onlyvisible", "--name", ""):
+        name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True).stdout
+        if name.decode("utf-8", "replace").rstrip("\n") != title:
+            continue
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                                   capture_output=True, text=True).stdout
         values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
@@ -310,6 +314,20 @@ def case_game_screen(options, work):
     check(not windows_titled(GAME_TITLE), "the game window is still shown")
 
 
+def case_chinese_language(options, work):
+    """A system whose default language is Chinese (Taiwan), as wine takes it from the locale:
+    the window has the Chinese title, and the screen its frame picture around the game."""
+    folder = program_folder(options, work, "chinese")
+    program = Program(options, folder, ["-k"], {"LANG": "zh_TW.UTF-8", "LC_ALL": "zh_TW.UTF-8"})
+    try:
+        wait_for_game_screen(program, folder, "chinese")
+        check(len(windows_titled(CHINESE_GAME_TITLE)) == 1, "no window with the Chinese title")
+        check(not windows_titled(GAME_TITLE), "a window with the English title")
+        end_with_escape(program)
+    finally:
+        program.stop()
+
+
 def case_key_in(options, work):
     """M held, then C: the credit count in the battery RAM changes, which a run without them
     leaves as it was."""
@@ -407,6 +425,7 @@ def case_play_mode_dialog(options, work):
 
 CASES = {
     "game_screen": case_game_screen,
+    "chinese_language": case_chinese_language,
     "key_in": case_key_in,
     "second_instance": case_second_instance,
     "missing_sample_rom": case_missing_sample_rom,

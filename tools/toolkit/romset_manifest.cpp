@@ -39,13 +39,15 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
   return true;
 }
 
-// Decimal or 0x-prefixed hexadecimal.
-bool ParseNumber(const std::string& text, uint32_t& value) {
+// Decimal or 0x-prefixed hexadecimal. A number too large for 64 bits reads as UINT64_MAX, so
+// that it meets the limit it is checked against rather than being a malformed number.
+bool ParseNumber(const std::string& text, uint64_t& value) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const char* begin = text.data() + (hex ? 2 : 0);
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(begin, end, value, hex ? 16 : 10);
-  return result.ec == std::errc() && result.ptr == end && begin != end;
+  if (result.ec == std::errc::result_out_of_range) value = UINT64_MAX;
+  return result.ec != std::errc::invalid_argument && result.ptr == end && begin != end;
 }
 
 bool IsIdentifier(const std::string& name) {
@@ -129,11 +131,13 @@ bool ParseSheet(LineParser& parser, const std::vector<std::string>& words,
   sheet.line = parser.line;
   if (words.size() == 5) {
     if (words[3] != "at") return parser.Fail("unknown sheet option '" + words[3] + "'");
-    if (!ParseNumber(words[4], sheet.word)) return parser.Fail("bad word number " + words[4]);
-    if (sheet.word > kLastSheetWord) {
+    uint64_t word = 0;
+    if (!ParseNumber(words[4], word)) return parser.Fail("bad word number " + words[4]);
+    if (word > kLastSheetWord) {
       return parser.Fail("word " + words[4] + " lies past word " + std::to_string(kLastSheetWord) +
                          " (" + Hex(kLastSheetWord) + "), the last a sheet may use");
     }
+    sheet.word = static_cast<uint32_t>(word);
     sheet.placed = true;
   }
   return true;
@@ -148,19 +152,19 @@ bool ParseSound(LineParser& parser, const std::vector<std::string>& words,
   sound.path = (base / words[2]).lexically_normal().string();
   sound.line = parser.line;
   for (size_t i = 3; i + 1 < words.size(); i += 2) {
-    uint32_t value = 0;
+    uint64_t value = 0;
     if (!ParseNumber(words[i + 1], value)) return parser.Fail("bad number " + words[i + 1]);
     if (words[i] == "bank") {
       if (value >= kSampleBanks) return parser.Fail("bank must be 0 or 1");
-      sound.bank = value;
+      sound.bank = static_cast<uint32_t>(value);
       sound.bankGiven = true;
     } else if (words[i] == "phrase") {
       if (value == 0 || value >= kPhrasesPerBank) return parser.Fail("phrase must be 1-127");
-      sound.phrase = value;
+      sound.phrase = static_cast<uint32_t>(value);
       sound.phraseGiven = true;
     } else if (words[i] == "rate") {
       if (value == 0 || value > kLargestRate) return parser.Fail("rate must be 1-192000");
-      sound.rate = value;
+      sound.rate = static_cast<uint32_t>(value);
     } else {
       return parser.Fail("unknown sound option '" + words[i] + "'");
     }
@@ -196,10 +200,11 @@ bool ReadManifest(const std::string& path, RomSetManifest& manifest, std::string
       manifest.program = (base / words[1]).lexically_normal().string();
       manifest.programLine = parser.line;
     } else if (keyword == "rate") {
-      if (words.size() != 2 || !ParseNumber(words[1], manifest.rate) || manifest.rate == 0 ||
-          manifest.rate > kLargestRate) {
+      uint64_t rate = 0;
+      if (words.size() != 2 || !ParseNumber(words[1], rate) || rate == 0 || rate > kLargestRate) {
         return parser.Fail("expected: rate HZ (1-192000)");
       }
+      manifest.rate = static_cast<uint32_t>(rate);
     } else if (keyword == "sheet") {
       ManifestSheet sheet;
       if (!ParseSheet(parser, words, base, sheet)) return false;

@@ -69,8 +69,11 @@ bool ReadPngPixels(std::FILE* file, ManifestSheet& sheet, std::string& reason) {
     png_read_update_info(png, info);
     sheet.width = png_get_image_width(png, info);
     sheet.height = png_get_image_height(png, info);
-    if (uint64_t{sheet.width} * sheet.height > uint64_t{kGraphicsStoreWords} * 3) {
-      state.message = "too large for the graphics ROM";
+    // Checked before a row is allocated: the picture's words must fit the sheets' words.
+    if ((uint64_t{sheet.width} * sheet.height + 2) / 3 > uint64_t{kLastSheetWord} + 1) {
+      state.message = std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+                      " pixels need more than the " + std::to_string(kLastSheetWord + 1) +
+                      " words (0 to " + std::to_string(kLastSheetWord) + ") sheets may use";
       png_longjmp(png, 1);
     }
     sheet.pixels.resize(size_t{sheet.width} * sheet.height);
@@ -152,17 +155,17 @@ uint64_t ResampledLength(uint64_t frames, uint32_t fromRate, uint32_t toRate) {
   return (frames * toRate + fromRate / 2) / fromRate;
 }
 
-std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate) {
-  std::vector<int16_t> output(ResampledLength(input.size(), fromRate, toRate));
+bool Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate,
+              std::vector<int16_t>& output) {
+  output.assign(ResampledLength(input.size(), fromRate, toRate), 0);
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   size_t done = 0;
   const soxr_error_t failed =
       soxr_oneshot(fromRate, toRate, 1, input.data(), input.size(), nullptr, output.data(),
                    output.size(), &done, &io, &quality, nullptr);
-  // Only an out-of-memory failure is possible with these fixed settings: no sound then.
   output.resize(failed ? 0 : done);
-  return output;
+  return !failed;
 }
 
 bool SoundFileTruncated(SNDFILE* sound, std::string& detail) {
@@ -193,10 +196,19 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
     error = path + ": " + sf_strerror(nullptr);
     return false;
   }
+  // Sounds far longer than a phrase are refused before their frames are read; so is a file
+  // that cannot tell its length (a cut Ogg stream says SF_COUNT_MAX).
+  constexpr sf_count_t kMostFrames = sf_count_t{1} << 26;
   if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
-      info.frames > int64_t{1} << 26) {
+      info.frames == SF_COUNT_MAX) {
     sf_close(sound);
-    error = path + ": not a sound of a usable size and rate";
+    error = path + ": not a sound of a known length and rate";
+    return false;
+  }
+  if (info.frames > kMostFrames) {
+    sf_close(sound);
+    error = path + ": too long: " + std::to_string(info.frames) + " frames, at most " +
+            std::to_string(kMostFrames);
     return false;
   }
   if (SoundFileTruncated(sound, error)) {
@@ -213,11 +225,11 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
             std::to_string(rate) + " Hz; a phrase holds at most " + std::to_string(longest);
     return false;
   }
-  std::vector<float> frames(static_cast<size_t>(info.frames) * info.channels);
-  const sf_count_t got = sf_readf_float(sound, frames.data(), info.frames);
+  std::vector<float> frames;
+  const sf_count_t got = ReadFramesInPieces(sound, info.channels, info.frames, frames);
   sf_close(sound);
   if (got != info.frames) {
-    error = path + ": the sound data cannot be read";
+    error = path + ": " + ShortSoundReason(got, info.frames);
     return false;
   }
   std::vector<float> mono(static_cast<size_t>(info.frames));
@@ -233,8 +245,9 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
       samples[i] =
           static_cast<int16_t>(std::clamp(std::lround(mono[i] * 32768.0f), -32768L, 32767L));
     }
-  } else {
-    samples = Resample(mono, static_cast<uint32_t>(info.samplerate), rate);
+  } else if (!Resample(mono, static_cast<uint32_t>(info.samplerate), rate, samples)) {
+    error = path + ": the sound cannot be resampled to " + std::to_string(rate) + " Hz";
+    return false;
   }
   return true;
 }

@@ -149,8 +149,10 @@ bool WritePhraseWav(const std::string& path, uint32_t rate, const uint8_t* sampl
                     std::string& error);
 // The number of samples `frames` at fromRate give at toRate, rounded to nearest.
 uint64_t ResampledLength(uint64_t frames, uint32_t fromRate, uint32_t toRate);
-// libsoxr's high-quality resampling (a band limit just below the lower rate's half).
-std::vector<int16_t> Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate);
+// libsoxr's high-quality resampling (a band limit just below the lower rate's half); false
+// when libsoxr fails (out of memory).
+bool Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate,
+              std::vector<int16_t>& output);
 
 // Reads a whole file (at most `limit` bytes); writes one.
 bool ReadBinaryFile(const std::string& path, size_t limit, std::vector<uint8_t>& data,

@@ -1,8 +1,10 @@
 // kova-program: makes a board program's image from its linked parts and checks it.
 //   kova-program --out IMAGE --map MAIN.map --main MAIN.ihx [--bank N FILE.ihx]...
-//                [--listing FILE.rst]... [--bank-listing N FILE.rst]... [--variables ADDR]
+//                [--bank-map N FILE.map]... [--listing FILE.rst]... [--bank-listing N FILE.rst]...
+//                [--variables ADDR]
 //                [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]
-// MAIN.ihx holds the fixed ROM and bank 0, each --bank file one more bank linked at 0x8000.
+// MAIN.ihx holds the fixed ROM and bank 0, each --bank file one more bank linked at 0x8000,
+// with its link's map as --bank-map.
 // Fails (status 1) on any problem: areas outside the memory plan, an undocumented (or, on
 // this board, useless) instruction in a listing, a listed instruction not in the image, a
 // byte of the image that no listing accounts for. --symbols writes the program's symbols
@@ -23,7 +25,8 @@ int Usage() {
   std::fprintf(
       stderr,
       "usage: kova-program --out IMAGE --map MAIN.map --main MAIN.ihx "
-      "[--bank N FILE.ihx]... [--listing FILE.rst]... [--bank-listing N FILE.rst]... "
+      "[--bank N FILE.ihx]... [--bank-map N FILE.map]... [--listing FILE.rst]... "
+      "[--bank-listing N FILE.rst]... "
       "[--variables ADDR] [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]\n");
   return 2;
 }
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int, std::string>> banks;
   std::vector<std::pair<int, std::string>> listings;
   std::vector<std::pair<int, std::string>> bank_nois;
+  std::vector<std::pair<int, std::string>> bank_maps;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--out" && i + 1 < argc) {
@@ -85,11 +89,15 @@ int main(int argc, char** argv) {
       const unsigned long value = std::strtoul(argv[++i], &end, 0);
       if (*end != '\0' || value < 0xE000 || value >= 0xFC00) return Usage();
       variables = static_cast<uint32_t>(value);
-    } else if ((option == "--bank" || option == "--bank-listing" || option == "--bank-noi") &&
+    } else if ((option == "--bank" || option == "--bank-listing" || option == "--bank-noi" ||
+                option == "--bank-map") &&
                i + 2 < argc) {
       const int bank = std::atoi(argv[i + 1]);
       if (bank < 1 || bank > 6) return Usage();
-      auto& list = option == "--bank" ? banks : option == "--bank-noi" ? bank_nois : listings;
+      auto& list = option == "--bank"       ? banks
+                   : option == "--bank-noi" ? bank_nois
+                   : option == "--bank-map" ? bank_maps
+                                            : listings;
       list.emplace_back(bank, argv[i + 2]);
       i += 2;
     } else {
@@ -117,6 +125,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> problems = CheckLayout(image, areas, variables);
+  for (const auto& [bank, path] : bank_maps) {
+    std::vector<MapArea> bank_areas;
+    if (!ReadMapAreas(path, bank_areas, error)) {
+      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+      return 1;
+    }
+    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
+      problems.push_back(problem);
+  }
   size_t instructions = 0;
   std::vector<bool> listed(image.bytes.size(), false);
   for (const auto& [bank, path] : listings)

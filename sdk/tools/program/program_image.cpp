@@ -222,6 +222,25 @@ std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vecto
   return problems;
 }
 
+std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& areas) {
+  std::vector<std::string> problems;
+  const std::string own = "_BANK" + std::to_string(bank);
+  for (const MapArea& area : areas) {
+    if (area.size == 0) continue;
+    const uint32_t end = area.address + area.size;
+    const std::string name = "bank " + std::to_string(bank) + ": " + area.name + " (" +
+                             Hex(area.address) + "-" + Hex(end - 1) + ")";
+    if (area.name != own) {
+      problems.push_back(name +
+                         " is not the bank's code and constants: variables belong in "
+                         "the fixed ROM's files, declared extern in the bank's");
+    } else if (area.address < kBankWindow || end > kBankWindowEnd) {
+      problems.push_back(name + " does not fit the bank window 0x8000-0xDFFF");
+    }
+  }
+  return problems;
+}
+
 size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
                     std::vector<std::string>& problems, std::vector<bool>* listed) {
   std::ifstream file(path);

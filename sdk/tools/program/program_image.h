@@ -39,6 +39,11 @@ constexpr uint32_t kDefaultVariablesStart = 0xE100;
 std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas,
                                      uint32_t variables_start = kDefaultVariablesStart);
 
+// A bank link (banks 1-6): its one area _BANKn inside the bank window and nothing else. Bank
+// files hold code and constants only: their variables would be linked apart from the fixed
+// ROM's, at addresses of no RAM, and never initialised. Returns the problems found.
+std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& areas);
+
 // Every instruction line of an assembler listing (relocated by the linker, .rst): the
 // bytes must form one documented instruction and must be in the image at that address.
 // Adds the problems found and returns the number of instructions checked. With `listed`
