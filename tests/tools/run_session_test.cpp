@@ -206,7 +206,7 @@ TEST(RunSessionTest, BadTraceAndSnapshotArgumentsAreRefused) {
       {"--save-state 0:s.kst", "--save-state needs FRAME:FILE with FRAME 1 or more"},
       {"--save-state 5:", "--save-state needs FRAME:FILE with FRAME 1 or more"},
       {"--symbols /nonexistent.noi", "/nonexistent.noi: cannot be read"},
-      {"--load-state", "unexpected or incomplete argument '--load-state'"},
+      {"--load-state", "--load-state: 1 required FILE missing"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = session_test::Run(run, c.arguments);
