@@ -188,8 +188,9 @@ void PrintRegisters() {
   std::printf("af'=%04x bc'=%04x de'=%04x hl'=%04x i=%02x r=%02x im=%u iff1=%d iff2=%d bank=%d\n",
               s.af_alt, s.bc_alt, s.de_alt, s.hl_alt, s.i, s.r, s.im, s.iff1 ? 1 : 0,
               s.iff2 ? 1 : 0, CurrentBank());
-  // The board's layout: N is bit 5, bits 3 and 1 hold no flag.
-  auto bit = [&s](uint8_t mask) { return (s.f & mask) != 0 ? 1 : 0; };
+  // The board's layout: S Z N H bit3 P/V bit1 C, N in bit 5.
+  const uint8_t flags = s.f;
+  auto bit = [flags](uint8_t mask) { return (flags & mask) != 0 ? 1 : 0; };
   std::printf("f=%02x s=%d z=%d n=%d h=%d bit3=%d p/v=%d bit1=%d c=%d\n", s.f, bit(kFlagS),
               bit(kFlagZ), bit(kFlagN), bit(kFlagH), bit(kFlagBit3), bit(kFlagPV), bit(kFlagBit1),
               bit(kFlagC));
