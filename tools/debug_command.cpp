@@ -515,17 +515,29 @@ int DebugCommand(int argc, char** argv) {
   options.command = "debug";
   std::vector<std::string> symbolFiles;
   std::vector<std::string> keyFiles;
-  app.add_option("--romset", options.romsetDirectory, "the directory of the ROM set")->required();
-  app.add_flag_callback(
-         "-k", [&options] { options.modeSwitch = "-k"; }, "keyboard play")
-      ->trigger_on_parse();
-  app.add_flag_callback(
-         "-m", [&options] { options.modeSwitch = "-m"; }, "mouse play")
-      ->trigger_on_parse();
-  app.add_option("--symbols", symbolFiles, "SDCC .noi or .map files, or NAME ADDR lists")
-      ->allow_extra_args(false);
-  app.add_option("--keys", keyFiles, "an input script, as for kova-tool run")
-      ->allow_extra_args(false);
+  // A repeated option takes its last value, as kova-tool run's do; the repeatable ones take all.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  auto repeatable = [](CLI::Option* option) {
+    option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  app.add_option("--romset", options.romsetDirectory,
+                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
+                 "reads and writes)")
+      ->type_name("DIR")
+      ->required();
+  for (const char* mode : {"-k", "-m"}) {
+    app.add_flag_callback(
+           mode, [&options, mode] { options.modeSwitch = mode; },
+           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
+               " play (without -k or -m the play-mode dialog is confirmed with its "
+               "preselection, mouse)")
+        ->trigger_on_parse();
+  }
+  repeatable(app.add_option("--symbols", symbolFiles,
+                            "SDCC .noi or .map files, or NAME ADDR lists (repeatable)")
+                 ->type_name("FILE"));
+  repeatable(app.add_option("--keys", keyFiles, "an input script, as for kova-tool run")
+                 ->type_name("FILE"));
   const int parsed = ParseCommandLine(app, argc, argv);
   if (parsed >= 0) return parsed;
 

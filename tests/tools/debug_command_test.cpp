@@ -278,4 +278,29 @@ TEST(DebugCommandTest, OnATerminalItPromptsAndEditsTheLines) {
   EXPECT_EQ(registers, 2u) << result.output;
 }
 
+TEST(DebugCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns) {
+  const demo::DemoRun run("debug-arguments");
+  const std::filesystem::path keys = run.Directory() / "bad-keys.txt";
+  std::ofstream(keys) << "5 down NOKEY\n";
+  const std::string romset = " --romset " + run.Directory().string();
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"-k", "--romset is required"},
+      {"--romset /nonexistent", "/nonexistent: not a directory"},
+      {romset + " --symbols /nonexistent.noi", "/nonexistent.noi: cannot be read"},
+      {romset + " --keys " + keys.string(), keys.string() + ":1: "},
+      {romset + " --keys", "--keys: 1 required FILE missing"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result =
+        RunProgram(session_test::Tool() + " debug " + c.arguments + " < /dev/null 2>&1");
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_EQ(result.output.rfind("kova-tool debug: " + c.message, 0), 0u)
+        << c.arguments << ": " << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.Directory() / "KOVA.DAT"));
+}
+
 }  // namespace
