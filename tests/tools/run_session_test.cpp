@@ -217,6 +217,21 @@ TEST(RunSessionTest, BadTraceAndSnapshotArgumentsAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(run.Directory() / "KOVA.DAT"));
 }
 
+TEST(RunSessionTest, ASnapshotNotWrittenFailsTheRunWithItsReason) {
+  const demo::DemoRun run("snapshot-unwritten");
+  const std::string late = (run.Directory() / "late.kst").string();
+  const ProgramResult result = session_test::Run(
+      run, "--frames 5 --save-state 50:" + late + " --save-state 3:/nonexistent/dir/s.kst");
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("kova-tool run: " + late + ": frame 50 was never presented\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("kova-tool run: /nonexistent/dir/s.kst: cannot be written\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_FALSE(std::filesystem::exists(late));
+}
+
 class SnapshotRefusalTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
