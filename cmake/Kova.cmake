@@ -10,7 +10,8 @@ function(kova_library name)
   endif()
 endfunction()
 
-# Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24).
+# Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24 unless --screen gives
+# another size).
 set(KOVA_XVFB_RUN ${CMAKE_CURRENT_LIST_DIR}/xvfb_run.sh)
 
 # Windows tests run under wine, whose drive Z: is the root of the build machine's files: the

@@ -68,11 +68,19 @@ void PrintLine(uint16_t address, const uint8_t* bytes, int length, const std::st
   std::printf("0x%04x  %-11s  %s\n", address, column.c_str(), text.c_str());
 }
 
+constexpr const char* kHelpFooter =
+    "One line an instruction: ADDR  BYTES  TEXT, as in\n"
+    "  0x0100  dd 36 05 2a  ld (ix+0x05),0x2a\n"
+    "Combinations the board runs as no-operations print as db with their bytes and\n"
+    "'; no-op on this board'. ADDR is 0x1234, 1234h or decimal. The exit status is 0, 1 when\n"
+    "a file cannot be read, 2 for bad arguments.";
+
 }  // namespace
 
 int DisasmCommand(int argc, char** argv) {
   CLI::App app{"Disassembles a Z80 binary file, one instruction a line."};
   NameCommandLine(app, "disasm");
+  app.footer(kHelpFooter);
   std::string path;
   std::string org_text = "0";
   std::string start_text;
@@ -80,19 +88,26 @@ int DisasmCommand(int argc, char** argv) {
   std::vector<std::string> symbol_paths;
   int bank = -1;
   std::string offset_text;
-  app.add_option("FILE", path, "the binary file")->required();
-  app.add_option("--org", org_text, "the address of the file's first byte (default 0)");
-  app.add_option("--start", start_text, "the address to start at (default the origin)");
+  app.add_option("FILE", path, "the binary file")->required()->type_name("");
+  app.add_option("--org", org_text, "the address of the file's first byte (default 0)")
+      ->type_name("ADDR");
+  app.add_option("--start", start_text, "the address to start at (default the origin)")
+      ->type_name("ADDR");
   app.add_option("--count", count, "instructions to print (default: to the end of the file)")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--symbols", symbol_paths, "a .noi, .map or NAME ADDR symbol file")
+      ->check(CLI::PositiveNumber)
+      ->type_name("N");
+  app.add_option("--symbols", symbol_paths,
+                 "SDCC's .noi or .map file, or a NAME ADDR list (repeatable)")
       ->expected(1)
       ->allow_extra_args(false)
-      ->take_all();
+      ->take_all()
+      ->type_name("FILE");
   app.add_option("--bank", bank, "the bank of the file's window addresses (0-15)")
-      ->check(CLI::Range(0, 15));
+      ->check(CLI::Range(0, 15))
+      ->type_name("BANK");
   app.add_option("--offset", offset_text,
-                 "the file's byte loaded at the origin; the rest beyond 0xFFFF is left out");
+                 "the file's byte loaded at the origin; the rest beyond 0xFFFF is left out")
+      ->type_name("N");
   if (const int status = ParseCommandLine(app, argc, argv); status >= 0) return status;
 
   unsigned org = 0;

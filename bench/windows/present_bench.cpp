@@ -1,7 +1,8 @@
-// The Windows present path on DirectDraw, as the machine thread drives it: the 512 x 240
-// frame buffer stretched onto GameRect of the primary surface, a whole new palette (a fade
-// step, or a palette change of the board), and the frame picture put on the screen with its
-// colour key (each fade step). Prints the median time of each, in microseconds.
+// The Windows present path on DirectDraw, as the machine thread drives it: the shown one of
+// the two 512 x 240 frame buffers (flipped at every frame) stretched onto GameRect of the
+// primary surface, a whole new palette (a fade step, or a palette change of the board), and
+// the frame picture put on the screen with its colour key (each fade step). Prints the
+// median time of each, in microseconds.
 //
 //   present_bench.exe [ROUNDS]
 //
@@ -22,7 +23,7 @@ constexpr Rect kGameRect = {64, 90, 576, 474};
 constexpr Rect kBufferRect = {0, 0, 512, 240};
 constexpr Rect kFrameRect = {0, 0, 640, 480};
 
-std::array<uint8_t, 512 * 240> BufferPixels;
+std::array<std::array<uint8_t, 512 * 240>, 2> BufferPixels;
 std::array<uint8_t, 640 * 480> FramePixels;
 std::array<PaletteEntry, 256> Colours;
 std::array<PaletteEntry, 256> Darker;
@@ -65,8 +66,10 @@ int Fail(const char* step) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  for (size_t i = 0; i < BufferPixels.size(); ++i)
-    BufferPixels[i] = static_cast<uint8_t>((i % 512) ^ (i / 512));
+  for (size_t i = 0; i < BufferPixels[0].size(); ++i) {
+    BufferPixels[0][i] = static_cast<uint8_t>((i % 512) ^ (i / 512));
+    BufferPixels[1][i] = static_cast<uint8_t>((i % 512) + (i / 512));
+  }
   for (size_t i = 0; i < FramePixels.size(); ++i) {
     const size_t x = i % 640;
     const size_t y = i / 640;
@@ -94,14 +97,18 @@ int main(int argc, char** argv) {
   if (primary == nullptr) return Fail("the primary surface");
   PaletteHandle palette = CreatePalette(display, Colours.data());
   if (palette == nullptr || !AttachPalette(primary, palette)) return Fail("the palette");
-  SurfaceHandle buffer = CreateClientSurface(display, 512, 240, 512, BufferPixels.data(), false);
+  const std::array<SurfaceHandle, 2> buffers = {
+      CreateClientSurface(display, 512, 240, 512, BufferPixels[0].data(), false),
+      CreateClientSurface(display, 512, 240, 512, BufferPixels[1].data(), false)};
   SurfaceHandle frame = CreateClientSurface(display, 640, 480, 640, FramePixels.data(), true);
-  if (buffer == nullptr || frame == nullptr) return Fail("the client surfaces");
+  if (buffers[0] == nullptr || buffers[1] == nullptr || frame == nullptr) {
+    return Fail("the client surfaces");
+  }
   FillSurface(primary, 0);
 
-  const double present = MedianMicroseconds(rounds, [&](int) {
+  const double present = MedianMicroseconds(rounds, [&](int i) {
     if (IsSurfaceLost(primary)) RestoreSurface(primary);
-    StretchBlit(primary, kGameRect, buffer, kBufferRect);
+    StretchBlit(primary, kGameRect, buffers[i & 1], kBufferRect);
   });
   const double paletteChange = MedianMicroseconds(rounds, [&](int i) {
     SetPaletteEntries(palette, 0, 256, (i & 1) != 0 ? Darker.data() : Colours.data());
@@ -111,10 +118,10 @@ int main(int argc, char** argv) {
   const double fadeFrame = MedianMicroseconds(rounds, [&](int i) {
     SetPaletteEntries(palette, 0, 256, (i & 1) != 0 ? Darker.data() : Colours.data());
     FastBlit(primary, 0, 0, frame, kFrameRect, true);
-    StretchBlit(primary, kGameRect, buffer, kBufferRect);
+    StretchBlit(primary, kGameRect, buffers[i & 1], kBufferRect);
   });
 
-  std::printf("present (stretch onto the primary): %.1f us\n", present);
+  std::printf("present (flip, stretch onto primary): %.1f us\n", present);
   std::printf("palette (256 entries):              %.1f us\n", paletteChange);
   std::printf("frame picture (colour-keyed):       %.1f us\n", framePicture);
   std::printf("fade frame (all three):             %.1f us\n", fadeFrame);
@@ -122,7 +129,8 @@ int main(int argc, char** argv) {
 
   RestoreDisplayMode(display);
   ReleaseSurface(frame);
-  ReleaseSurface(buffer);
+  ReleaseSurface(buffers[1]);
+  ReleaseSurface(buffers[0]);
   ReleasePalette(palette);
   ReleaseSurface(primary);
   ReleaseDisplay(display);

@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<MapArea> areas;
       Check(ReadMapAreas(path, areas, error) != areas.empty());
       CheckLayout(ProgramImage{}, areas);
+      CheckBankLayout(bank == 0 ? 1 : bank, areas);
       break;
     }
     default: {
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<bool> listed(image.bytes.size(), false);
       const size_t checked = CheckListing(image, path, bank, problems, &listed);
       Check(checked <= size);
+      for (const ListedLabel& label : ListingLabels(path))
+        Check(label.name.size() > 1 && label.name[0] == '_' && label.address <= 0xFFFFFF);
       break;
     }
   }

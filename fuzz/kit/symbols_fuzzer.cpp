@@ -55,8 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(symbol.bank >= -1 && symbol.bank < 16);
     Check((symbol.bank >= 0) == InBankWindow(symbol.address));
     Check(FindSymbol(table, symbol.name) != nullptr);
+    // The linker's area starts name no address; every other symbol names its own.
     const Symbol* nearest = NearestSymbol(table, symbol.address, symbol.bank);
-    Check(nearest != nullptr && nearest->address == symbol.address);
+    if (symbol.name.starts_with("s__")) {
+      Check(nearest == nullptr || nearest->address <= symbol.address);
+    } else {
+      Check(nearest != nullptr && nearest->address == symbol.address);
+    }
   }
   return 0;
 }

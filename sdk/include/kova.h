@@ -17,7 +17,6 @@
 
 /* ---- Mapped registers ------------------------------------------------------------------ */
 
-static volatile __at(0xFFF0) uint8_t KovaBlitRegisters[9];  /* FFF0-FFF8, in this order: */
 static volatile __at(0xFFF0) uint8_t KovaBlitWidth;         /* width / 3 - 1 (3-768 pixels) */
 static volatile __at(0xFFF1) uint8_t KovaBlitHeight;        /* height - 1 (1-256 rows) */
 static volatile __at(0xFFF2) uint8_t KovaBlitSource[3];     /* graphics ROM word, 22 bits */
@@ -26,6 +25,7 @@ static volatile __at(0xFFF6) uint8_t KovaBlitX;             /* X bits 0-7 */
 static volatile __at(0xFFF7) uint8_t KovaBlitXYHigh;        /* X bits 8-10 in 0-2, Y 8-9 in 3-4 */
 static volatile __at(0xFFF8) uint8_t KovaBlitY;             /* Y bits 0-7 */
 static volatile __at(0xFFF9) uint8_t KovaBlitStart;         /* any write draws at once */
+static volatile __at(0xFFF0) uint8_t KovaBlitRegisters[9];  /* FFF0-FFF8 above, one array */
 static volatile __at(0xFFFA) uint8_t KovaDisplayControl;    /* KOVA_DISPLAY_... */
 static volatile __at(0xFFFB) uint8_t KovaBankSelect;        /* bits 0-3: the bank in the window */
 static volatile __at(0xFFFC) uint8_t KovaOverlayPageSelect; /* page of the overlay RAM */

@@ -96,6 +96,7 @@ initialised:
         im      2
         call    _main
 trap:
+        di
         ld      sp, #STACK_TOP
         jp      _KovaTrap
 

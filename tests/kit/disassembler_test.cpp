@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,27 +89,56 @@ std::string Hex(unsigned value, int digits) {
 //  3. "rst 38h" and "rst 8" give the restart address as a byte, "rst 0x38", "rst 0x08";
 //  4. relative targets "$+N" and "$-N" (N decimal, from the instruction's address) become the
 //     target address.
-std::string Normalise(std::string text, uint16_t address) {
-  text = std::regex_replace(text, std::regex("[ \t]+"), " ");
-  text = std::regex_replace(text, std::regex("^ | $"), "");
-  std::smatch match;
-  if (std::regex_match(text, match, std::regex("rst ([0-9a-f]+)(h?)"))) {
-    return "rst " + Hex(std::stoi(match[1], nullptr, match[2].length() ? 16 : 10), 2);
+bool IsWordCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Rule 2 on one position: "0NNh" or "0NNNNh" starting at `at`, as a whole word; its digits.
+std::string HexNumberAt(const std::string& text, size_t at) {
+  if (text[at] != '0' || (at > 0 && IsWordCharacter(text[at - 1]))) return "";
+  size_t end = at + 1;
+  while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
+    ++end;
+  const size_t digits = end - at - 1;
+  if ((digits != 2 && digits != 4) || end >= text.size() || text[end] != 'h') return "";
+  if (end + 1 < text.size() && IsWordCharacter(text[end + 1])) return "";
+  return text.substr(at + 1, digits);
+}
+
+std::string Normalise(const std::string& line, uint16_t address) {
+  std::string text;
+  for (char c : line) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && (text.empty() || text.back() == ' ')) continue;
+    text += blank ? ' ' : c;
   }
-  if (std::regex_search(text, match, std::regex("\\$([+-][0-9]+)"))) {
-    const auto target = static_cast<uint16_t>(address + std::stoi(match[1]));
-    text = match.prefix().str() + Hex(target, 4) + match.suffix().str();
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.rfind("rst ", 0) == 0) {
+    const std::string value = text.substr(4);
+    const bool hex = !value.empty() && value.back() == 'h';
+    return "rst " + Hex(std::stoi(value, nullptr, hex ? 16 : 10), 2);
+  }
+  if (const size_t dollar = text.find('$'); dollar != std::string::npos &&
+                                            dollar + 1 < text.size() &&
+                                            (text[dollar + 1] == '+' || text[dollar + 1] == '-')) {
+    size_t end = dollar + 2;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+      ++end;
+    const auto target =
+        static_cast<uint16_t>(address + std::stoi(text.substr(dollar + 1, end - dollar - 1)));
+    text = text.substr(0, dollar) + Hex(target, 4) + text.substr(end);
   }
   std::string result;
-  const std::regex number("\\b0([0-9a-f]{2}|[0-9a-f]{4})h\\b");
-  auto begin = std::sregex_iterator(text.begin(), text.end(), number);
-  size_t last = 0;
-  for (auto it = begin; it != std::sregex_iterator(); ++it) {
-    const std::string digits = (*it)[1];
-    result += text.substr(last, it->position() - last) + "0x" + digits;
-    last = it->position() + it->length();
+  for (size_t i = 0; i < text.size();) {
+    const std::string digits = HexNumberAt(text, i);
+    if (digits.empty()) {
+      result += text[i++];
+    } else {
+      result += "0x" + digits;
+      i += digits.size() + 2;
+    }
   }
-  return result + text.substr(last);
+  return result;
 }
 
 TEST(Disassembler, AgreesWithZ80dasmOnEveryImplementedDocumentedInstruction) {

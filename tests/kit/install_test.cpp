@@ -98,10 +98,12 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
   EXPECT_NE(result.output.find("messages shown: 0"), std::string::npos) << result.output;
   // The program's symbols name its code for the installed disassembler.
   result = RunProgram((prefix / "bin/kova-tool").string() + " disasm " +
-                      (build / "hello.bin").string() + " --start 0x0100 --count 400 --symbols " +
+                      (build / "hello.bin").string() + " --start 0x0100 --count 1500 --symbols " +
                       (romset / "hello.noi").string() + " 2>&1");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("call _main"), std::string::npos) << result.output;
+  // A static function, named from the compiler's listing.
+  EXPECT_NE(result.output.find("call _SetColours"), std::string::npos) << result.output;
 
   // The same example with an instruction the board does not run as written: the build stops
   // and names it.
@@ -150,10 +152,12 @@ TEST_F(Install, TheManualsProjectBuildsFromThereAndCallsIntoItsBankAndBack) {
   EXPECT_EQ(ram[7] | ram[8] << 8, 1003);                              // bank 1's return value
   EXPECT_EQ(std::string(ram.begin() + 9, ram.begin() + 13), "HIYA");  // through the table
 
-  // Bank 1's symbols carry their bank.
+  // Bank 1's symbols carry their bank; the starts of empty areas (no bank 0 here) are left out.
   const std::vector<uint8_t> noi = ReadFileBytes(romset / "mygame.noi");
   const std::string symbols(noi.begin(), noi.end());
   EXPECT_NE(symbols.find("DEF _bank1_entries 0x18000\n"), std::string::npos) << symbols;
+  EXPECT_NE(symbols.find("DEF s__CODE 0x100\n"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("DEF s__BANK0 "), std::string::npos) << symbols;
 }
 
 }  // namespace

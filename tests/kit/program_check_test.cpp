@@ -263,4 +263,27 @@ TEST_F(ProgramCheck, ABankLinkHoldsItsOwnAreaInTheWindowAndNoVariables) {
   }
 }
 
+TEST_F(ProgramCheck, AListingsStaticLabelsAndFixedAddressVariablesAreFoundAndNoOthers) {
+  const std::string listing =
+      Write("hello.rst",
+            "                                     40 ;--------------------------------\n"
+            "      00E103                         42 _keys_before:\n"
+            "      000472                         72 _SetColours:\n"
+            "      000472 21 00 00         [10]   73 \tld\thl, #0x0000\n"
+            "      0004A1                         90 00101$:\n"
+            "      0005AC                        307 _main::\n"
+            "      0005B0                        310 _odd: ; a comment after\n"
+            "      0005B4                        311 _two:words:\n"
+            "                           00E000    41 _saved\t=\t0xe000\n"
+            "                           000010    44 LIMIT\t=\t0x0010\n");
+  const std::vector<ListedLabel> labels = ListingLabels(listing);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0].name, "_keys_before");
+  EXPECT_EQ(labels[0].address, 0xE103u);
+  EXPECT_EQ(labels[1].name, "_SetColours");
+  EXPECT_EQ(labels[1].address, 0x0472u);
+  EXPECT_EQ(labels[2].name, "_saved");
+  EXPECT_EQ(labels[2].address, 0xE000u);
+}
+
 }  // namespace

@@ -88,6 +88,32 @@ TEST_F(SymbolFiles, ReadsSdccMapsInTheirNarrowAndWideListings) {
   EXPECT_EQ(FindSymbol(table, "_score")->bank, -1);
 }
 
+TEST_F(SymbolFiles, ABankLinksMapGivesItsWindowSymbolsThatBank) {
+  const char* symbols =
+      "      Value  Global                              Global Defined In Module\n"
+      "     00000234  _KovaSaveBatteryRam\n"
+      "     00008010  _Greeting                          texts\n";
+  const std::string bank = Write("bank2.map", std::string("Area  Addr  Size  Decimal Bytes\n"
+                                                          "_CODE  00000000  00000000 =  0. bytes\n"
+                                                          "_BANK2  00008000  00000604 =  1540. "
+                                                          "bytes (REL,CON)\n") +
+                                                  symbols);
+  const std::string fixed = Write("main.map", std::string("_BANK0  00008000  00000A97 =  2711. "
+                                                          "bytes (REL,CON)\n") +
+                                                  symbols);
+  struct Case {
+    std::string path;
+    int window_bank;
+  };
+  for (const Case& c : {Case{bank, 2}, Case{fixed, 0}}) {
+    SymbolTable table;
+    std::string error;
+    ASSERT_TRUE(LoadSymbols(c.path, &table, &error)) << error;
+    EXPECT_EQ(FindSymbol(table, "_Greeting")->bank, c.window_bank) << c.path;
+    EXPECT_EQ(FindSymbol(table, "_KovaSaveBatteryRam")->bank, -1) << c.path;
+  }
+}
+
 TEST_F(SymbolFiles, ReadsPlainListsWithCommentsAndBankQualifiers) {
   const std::string path = Write("list.sym",
                                  "# hand-written\n"
@@ -153,8 +179,10 @@ TEST(SymbolLookup, NamesWithoutSdccsUnderscoreFindTheCSymbol) {
 
 TEST(SymbolLookup, NearestSymbolStaysInTheAddressesRegionAndBank) {
   SymbolTable table;
-  table.symbols = {{"_main", 0x0341, -1}, {"_tail", 0x7F00, -1},   {"_Service", 0x8000, 0},
-                   {"_Text", 0x8000, 1},  {"_TextEnd", 0x8800, 1}, {"_score", 0xE100, -1}};
+  // The area starts come first, as in the linker's files, and never name an address.
+  table.symbols = {{"s__CODE", 0x0100, -1}, {"s__DATA", 0xE100, -1}, {"_main", 0x0341, -1},
+                   {"_tail", 0x7F00, -1},   {"_Service", 0x8000, 0}, {"_Text", 0x8000, 1},
+                   {"_TextEnd", 0x8800, 1}, {"_score", 0xE100, -1}};
   struct Case {
     uint16_t address;
     int bank;
@@ -164,12 +192,14 @@ TEST(SymbolLookup, NearestSymbolStaysInTheAddressesRegionAndBank) {
       {0x0341, -1, "_main"},
       {0x0353, -1, "_main+0x12"},
       {0x0340, -1, ""},
+      {0x0100, -1, ""},  // only the area start s__CODE
       {0x7FFF, -1, "_tail+0xff"},
       {0x8004, 0, "_Service+0x4"},  // not _tail: the window is its own region
       {0x8004, 1, "_Text+0x4"},
       {0x8900, 1, "_TextEnd+0x100"},
-      {0x9000, 2, ""},   // no symbol in bank 2
-      {0xE000, -1, ""},  // not _TextEnd: the RAM is its own region
+      {0x9000, 2, ""},         // no symbol in bank 2
+      {0xE000, -1, ""},        // not _TextEnd: the RAM is its own region
+      {0xE100, -1, "_score"},  // not s__DATA
       {0xE105, -1, "_score+0x5"},
       {0xFFFF, -1, "_score+0x1eff"},
   };
@@ -180,6 +210,10 @@ TEST(SymbolLookup, NearestSymbolStaysInTheAddressesRegionAndBank) {
   ASSERT_NE(NearestSymbol(table, 0x8004, 1), nullptr);
   EXPECT_EQ(NearestSymbol(table, 0x8004, 1)->bank, 1);
   EXPECT_EQ(NearestSymbol(table, 0x0100, -1), nullptr);
+  EXPECT_EQ(SymbolAt(table, 0x0100, -1), nullptr);
+  ASSERT_NE(SymbolAt(table, 0xE100, -1), nullptr);
+  EXPECT_EQ(SymbolAt(table, 0xE100, -1)->name, "_score");
+  EXPECT_EQ(FindSymbol(table, "s__DATA")->address, 0xE100);
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
     kova_wine_test.py --build DIR --wine-run SCRIPT --prefix DIR CASE
 
 CASE is one of the names in CASES. DISPLAY must name the X server (ctest starts each case
-under xvfb-run). Every case copies kova.exe and the demo ROM set from the build directory
-into a folder of its own, runs the program there through the wine runner in the given wine
-prefix, sends keys with xdotool (key down, a pause, key up: the game polls its keyboard once a
-frame, so a bare tap may fall between two polls), finds windows by their titles and reads
-the screen with xwd. Screenshots are kept as PNG files in the case's folder, which is printed.
+in an X server of its own). Every case copies kova.exe and the demo ROM set from the build
+directory into a folder of its own, runs the program there through the wine runner in the
+given wine prefix, sends keys with xdotool (key down, a pause, key up: the game polls its
+keyboard once a frame, so a bare tap may fall between two polls), finds windows by their
+titles and reads the screen with xwd. The case's folder is printed; a passed case removes it, a failed one
+keeps it with its screenshots as PNG files.
 """
 import argparse
 import os
@@ -77,18 +78,22 @@ def wait_for(predicate, timeout, what):
 # The program under wine.
 
 class Program:
-    """kova.exe started in its folder; standard error is collected as it comes."""
+    """The program of a folder started in it (or in `cwd`); standard error is collected as it
+    comes. Whatever still runs when the case ends is stopped."""
 
-    def __init__(self, options, folder, arguments, environment=None):
+    started = []
+
+    def __init__(self, options, folder, arguments, environment=None, name="kova.exe", cwd=None):
         self.folder = folder
         self.process = subprocess.Popen(
-            [options.wine_run, "--prefix", options.prefix, os.path.join(folder, "kova.exe")]
-            + arguments, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            [options.wine_run, "--prefix", options.prefix, os.path.join(folder, name)]
+            + arguments, cwd=cwd or folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE, env=dict(os.environ, **(environment or {})))
         self.error_bytes = b""
         self.lock = threading.Lock()
         self.reader = threading.Thread(target=self._read_errors, daemon=True)
         self.reader.start()
+        Program.started.append(self)
 
     def _read_errors(self):
         while True:
@@ -117,10 +122,12 @@ class Program:
             self.process.wait()
 
 
-def program_folder(options, work, name, files=ROM_SET):
+def program_folder(options, work, name, files=ROM_SET, program="kova.exe"):
+    """A folder with the program, under the given file name, and the data files."""
     folder = os.path.join(work, name)
     os.makedirs(folder)
-    for file in ("kova.exe",) + tuple(files):
+    shutil.copy(os.path.join(options.build, "kova.exe"), os.path.join(folder, program))
+    for file in files:
         shutil.copy(os.path.join(options.build, file), folder)
     return folder
 
@@ -134,7 +141,7 @@ def xdotool(*arguments):
 
 
 def windows_titled(title):
-    """(id, width, height) of every mapped window with exactly this title."""
+    """(id, width, height, x, y) of every mapped window with exactly this title."""
     found = []
     for window in xdotool("search", "--onlyvisible", "--name", ""):
         name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True).stdout
@@ -144,7 +151,8 @@ def windows_titled(title):
                                   capture_output=True, text=True).stdout
         values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
         if "WIDTH" in values:
-            found.append((window, int(values["WIDTH"]), int(values["HEIGHT"])))
+            found.append((window, int(values["WIDTH"]), int(values["HEIGHT"]), int(values["X"]),
+                          int(values["Y"])))
     return found
 
 
@@ -247,9 +255,10 @@ def game_screen_problem(screen):
     return None
 
 
-def cursor_match(screen):
-    """The share of the cursor's pixels that show its colours at its starting place, the
-    board's 240 rows stretched to the 384 of the game rectangle."""
+def cursor_match(screen, right=0):
+    """The share of the cursor's pixels that show its colours at its starting place (or that
+    many board columns right of it), the board's 240 rows stretched to the 384 of the game
+    rectangle."""
     left, top = GAME_RECT[0], GAME_RECT[1]
     expected = {"#": (0, 0, 0), "o": (255, 255, 255)}
     total = matched = 0
@@ -260,7 +269,8 @@ def cursor_match(screen):
         for column, mark in enumerate(CURSOR_ART[row]):
             if mark in expected:
                 total += 1
-                matched += screen.pixel(left + CURSOR_START[0] + column, y) == expected[mark]
+                x = left + CURSOR_START[0] + right + column
+                matched += screen.pixel(x, y) == expected[mark]
     return matched / total
 
 
@@ -319,13 +329,10 @@ def case_chinese_language(options, work):
     the window has the Chinese title, and the screen its frame picture around the game."""
     folder = program_folder(options, work, "chinese")
     program = Program(options, folder, ["-k"], {"LANG": "zh_TW.UTF-8", "LC_ALL": "zh_TW.UTF-8"})
-    try:
-        wait_for_game_screen(program, folder, "chinese")
-        check(len(windows_titled(CHINESE_GAME_TITLE)) == 1, "no window with the Chinese title")
-        check(not windows_titled(GAME_TITLE), "a window with the English title")
-        end_with_escape(program)
-    finally:
-        program.stop()
+    wait_for_game_screen(program, folder, "chinese")
+    check(len(windows_titled(CHINESE_GAME_TITLE)) == 1, "no window with the Chinese title")
+    check(not windows_titled(GAME_TITLE), "a window with the English title")
+    end_with_escape(program)
 
 
 def case_key_in(options, work):
@@ -359,68 +366,93 @@ def case_second_instance(options, work):
     first_folder = program_folder(options, work, "first")
     second_folder = program_folder(options, work, "second")
     first = Program(options, first_folder, ["-k"])
-    try:
-        wait_for_game_screen(first, first_folder, "first")
-        second = Program(options, second_folder, ["-k"])
-        wait_for(lambda: RUNNING_MESSAGE in second.errors(), 30, "the running message")
-        close_message_box()
-        code = second.wait(30)
-        check(code == 0, "the second start ended with exit code %d" % code)
-        check(second.errors() == RUNNING_MESSAGE,
-              "the second start wrote more than its message:\n" + second.errors())
-        check(not os.path.exists(os.path.join(second_folder, "KOVA.DAT")),
-              "the second start wrote KOVA.DAT")
-        # The box took the activation from the first instance, which ends its run for that.
-        if first.process.poll() is None:
-            end_with_escape(first)
-        check(first.wait(30) == 0, "the first instance did not end with exit code 0")
-    finally:
-        first.stop()
+    wait_for_game_screen(first, first_folder, "first")
+    second = Program(options, second_folder, ["-k"])
+    wait_for(lambda: RUNNING_MESSAGE in second.errors(), 30, "the running message")
+    close_message_box()
+    code = second.wait(30)
+    check(code == 0, "the second start ended with exit code %d" % code)
+    check(second.errors() == RUNNING_MESSAGE,
+          "the second start wrote more than its message:\n" + second.errors())
+    check(not os.path.exists(os.path.join(second_folder, "KOVA.DAT")),
+          "the second start wrote KOVA.DAT")
+    # The box took the activation from the first instance, which ends its run for that.
+    if first.process.poll() is None:
+        end_with_escape(first)
+    check(first.wait(30) == 0, "the first instance did not end with exit code 0")
 
 
 def case_missing_sample_rom(options, work):
     """Without KOVA.CCE: "Can Not Open KOVA.CCE\\n", then "I/O Card Error", and no KOVA.DAT."""
     folder = program_folder(options, work, "no-cce", ("KOVA.BXP", "KOVA.EXP"))
     program = Program(options, folder, ["-k"])
-    try:
-        open_message = "WARNING: Can Not Open KOVA.CCE\n\n"
-        card_message = "WARNING: I/O Card Error\n"
-        wait_for(lambda: open_message in program.errors(), 30, "the open failure")
-        check(card_message not in program.errors(), "I/O Card Error came before OK was given")
-        close_message_box()
-        wait_for(lambda: card_message in program.errors(), 30, "I/O Card Error")
-        close_message_box()
-        code = program.wait(30)
-        check(code == 0, "exit code %d" % code)
-        check(program.errors() == open_message + card_message,
-              "standard error:\n" + program.errors())
-        check(not os.path.exists(os.path.join(folder, "KOVA.DAT")), "KOVA.DAT was written")
-    finally:
-        program.stop()
+    open_message = "WARNING: Can Not Open KOVA.CCE\n\n"
+    card_message = "WARNING: I/O Card Error\n"
+    wait_for(lambda: open_message in program.errors(), 30, "the open failure")
+    check(card_message not in program.errors(), "I/O Card Error came before OK was given")
+    close_message_box()
+    wait_for(lambda: card_message in program.errors(), 30, "I/O Card Error")
+    close_message_box()
+    code = program.wait(30)
+    check(code == 0, "exit code %d" % code)
+    check(program.errors() == open_message + card_message,
+          "standard error:\n" + program.errors())
+    check(not os.path.exists(os.path.join(folder, "KOVA.DAT")), "KOVA.DAT was written")
+
+
+def case_program_name(options, work):
+    """The name check on Windows' own command line: a copy named GAME.EXE shows "Bad Executable
+    File Name" and writes nothing; KOVA.EXE in a folder whose name holds a space (a quoted
+    program path), started from another directory, finds its data files and saves its
+    KOVA.DAT beside itself."""
+    renamed = program_folder(options, work, "renamed", program="GAME.EXE")
+    program = Program(options, renamed, ["-k"], name="GAME.EXE")
+    message = "WARNING: Bad Executable File Name\n"
+    wait_for(lambda: message in program.errors(), 30, "the name check's message")
+    close_message_box()
+    code = program.wait(30)
+    check(code == 0, "exit code %d" % code)
+    check(program.errors() == message, "standard error:\n" + program.errors())
+    check(sorted(os.listdir(renamed)) == sorted(("GAME.EXE",) + ROM_SET),
+          "files written: %s" % sorted(os.listdir(renamed)))
+    spaced = program_folder(options, work, "the game", program="KOVA.EXE")
+    program = Program(options, spaced, ["-k"], name="KOVA.EXE", cwd=work)
+    wait_for_game_screen(program, spaced, "spaced")
+    end_with_escape(program)
+    nvram_of(spaced)
+    check(not os.path.exists(os.path.join(work, "KOVA.DAT")),
+          "KOVA.DAT written to the current directory")
 
 
 def case_play_mode_dialog(options, work):
-    """Without a switch the play-mode dialog is shown; Enter confirms its preselection, and the
-    game starts in mouse play with the cursor drawn."""
+    """Without a switch the play-mode dialog is shown, centred on the screen; Enter confirms its
+    preselection, and the game starts in mouse play with the cursor drawn, which follows the
+    mouse: 20 pixels of pointer motion are 20 board columns."""
     folder = program_folder(options, work, "dialog")
     program = Program(options, folder, [])
-    try:
-        def dialog():
-            small = [w for w in windows_titled(GAME_TITLE) if w[1] < SCREEN_WIDTH]
-            return small[0] if small else None
 
-        window, width, height = wait_for(dialog, 60, "the play-mode dialog")
-        check(width > 150 and height > 150, "a dialog of %d x %d" % (width, height))
-        time.sleep(0.5)
-        take_screenshot().save_png(os.path.join(folder, "dialog.png"))
-        hold_key("Return", window=window)
-        screen = wait_for_game_screen(program, folder, "mouse-play")
-        check(dialog() is None, "the dialog is still shown")
-        match = cursor_match(screen)
-        check(match > 0.9, "the mouse cursor matches by %.0f %% only" % (100 * match))
-        end_with_escape(program)
-    finally:
-        program.stop()
+    def dialog():
+        small = [w for w in windows_titled(GAME_TITLE) if w[1] < SCREEN_WIDTH]
+        return small[0] if small else None
+
+    window, width, height, x, y = wait_for(dialog, 60, "the play-mode dialog")
+    check(width > 150 and height > 150, "a dialog of %d x %d" % (width, height))
+    check(abs(2 * x + width - SCREEN_WIDTH) <= 1 and abs(2 * y + height - SCREEN_HEIGHT) <= 1,
+          "a dialog of %d x %d at %d, %d" % (width, height, x, y))
+    time.sleep(0.5)
+    take_screenshot().save_png(os.path.join(folder, "dialog.png"))
+    hold_key("Return", window=window)
+    screen = wait_for_game_screen(program, folder, "mouse-play")
+    check(dialog() is None, "the dialog is still shown")
+    match = cursor_match(screen)
+    check(match > 0.9, "the mouse cursor matches by %.0f %% only" % (100 * match))
+    xdotool("mousemove_relative", "--", "20", "0")
+    time.sleep(0.5)
+    moved = take_screenshot()
+    moved.save_png(os.path.join(folder, "mouse-moved.png"))
+    match = max(cursor_match(moved, right) for right in range(18, 23))
+    check(match > 0.9, "the moved cursor matches by %.0f %% only" % (100 * match))
+    end_with_escape(program)
 
 
 CASES = {
@@ -429,16 +461,21 @@ CASES = {
     "key_in": case_key_in,
     "second_instance": case_second_instance,
     "missing_sample_rom": case_missing_sample_rom,
+    "program_name": case_program_name,
     "play_mode_dialog": case_play_mode_dialog,
 }
 
 
 def wait_for_wine_to_end(options):
-    """Every program of the prefix, and its server, gone: the next case starts afresh."""
+    """Every program of the prefix, and its server, gone: the next case starts afresh. What
+    has not ended within a minute is killed."""
     environment = dict(os.environ, WINEPREFIX=options.prefix)
     for server in ("/usr/lib/wine/wineserver64", "wineserver"):
         if shutil.which(server):
-            subprocess.run([server, "-w"], env=environment, timeout=120)
+            try:
+                subprocess.run([server, "-w"], env=environment, timeout=60)
+            except subprocess.TimeoutExpired:
+                subprocess.run([server, "-k"], env=environment, timeout=60)
             return
 
 
@@ -460,7 +497,10 @@ def main():
         print("FAILED:", failure)
         return 1
     finally:
+        for program in Program.started:
+            program.stop()
         wait_for_wine_to_end(options)
+    shutil.rmtree(work)
     print("passed")
     return 0
 

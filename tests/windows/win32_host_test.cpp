@@ -1,7 +1,7 @@
 // The Win32 host on the real API under wine: text in its palette index, blits and fills on
 // client-memory surfaces, messages through a window procedure, the dialog resources against
 // the application's templates, the play-mode dialog's Enter, the window list, and the sound
-// buffers. Runs in an X server (ctest starts it under xvfb-run).
+// buffers. Runs in an X server (ctest starts it in one of its own).
 
 // First, so that platform.h's PostQuitMessage repeats Win32's declaration.
 #include "platform/win32/win32_host.h"
@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(Icons, IconResourceTest,
 // its start; it plays looping with its play cursor inside it until stopped.
 TEST_F(Win32HostTest, StreamBufferLocksAcrossItsEndAndPlaysLooping) {
   SoundHandle sound = CreateSound();
-  if (sound == nullptr) GTEST_SKIP() << "no sound device";
+  ASSERT_NE(sound, nullptr) << "the wine runner's null sound device";
   ASSERT_TRUE(SetPriorityLevel(sound, Window));
   SoundBufferHandle primary = CreatePrimaryBuffer(sound);
   ASSERT_NE(primary, nullptr);

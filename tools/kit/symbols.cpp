@@ -154,9 +154,37 @@ bool ParseLine(Format format, std::string_view line, std::vector<Symbol>* found)
   }
 }
 
+// The bank a linker map was linked for: n when its one area in the bank window with bytes is
+// _BANKn ("_BANK1  00008000  00000604 = ..."), as in the SDK's link of bank n; else 0.
+int MapBank(const std::string& contents) {
+  int bank = 0;
+  std::istringstream lines(contents);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::vector<std::string_view> words = Words(line);
+    if (words.size() < 4 || words[3] != "=" || !words[0].starts_with("_BANK") ||
+        !IsHexWord(words[1]) || !IsHexWord(words[2]) ||
+        words[2].find_first_not_of('0') == std::string_view::npos) {
+      continue;
+    }
+    uint32_t number = 0;
+    if (!ParseNumber(words[0].substr(5), &number) || number >= kBankCount) continue;
+    if (bank != 0 && bank != static_cast<int>(number)) return 0;
+    if (number == 0) return 0;
+    bank = static_cast<int>(number);
+  }
+  return bank;
+}
+
 bool SameRegion(uint16_t a, uint16_t b) {
   if (InBankWindow(a) || InBankWindow(b)) return InBankWindow(a) && InBankWindow(b);
   return (a < 0x8000) == (b < 0x8000);
+}
+
+// The linker's area starts (s__CODE ...) mark where its sections begin, not what lies there:
+// they are found by name but name no address.
+bool IsAreaStart(const Symbol& symbol) {
+  return symbol.name.starts_with("s__");
 }
 
 bool InBank(const Symbol& symbol, uint16_t address, int bank) {
@@ -191,6 +219,13 @@ bool LoadSymbols(const std::string& path, SymbolTable* table, std::string* error
     *error = path + ": no symbols";
     return false;
   }
+  if (format == Format::kMap) {
+    if (const int bank = MapBank(contents); bank != 0) {
+      for (Symbol& symbol : found) {
+        if (symbol.bank == 0) symbol.bank = static_cast<int16_t>(bank);
+      }
+    }
+  }
   table->symbols.insert(table->symbols.end(), found.begin(), found.end());
   return true;
 }
@@ -210,7 +245,9 @@ const Symbol* FindSymbol(const SymbolTable& table, std::string_view name) {
 
 const Symbol* SymbolAt(const SymbolTable& table, uint16_t address, int bank) {
   for (const Symbol& symbol : table.symbols) {
-    if (symbol.address == address && InBank(symbol, address, bank)) return &symbol;
+    if (symbol.address == address && InBank(symbol, address, bank) && !IsAreaStart(symbol)) {
+      return &symbol;
+    }
   }
   return nullptr;
 }
@@ -219,7 +256,7 @@ const Symbol* NearestSymbol(const SymbolTable& table, uint16_t address, int bank
   const Symbol* nearest = nullptr;
   for (const Symbol& symbol : table.symbols) {
     if (symbol.address > address || !SameRegion(symbol.address, address) ||
-        !InBank(symbol, address, bank)) {
+        !InBank(symbol, address, bank) || IsAreaStart(symbol)) {
       continue;
     }
     if (nearest == nullptr || symbol.address > nearest->address) nearest = &symbol;

@@ -8,10 +8,14 @@
 // Fails (status 1) on any problem: areas outside the memory plan, an undocumented (or, on
 // this board, useless) instruction in a listing, a listed instruction not in the image, a
 // byte of the image that no listing accounts for. --symbols writes the program's symbols
-// as one NoICE file, each bank's window symbols at BANK x 0x10000 + ADDRESS.
+// (the links' and the listings' static ones) as one NoICE file, each bank's window symbols at
+// BANK x 0x10000 + ADDRESS.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,19 +35,54 @@ int Usage() {
   return 2;
 }
 
+// The starts "s__NAME" of the areas a link's NoICE file gives the length 0 ("l__NAME 0x0"):
+// sections that hold nothing, whose starts would only crowd the program's names.
+std::set<std::string> EmptyAreaStarts(const std::string& path) {
+  std::set<std::string> starts;
+  std::ifstream file(path);
+  std::string def, name, value;
+  while (file >> def >> name >> value) {
+    if (def == "DEF" && name.starts_with("l__") && std::strtoul(value.c_str(), nullptr, 0) == 0)
+      starts.insert("s__" + name.substr(3));
+    file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return starts;
+}
+
+void DropSymbols(const std::set<std::string>& names, std::vector<Symbol>* symbols) {
+  std::erase_if(*symbols, [&](const Symbol& symbol) { return names.contains(symbol.name); });
+}
+
 // The main link's symbols as they are, and each bank link's symbols in the window with their
-// bank (the rest of a bank link's symbols, area starts and lengths, name nothing there).
+// bank (the rest of a bank link's symbols, area starts and lengths, name nothing there); the
+// starts of empty areas left out; then the listings' static functions and variables.
 bool WriteSymbols(const std::string& out, const std::string& main_noi,
-                  const std::vector<std::pair<int, std::string>>& bank_nois, std::string& error) {
+                  const std::vector<std::pair<int, std::string>>& bank_nois,
+                  const std::vector<std::pair<int, std::string>>& listings, std::string& error) {
   SymbolTable all;
   if (!LoadSymbols(main_noi, &all, &error)) return false;
+  DropSymbols(EmptyAreaStarts(main_noi), &all.symbols);
   for (const auto& [bank, path] : bank_nois) {
     SymbolTable linked;
     if (!LoadSymbols(path, &linked, &error)) return false;
+    DropSymbols(EmptyAreaStarts(path), &linked.symbols);
     for (Symbol& symbol : linked.symbols) {
       if (!InBankWindow(symbol.address)) continue;
       symbol.bank = static_cast<int16_t>(bank);
       all.symbols.push_back(symbol);
+    }
+  }
+  for (const auto& [bank, path] : listings) {
+    for (const ListedLabel& label : ListingLabels(path)) {
+      if (label.address > 0xFFFF) continue;
+      const auto address = static_cast<uint16_t>(label.address);
+      const Symbol symbol{label.name, address,
+                          InBankWindow(address) ? static_cast<int16_t>(bank) : int16_t{-1}};
+      // Each file that includes kova.h lists its registers again.
+      const bool known = std::any_of(all.symbols.begin(), all.symbols.end(), [&](const Symbol& s) {
+        return s.name == symbol.name && s.address == symbol.address && s.bank == symbol.bank;
+      });
+      if (!known) all.symbols.push_back(symbol);
     }
   }
   std::ofstream file(out);
@@ -145,7 +184,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kova-program: %s\n", problem.c_str());
   if (!problems.empty()) return 1;
 
-  if (!symbols_out.empty() && !WriteSymbols(symbols_out, main_noi, bank_nois, error)) {
+  if (!symbols_out.empty() && !WriteSymbols(symbols_out, main_noi, bank_nois, listings, error)) {
     std::fprintf(stderr, "kova-program: %s\n", error.c_str());
     return 1;
   }

@@ -285,6 +285,51 @@ size_t CheckListing(const ProgramImage& image, const std::string& path, int bank
   return checked;
 }
 
+namespace {
+
+bool IsCName(const std::string& text) {
+  if (text.size() < 2 || text[0] != '_') return false;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+bool IsLineNumber(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<ListedLabel> ListingLabels(const std::string& path) {
+  std::vector<ListedLabel> labels;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    // "      000472                         72 _SetColours:" and
+    // "                           00E000    41 _saved\t=\t0xe000"
+    std::istringstream words(line);
+    std::string address, number, name, equals, value, rest;
+    if (!(words >> address >> number >> name) || !IsHexNumber(address, 6) ||
+        !IsLineNumber(number)) {
+      continue;
+    }
+    const bool label = line.compare(0, 6, "      ") == 0 && line[6] != ' ' && name.size() > 1 &&
+                       name.back() == ':' && !(words >> rest);
+    if (label) name.pop_back();
+    const bool equate = !label && line.compare(0, 27, std::string(27, ' ')) == 0 &&
+                        words >> equals >> value && equals == "=" && !(words >> rest);
+    if ((label || equate) && IsCName(name)) {
+      labels.push_back({name, static_cast<uint32_t>(std::stoul(address, nullptr, 16))});
+    }
+  }
+  return labels;
+}
+
 std::vector<std::string> CheckAllListed(const ProgramImage& image,
                                         const std::vector<bool>& listed) {
   std::vector<std::string> problems;

@@ -51,6 +51,16 @@ std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& a
 size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
                     std::vector<std::string>& problems, std::vector<bool>* listed = nullptr);
 
+// The file-local names of a listing (relocated, .rst) that the linker's symbol files leave
+// out: labels "NAME:" (C's static functions and variables) and equates "NAME = VALUE" (C's
+// variables at fixed addresses), for NAMEs of C's (starting with '_'). Global labels
+// ("NAME::") and the compiler's own ("00101$:") are not among them.
+struct ListedLabel {
+  std::string name;
+  uint32_t address = 0;
+};
+std::vector<ListedLabel> ListingLabels(const std::string& path);
+
 // Every byte of the image must come from a listing, so that the instruction check has seen
 // all the code (no library or stray object linked in unlisted).
 std::vector<std::string> CheckAllListed(const ProgramImage& image, const std::vector<bool>& listed);
