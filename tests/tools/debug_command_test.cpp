@@ -1,7 +1,8 @@
 // kova-tool debug on the demo ROM set, driven by scripted commands: a breakpoint on a symbol
 // of the demo's symbol file, a watchpoint in the battery RAM that a Key In sets off, next
 // over a call, snapshots saved and loaded in the debugger, the same screen as kova-tool run
-// however often the debugger stopped, the end of the run, bad commands, and the prompt and
+// however often the debugger stopped, every step stopping where the processor goes on (the
+// handler when an interrupt is due), the end of the run, bad commands, and the prompt and
 // line editing on a terminal (through script(1)'s pseudo-terminal).
 #include "tools/session_test_support.h"
 
@@ -301,6 +302,40 @@ TEST(DebugCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns) {
         << c.arguments << ": " << result.output;
   }
   EXPECT_FALSE(std::filesystem::exists(run.Directory() / "KOVA.DAT"));
+}
+
+TEST(DebugCommandTest, EachStepStopsAtTheInstructionThatRunsNextInterruptsIncluded) {
+  const demo::DemoRun run("debug-steps");
+  // A frame's worth of single steps, traced: 17 turns of 1,279 steps take every interrupt.
+  constexpr int kSteps = 17 * 1279 + 100;
+  const std::string trace = (run.Directory() / "steps.txt").string();
+  std::string commands = "frame 2\ntrace " + trace + "\n";
+  for (int k = 0; k < kSteps; ++k)
+    commands += "step\n";
+  commands += "trace off\nquit\n";
+  const ProgramResult result = Debug(run, commands);
+  ASSERT_EQ(result.status, 0) << result.output.substr(0, 2000);
+  std::vector<std::string> shown;  // the place of every stop from the frame's on
+  for (const std::string& line : LinesStarting(result.output, "stopped: ")) {
+    const size_t at = line.find(" at ");
+    shown.push_back(line.substr(at + 4, line.find_first_of(" :", at + 4) - at - 4));
+  }
+  ASSERT_EQ(shown.size(), kSteps + 2u);  // the start, the frame and every step
+  std::vector<std::string> executed;
+  int interrupts = 0;
+  std::ifstream file(trace);
+  for (std::string line; std::getline(file, line);) {
+    if (line.find(" interrupt ") == 8) {
+      ++interrupts;
+      continue;
+    }
+    const size_t place = line.find_first_not_of(' ', 9);
+    executed.push_back(line.substr(place, line.find(' ', place) - place));
+  }
+  ASSERT_EQ(executed.size(), static_cast<size_t>(kSteps));
+  EXPECT_GE(interrupts, 5);
+  for (int k = 0; k < kSteps; ++k)
+    ASSERT_EQ(shown[k + 1], executed[k]) << "stop " << k + 1;
 }
 
 }  // namespace
