@@ -1,9 +1,12 @@
 // The web build in Debian's headless Chromium, served on 127.0.0.1 by this test: the game in
-// keyboard play after the fade-in, the play-mode dialog on the page, Key In kept in
-// IndexedDB across a reload, Escape ending the run, sound in the audio graph, a ROM set
-// without KOVA.CCE refused with the system's messages, and the frame rate.
-// node tests/web/web_test.mjs BUILD_DIR
+// keyboard play after the fade-in against the headless host's picture, the frame's texts in
+// English and Chinese, mouse play through pointer lock, the play-mode dialog on the page,
+// Key In kept in IndexedDB across a reload and downloaded by the page's link, a dropped set
+// with its own battery RAM, Escape or the page hidden ending the run, sound in the audio
+// graph, a ROM set without KOVA.CCE refused with the system's messages, and the frame rate.
+// node tests/web/web_test.mjs BUILD_DIR KOVA_TOOL
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -12,6 +15,7 @@ import { after, before, test } from "node:test";
 import puppeteer from "puppeteer-core";
 
 const buildDir = path.resolve(process.argv[2] ?? "build/web");
+const kovaTool = path.resolve(process.argv[3] ?? "build/release/kova-tool");
 const outputDir = path.join(buildDir, "test-output");
 const kCredits = 0x04;  // the demo's credit count in its battery RAM
 
@@ -32,7 +36,8 @@ function serve(root) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] ?? "application/octet-stream" });
+      const type = kTypes[path.extname(file)] ?? "application/octet-stream";
+      response.writeHead(200, { "Content-Type": type });
       response.end(data);
     });
   });
@@ -65,9 +70,12 @@ after(async () => {
 });
 
 // A page of its own browser context (its own IndexedDB), with its console collected.
-async function openPage(query) {
+async function openPage(query, language = "en-US") {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  await page.evaluateOnNewDocument((value) => {
+    Object.defineProperty(navigator, "language", { get: () => value });
+  }, language);
   page.problems = [];
   page.on("console", (message) => {
     if (message.type() === "error") page.problems.push("console: " + message.text());
@@ -85,6 +93,10 @@ async function waitForFrames(page, count) {
   await waitFor(page, (n) => window.kova && window.kova.frames >= n, count);
 }
 
+async function waitForMoreFrames(page, count) {
+  await waitForFrames(page, count + (await page.evaluate(() => window.kova.frames)));
+}
+
 async function hold(page, codes, milliseconds) {
   for (const code of codes) await page.keyboard.down(code);
   await new Promise((resolve) => setTimeout(resolve, milliseconds));
@@ -92,7 +104,8 @@ async function hold(page, codes, milliseconds) {
 }
 
 // Statistics of the canvas: per rectangle, the share of pixels that are not black, the
-// number of distinct colours, the brightest channel and the mean of the channels; the picture is saved as a PNG.
+// number of distinct colours, the brightest channel and the mean of the channels; the
+// picture is saved as a PNG.
 async function canvasStatistics(page, rectangles, pngName) {
   const { stats, png } = await page.evaluate((rects) => {
     const canvas = document.getElementById("screen");
@@ -121,6 +134,49 @@ async function canvasStatistics(page, rectangles, pngName) {
   return stats;
 }
 
+// The headless host's screen as frame `frame` was presented, in keyboard (or mouse) play on
+// a copy of the demo set, saved where the test's server serves it.
+function referenceScreenshot(frame, mode = "-k") {
+  const romset = fs.mkdtempSync(path.join(os.tmpdir(), "kova-reference-"));
+  for (const file of ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]) {
+    fs.copyFileSync(path.join(buildDir, "demo", file), path.join(romset, file));
+  }
+  const name = `reference${mode}-${frame}.png`;
+  execFileSync(kovaTool, ["run", "--romset", romset, mode, "--frames", String(frame),
+                          "--screenshot", `${frame}:${path.join(outputDir, name)}`]);
+  fs.rmSync(romset, { recursive: true });
+  return "test-output/" + name;
+}
+
+// Per rectangle, the share of the canvas's pixels equal to those of the picture at `url`.
+async function shareAlike(page, url, rectangles) {
+  return page.evaluate(async (source, rects) => {
+    const reference = new Image();
+    reference.src = source;
+    await reference.decode();
+    const canvas = document.getElementById("screen");
+    const scratch = document.createElement("canvas");
+    scratch.width = canvas.width;
+    scratch.height = canvas.height;
+    const context = scratch.getContext("2d");
+    context.drawImage(reference, 0, 0);
+    const theirs = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const ours = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    return rects.map(([left, top, right, bottom]) => {
+      let alike = 0;
+      for (let y = top; y < bottom; y++) {
+        for (let x = left; x < right; x++) {
+          const i = 4 * (y * canvas.width + x);
+          const same = ours[i] === theirs[i] && ours[i + 1] === theirs[i + 1] &&
+                       ours[i + 2] === theirs[i + 2];
+          if (same) alike++;
+        }
+      }
+      return alike / ((right - left) * (bottom - top));
+    });
+  }, url, rectangles);
+}
+
 async function readBatteryRam(page) {
   return page.evaluate(() => {
     const bytes = window.kova.readFile("KOVA.DAT");
@@ -128,11 +184,28 @@ async function readBatteryRam(page) {
   });
 }
 
-test("keyboard play shows the frame picture, then the game after its fade-in, with no errors", async () => {
+test("keyboard play shows the frame picture, then the game after its fade-in, no errors", async () => {
+  const reference = referenceScreenshot(150);
   const page = await openPage("?k");
   await waitForFrames(page, 3);
   const [dark] = await canvasStatistics(page, [[64, 90, 576, 474]], "keyboard-fading-in.png");
   await waitForFrames(page, 150);
+  // Compared with the headless host's picture of the same frame: the game alike but for its
+  // row of tiles, which scrolls by the frame, and its blinking prompt line; the frame
+  // picture alike but for its texts, which the browser draws in its own fonts.
+  // The board program may take a few frames more where the machine is busy.
+  const compare = () => shareAlike(page, reference, [[64, 90, 576, 205], [64, 260, 576, 436],
+      [0, 0, 640, 90], [0, 90, 64, 480], [576, 90, 640, 480], [64, 474, 576, 480]]);
+  let shares = await compare();
+  for (let i = 0; i < 50 && shares[0] * shares[1] !== 1; i++) {
+    await waitForMoreFrames(page, 2);
+    shares = await compare();
+  }
+  const [top, bottom, frameTop, frameLeft, frameRight, frameBottom] = shares;
+  assert.deepEqual([top, bottom], [1, 1]);
+  for (const share of [frameTop, frameLeft, frameRight, frameBottom]) {
+    assert.ok(share > 0.85, JSON.stringify({ frameTop, frameLeft, frameRight, frameBottom }));
+  }
   const [frame, game] = await canvasStatistics(
       page, [[0, 0, 640, 90], [64, 90, 576, 474]], "keyboard-play.png");
   // The frame picture around the game: its title bar, menus and toolbar in many colours.
@@ -149,6 +222,98 @@ test("keyboard play shows the frame picture, then the game after its fade-in, wi
     scaled: document.getElementById("screen").style.width,
   }));
   assert.deepEqual(shown, { dialogs: 0, boxes: 0, scaled: "640px" });
+  // A larger page: the largest whole multiple that fits; a smaller one: shrunk to fit.
+  const scaledTo = async (width, height) => {
+    await page.setViewport({ width, height });
+    // The resize event comes before the next animation frame's callbacks.
+    return page.$eval("#screen", (canvas) => new Promise((resolve) => requestAnimationFrame(
+        () => requestAnimationFrame(() => resolve([canvas.style.width, canvas.style.height])))));
+  };
+  assert.deepEqual(await scaledTo(1400, 1100), ["1280px", "960px"]);
+  assert.deepEqual(await scaledTo(2000, 1100), ["1280px", "960px"]);
+  const [smallWidth, smallHeight] = (await scaledTo(400, 400)).map(parseFloat);
+  assert.ok(smallWidth <= 400 && Math.abs(smallWidth / smallHeight - 4 / 3) < 0.01,
+            `${smallWidth} x ${smallHeight}`);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+// The distinct colours of a rectangle of the canvas, or of the picture at `url`.
+async function coloursIn(page, rectangle, url = null) {
+  return page.evaluate(async ([left, top, right, bottom], source) => {
+    let canvas = document.getElementById("screen");
+    if (source !== null) {
+      const picture = new Image();
+      picture.src = source;
+      await picture.decode();
+      canvas = document.createElement("canvas");
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      canvas.getContext("2d").drawImage(picture, 0, 0);
+    }
+    const data = canvas.getContext("2d").getImageData(left, top, right - left, bottom - top).data;
+    const colours = new Set();
+    for (let i = 0; i < data.length; i += 4) {
+      colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    }
+    return Array.from(colours).sort((a, b) => a - b);
+  }, rectangle, url);
+}
+
+test("the frame's texts in the browser's language, each in one palette entry", async () => {
+  const reference = referenceScreenshot(60);
+  const bars = [[0, 0, 640, 28], [0, 28, 640, 56]];  // the title bar and the menu bar
+  const seen = {};
+  for (const language of ["en-US", "zh-TW"]) {
+    const page = await openPage("?k", language);
+    await waitForFrames(page, 60);
+    seen[language] = {
+      title: await page.title(),
+      colours: await Promise.all(bars.map((bar) => coloursIn(page, bar))),
+      // Drawn without smoothing: only the colours of the headless host's bars and texts.
+      headless: await Promise.all(bars.map((bar) => coloursIn(page, bar, reference))),
+      // The English bars of the run before, or its own.
+      alikeEnglish: await shareAlike(
+          page, seen["en-US"] ? "test-output/texts-en-US.png" : reference, bars),
+    };
+    await canvasStatistics(page, bars, `texts-${language}.png`);
+    assert.deepEqual(page.problems, []);
+    await page.browserContext().close();
+  }
+  const [english, chinese] = [seen["en-US"], seen["zh-TW"]];
+  assert.equal(english.title, "PELMORASTINE - Test Version");
+  assert.equal(chinese.title, "青松白雲 - 測試版本");
+  for (const { colours, headless } of [english, chinese]) {
+    assert.deepEqual(colours, headless);
+    assert.ok(colours.every((set) => set.length >= 4), JSON.stringify(colours));
+  }
+  // Other texts in the same places: most of each bar alike, but not all.
+  for (const share of chinese.alikeEnglish) {
+    assert.ok(share > 0.8 && share < 0.97, JSON.stringify(chinese.alikeEnglish));
+  }
+});
+
+test("mouse play locks the pointer to the picture; its motion moves the game's cursor", async () => {
+  const reference = referenceScreenshot(100, "-m");
+  const page = await openPage("?m");
+  await waitForFrames(page, 60);
+  // The game but its scrolling row of tiles and its blinking prompt line, as the headless
+  // host shows it, the cursor where the board put it at power-on.
+  const still = [[64, 90, 576, 205], [64, 260, 576, 436]];
+  const differing = async () => (await shareAlike(page, reference, still))
+      .reduce((sum, share, i) => sum + Math.round((1 - share) * 512 * (still[i][3] - still[i][1])),
+              0);
+  // The board program may take a few frames more where the machine is busy.
+  for (let i = 0; i < 50 && (await differing()) !== 0; i++) await waitForMoreFrames(page, 2);
+  assert.equal(await differing(), 0);
+  await page.click("#screen");
+  await waitFor(page, () => document.pointerLockElement === document.getElementById("screen"));
+  for (let i = 0; i < 10; i++) await page.mouse.move(320 + 8 * i, 240 + 5 * i);
+  await waitForMoreFrames(page, 10);
+  await canvasStatistics(page, [[0, 0, 640, 480]], "mouse-moved.png");
+  // Only the cursor differs: at most its 24 x 30 pixels where it was and where it is.
+  const count = await differing();
+  assert.ok(count > 0 && count <= 2 * 24 * 30, "differing pixels: " + count);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
@@ -190,6 +355,61 @@ test("M + C held is a Key In that KOVA.DAT keeps across a reload", async () => {
   assert.equal(reloaded.length, 8192);
   assert.equal(reloaded[kCredits], changed[kCredits]);
   assert.notEqual(reloaded[kCredits], before[kCredits]);
+  // The page's link saves the same image as a download.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "kova-downloads-"));
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", {
+    behavior: "allow", downloadPath: downloads, browserContextId: page.browserContext().id });
+  await page.click("#download-nvram");
+  const saved = path.join(downloads, "KOVA.DAT");
+  for (let i = 0; i < 100 && !fs.existsSync(saved); i++) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(Array.from(fs.readFileSync(saved)), await readBatteryRam(page));
+  fs.rmSync(downloads, { recursive: true });
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+// The demo's files handed over as the browser hands a drop: the page stores them as a set.
+async function dropDemoSet(page, names) {
+  const navigation = page.waitForNavigation();
+  await page.evaluate(async (files) => {
+    const transfer = new DataTransfer();
+    for (const name of files) {
+      const bytes = await (await fetch("demo/" + name)).arrayBuffer();
+      transfer.items.add(new File([bytes], name.toLowerCase()));
+    }
+    document.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, cancelable: true }));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, cancelable: true }));
+  }, names);
+  await navigation;
+}
+
+test("a dropped ROM set runs with a KOVA.DAT of its own, listed on the next visit", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 60);
+  const fresh = await readBatteryRam(page);
+  await page.keyboard.down("KeyM");
+  await new Promise((resolve) => setTimeout(resolve, 150));
+  await hold(page, ["KeyC"], 200);
+  await page.keyboard.up("KeyM");
+  await waitFor(page, ([at, old]) => window.kova.readFile("KOVA.DAT")[at] !== old,
+                [kCredits, fresh[kCredits]]);
+  await new Promise((resolve) => setTimeout(resolve, 300));  // IndexedDB written meanwhile
+  await dropDemoSet(page, ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]);
+  const setName = new URL(page.url()).searchParams.get("set");
+  assert.match(setName, /^set-[0-9a-f]{16}$/);
+  await waitForFrames(page, 60);
+  // Its own battery RAM, new at power-on: the demo's Key In is not in it.
+  assert.equal((await readBatteryRam(page))[kCredits], fresh[kCredits]);
+  // The demo again, with the stored set offered as a link and the demo's Key In kept.
+  await page.goto(origin + "/?k");
+  await waitForFrames(page, 30);
+  assert.notEqual((await readBatteryRam(page))[kCredits], fresh[kCredits]);
+  const links = await page.$$eval("#stored-sets a",
+                                  (all) => all.map((a) => a.getAttribute("href")));
+  assert.deepEqual(links, ["?k=&set=" + setName]);
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
@@ -197,9 +417,28 @@ test("M + C held is a Key In that KOVA.DAT keeps across a reload", async () => {
 test("Escape held fades out and ends the run with exit code 0", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 60);
+  // The canvas's mean brightness at every animation frame until the run has ended.
+  const brightness = page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById("screen");
+    const means = [];
+    const step = () => {
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let sum = 0;
+      for (let i = 0; i < data.length; i += 4) sum += data[i] + data[i + 1] + data[i + 2];
+      means.push(sum / (3 * canvas.width * canvas.height));
+      if (window.kova.exitCode !== undefined) resolve(means);
+      else requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }));
   await page.keyboard.down("Escape");
-  await waitFor(page, () => window.kova.exitCode !== undefined);
+  const means = await brightness;
   await page.keyboard.up("Escape");
+  // The fade-out: from the full picture down in many steps, each no brighter than the last.
+  const fading = means.slice(means.findIndex((mean, i) => mean < means[i - 1] - 0.01) - 1);
+  assert.ok(fading.length >= 8 && fading[0] > 40 && fading.at(-1) === 0, JSON.stringify(means));
+  assert.ok(fading.every((mean, i) => i === 0 || mean <= fading[i - 1]), JSON.stringify(fading));
+  assert.ok(new Set(fading).size >= 8, JSON.stringify(fading));
   const end = await page.evaluate(() => ({
     exitCode: window.kova.exitCode,
     notice: document.getElementById("notice").textContent,
@@ -212,11 +451,29 @@ test("Escape held fades out and ends the run with exit code 0", async () => {
   await page.browserContext().close();
 });
 
-test("the sound reaches the audio graph", async () => {
+test("the page hidden ends the run as losing activation does", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 60);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await waitFor(page, () => window.kova.exitCode !== undefined);
+  assert.equal(await page.evaluate(() => window.kova.exitCode), 0);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("the stream and the effect sample reach the audio graph", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 30);
-  await page.keyboard.down("KeyM");  // M held sounds the effect; the key press starts audio
-  await waitFor(page, () => window.kova.audio.nonSilentSamples > 2000 && window.kova.audio.peak > 0.02);
+  // M held sounds the effect; the key press starts the audio, and the attract music and the
+  // Key In's credit sound come through the stream.
+  await page.keyboard.down("KeyM");
+  await hold(page, ["KeyC"], 200);
+  await waitFor(page, () => window.kova.audio.effectNonSilent > 1000 &&
+                            window.kova.audio.streamNonSilent > 4000 &&
+                            window.kova.audio.peak > 0.02);
   await page.keyboard.up("KeyM");
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
@@ -227,42 +484,84 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
   await waitForFrames(page, 10);
   const picker = await page.$("#romset-picker");
   const navigation = page.waitForNavigation();
-  await picker.uploadFile(path.join(buildDir, "demo", "KOVA.BXP"), path.join(buildDir, "demo", "KOVA.EXP"));
+  await picker.uploadFile(path.join(buildDir, "demo", "KOVA.BXP"),
+                          path.join(buildDir, "demo", "KOVA.EXP"));
   await navigation;
   assert.match(page.url(), /[?&]set=set-[0-9a-f]{16}/);
   assert.match(page.url(), /[?&]k(&|=|$)/);
-  await waitFor(page, () => window.kova.messages.length >= 2);
-  const shown = await page.evaluate(() => ({
-    messages: window.kova.messages,
-    box: document.querySelector(".box p")?.textContent,
-    frames: window.kova.frames,
-  }));
-  assert.deepEqual(shown.messages, ["Can Not Open KOVA.CCE\n", "I/O Card Error"]);
-  assert.equal(shown.box, "Can Not Open KOVA.CCE\n");
-  assert.equal(shown.frames, 0);
-  await page.click(".box button");  // the next box follows
-  assert.equal(await page.$eval(".box p", (p) => p.textContent), "I/O Card Error");
+  // Each box waits for its OK, over the wait dialog, as the program waits on Windows.
+  const shown = async () => {
+    await page.waitForSelector(".box button", { visible: true });
+    return page.evaluate(() => ({
+      messages: window.kova.messages,
+      boxes: Array.from(document.querySelectorAll(".box p"), (p) => p.textContent),
+      dialog: Array.from(document.querySelectorAll(".dialog"), (d) => d.checkVisibility() &&
+          Array.from(d.querySelectorAll(".control"), (c) => c.textContent).filter(Boolean)),
+      exitCode: window.kova.exitCode ?? null,
+      frames: window.kova.frames,
+    }));
+  };
+  const waitDialog = [["PELMORASTINE - Test Version", "Setup System, Please Wait......"]];
+  assert.deepEqual(await shown(), { messages: ["Can Not Open KOVA.CCE\n"],
+                                    boxes: ["Can Not Open KOVA.CCE\n"],
+                                    dialog: waitDialog, exitCode: null, frames: 0 });
+  await page.click(".box button");
+  assert.deepEqual(await shown(), { messages: ["Can Not Open KOVA.CCE\n", "I/O Card Error"],
+                                    boxes: ["I/O Card Error"], dialog: waitDialog,
+                                    exitCode: null, frames: 0 });
+  await page.keyboard.press("Enter");  // the focused OK
+  await waitFor(page, () => window.kova.exitCode !== undefined);
+  assert.deepEqual(await page.evaluate(() => ({
+    exitCode: window.kova.exitCode,
+    left: document.querySelectorAll(".box, .dialog").length,
+  })), { exitCode: 0, left: 0 });
   await page.browserContext().close();
 });
+
+// Each animation frame's time and the frames presented by then, for `count` presented frames.
+async function measureFrames(page, count) {
+  const run = await page.evaluate((n) => new Promise((resolve) => {
+    const start = window.kova.frames;
+    const times = [];
+    const presented = [];
+    const step = (time) => {
+      times.push(time);
+      presented.push(window.kova.frames - start);
+      if (presented.at(-1) >= n) resolve({ times, presented });
+      else requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }), count);
+  const intervals = run.times.slice(1).map((time, i) => time - run.times[i]);
+  const seconds = (run.times.at(-1) - run.times[0]) / 1000;
+  const presented = run.presented.at(-1) - run.presented[0];
+  const measured = {
+    presented,
+    animationFrames: intervals.length,
+    perSecond: presented / seconds,
+    median: intervals.slice().sort((a, b) => a - b)[Math.floor(intervals.length / 2)],
+    longest: Math.max(...intervals),
+  };
+  console.log(`web: ${presented} frames presented in ${intervals.length} animation frames, ` +
+              `${seconds.toFixed(2)} s: ${measured.perSecond.toFixed(2)} a second; median frame ` +
+              `${measured.median.toFixed(2)} ms, longest ${measured.longest.toFixed(2)} ms`);
+  return measured;
+}
 
 test("600 frames keep 60 presented frames a second", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 30);
-  const sample = () => ({ frames: window.kova.frames, animationFrames: window.kova.animationFrames,
-                          time: performance.now() });
-  const start = await page.evaluate(sample);
-  await waitFor(page, (n) => window.kova.frames >= n, start.frames + 600, 30000);
-  const end = await page.evaluate(sample);
-  const seconds = (end.time - start.time) / 1000;
-  const presented = end.frames - start.frames;
-  const animationFrames = end.animationFrames - start.animationFrames;
-  console.log(`web: ${presented} frames presented in ${seconds.toFixed(2)} s: ` +
-              `${(presented / seconds).toFixed(2)} a second, ` +
-              `${(animationFrames / seconds).toFixed(2)} animation frames a second`);
   // One game frame for every animation frame the browser gives, which headless Chromium
-  // paces at 60 a second, give or take its own scheduling.
-  assert.ok(presented >= animationFrames - 2, JSON.stringify({ presented, animationFrames }));
-  assert.ok(presented / seconds > 55 && presented / seconds < 65, "frames a second: " + presented / seconds);
+  // paces at 60 a second. Other work on the machine can hold the browser's frames up for a
+  // while, so a run that falls short is measured again, up to three runs in all.
+  let run;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    run = await measureFrames(page, 600);
+    assert.ok(run.presented >= run.animationFrames - 2, JSON.stringify(run));
+    assert.ok(Math.abs(run.median - 1000 / 60) < 1.5, JSON.stringify(run));
+    if (run.perSecond > 55 && run.perSecond < 65) break;
+  }
+  assert.ok(run.perSecond > 55 && run.perSecond < 65, JSON.stringify(run));
   assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });

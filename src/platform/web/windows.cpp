@@ -1,6 +1,6 @@
 // Windows, messages, dialogs and message boxes on the page. The main window is the canvas;
 // a dialog is an element drawn over it whose buttons post their commands; a message box is
-// a page dialog (shown one after another) and a line on the console. GetMessage and
+// a page dialog that the program waits on, and a line on the console. GetMessage and
 // PeekMessage wait for animation frames, which is where the machine runs.
 #include <emscripten.h>
 
@@ -31,8 +31,9 @@ EM_JS(void, PageSetControlText, (int dialog, int control, const char* text),
       { Module.kovaPage.setControlText(dialog, control, UTF8ToString(text)); });
 EM_JS(void, PageShowDialog, (int dialog), { Module.kovaPage.showDialog(dialog); });
 EM_JS(void, PageRemoveDialog, (int dialog), { Module.kovaPage.removeDialog(dialog); });
-EM_JS(void, PageMessageBox, (const char* caption, const char* text),
-      { Module.kovaPage.messageBox(UTF8ToString(caption), UTF8ToString(text)); });
+// Waits until the player closes the box; the page goes on drawing meanwhile.
+EM_ASYNC_JS(void, PageMessageBox, (const char* caption, const char* text),
+            { await Module.kovaPage.messageBox(UTF8ToString(caption), UTF8ToString(text)); });
 
 WindowHandle NewWindow() {
   Windows.windows.push_back(std::make_unique<PlatformWindow>());
@@ -255,9 +256,9 @@ bool IsDialogMessage(WindowHandle dialog, const Message& message) {
   return true;
 }
 
-// The page shows the box until the player closes it, and the boxes one after another; the
-// program goes on meanwhile (a page cannot stop its script inside a call without leaving the
-// frame loop), which changes nothing it does: every box comes before the end of a run.
+// The box stays on the page until the player closes it, and the program waits for that, as
+// a message box makes it wait on Windows. Every box comes from the start-up or the end of a
+// run, outside the machine's turns.
 void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
   PageMessageBox(caption.c_str(), text.c_str());
 }

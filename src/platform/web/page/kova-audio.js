@@ -1,6 +1,6 @@
 // The audio graph's source: the stream's samples in the order the page hands them over
 // (queued, at most a quarter of a second), with the effect sample mixed in; it reports how
-// much of what it played was not silence, for the page's status and its tests.
+// much of what it played was not silence, of each and in all, for the page's tests.
 "use strict";
 
 class KovaOutput extends AudioWorkletProcessor {
@@ -14,7 +14,9 @@ class KovaOutput extends AudioWorkletProcessor {
     this.effectPosition = 0;
     this.effectStep = 1;
     this.effectGain = 1;
-    this.stats = { blocks: 0, nonSilentSamples: 0, peak: 0 };
+    this.stats = {
+      blocks: 0, nonSilentSamples: 0, peak: 0, streamNonSilent: 0, effectNonSilent: 0,
+    };
     this.port.onmessage = (event) => this.receive(event.data);
   }
 
@@ -55,8 +57,11 @@ class KovaOutput extends AudioWorkletProcessor {
     const output = outputs[0][0];
     for (let i = 0; i < output.length; i++) {
       let sample = this.nextStreamSample();
+      if (sample !== 0) this.stats.streamNonSilent++;
       if (this.effect !== null) {
-        sample += this.effect[Math.floor(this.effectPosition)] * this.effectGain;
+        const effect = this.effect[Math.floor(this.effectPosition)] * this.effectGain;
+        if (effect !== 0) this.stats.effectNonSilent++;
+        sample += effect;
         this.effectPosition += this.effectStep;
         if (this.effectPosition >= this.effect.length) this.effect = null;
       }

@@ -9,7 +9,8 @@
   const kWidth = 640;
   const kHeight = 480;
   const kTextHeight = 17;
-  const kTextFont = '15px "WenQuanYi Micro Hei", "Noto Sans CJK TC", "Microsoft JhengHei", sans-serif';
+  const kTextFont =
+      '15px "WenQuanYi Micro Hei", "Noto Sans CJK TC", "Microsoft JhengHei", sans-serif';
 
   // KeyboardEvent.code to the DirectInput code of the same key position.
   const kKeyCodes = {
@@ -36,7 +37,9 @@
   // The query: "set=NAME" picks a stored set, every other word is a switch of the command
   // line ("k" and "-k" both give -k).
   const query = new URLSearchParams(location.search);
-  const setName = query.get("set") || "demo";
+  const kStoredSetName = /^set-[0-9a-f]{16}$/;
+  // Only the names the page gives to stored sets; anything else is the demo.
+  const setName = kStoredSetName.test(query.get("set") ?? "") ? query.get("set") : "demo";
   const switches = [];
   for (const [key, value] of query) {
     if (key === "set") continue;
@@ -54,14 +57,13 @@
   let pointerLockWanted = false;
   let frameWaiters = [];
   let audio = null;
-  const boxes = [];
 
   window.kova = {
     frames: 0,
     animationFrames: 0,
     exitCode: undefined,
     messages: [],
-    audio: { blocks: 0, nonSilentSamples: 0, peak: 0 },
+    audio: { blocks: 0, nonSilentSamples: 0, peak: 0, streamNonSilent: 0, effectNonSilent: 0 },
     readFile(name) {
       try {
         return Module.FS.readFile(setDirectory + name);
@@ -94,27 +96,27 @@
     element.style.top = "calc(50% - " + height / 2 + "px)";
   }
 
-  function showNextBox() {
-    if (boxes.length === 0 || boxes[0].shown) return;
-    const box = boxes[0];
-    box.shown = true;
-    const element = document.createElement("div");
-    element.className = "box";
-    element.setAttribute("role", "alertdialog");
-    const caption = document.createElement("h2");
-    caption.textContent = box.caption;
-    const body = document.createElement("p");
-    body.textContent = box.text;
-    const ok = document.createElement("button");
-    ok.textContent = "OK";
-    ok.addEventListener("click", () => {
-      element.remove();
-      boxes.shift();
-      showNextBox();
+  // A message box over the picture until its OK is pressed; the promise settles then.
+  function showBox(caption, text) {
+    return new Promise((resolve) => {
+      const element = document.createElement("div");
+      element.className = "box";
+      element.setAttribute("role", "alertdialog");
+      const heading = document.createElement("h2");
+      heading.textContent = caption;
+      const body = document.createElement("p");
+      body.textContent = text;
+      const ok = document.createElement("button");
+      ok.textContent = "OK";
+      ok.addEventListener("click", () => {
+        element.remove();
+        canvas.focus();
+        resolve();
+      });
+      element.append(heading, body, ok);
+      stage.append(element);
+      ok.focus();
     });
-    element.append(caption, body, ok);
-    stage.append(element);
-    ok.focus();
   }
 
   // ---- Audio: started by the first key press or click.
@@ -218,8 +220,7 @@
     messageBox(caption, text) {
       console.error(caption + ": " + text);
       window.kova.messages.push(text);
-      boxes.push({ caption, text, shown: false });
-      showNextBox();
+      return showBox(caption, text);
     },
     textHeight() {
       return kTextHeight;
@@ -340,7 +341,8 @@
     const chosen = Array.from(files).filter((file) => kSetFiles.includes(file.name.toUpperCase()));
     if (chosen.length === 0) return;
     const contents = await Promise.all(chosen.map((file) => file.arrayBuffer()));
-    const digestInput = new Uint8Array(contents.reduce((sum, bytes) => sum + bytes.byteLength + 16, 0));
+    const digestInput =
+        new Uint8Array(contents.reduce((sum, bytes) => sum + bytes.byteLength + 16, 0));
     let at = 0;
     chosen.forEach((file, i) => {
       digestInput.set(new TextEncoder().encode(file.name.toUpperCase().padEnd(16)), at);
@@ -348,14 +350,17 @@
       at += 16 + contents[i].byteLength;
     });
     const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", digestInput));
-    const name = "set-" + Array.from(digest.slice(0, 8), (b) => b.toString(16).padStart(2, "0")).join("");
+    const hex = Array.from(digest.slice(0, 8), (b) => b.toString(16).padStart(2, "0"));
+    const name = "set-" + hex.join("");
     const directory = kRoot + "/" + name + "/";
     const FS = Module.FS;
     if (!FS.analyzePath(directory).exists) FS.mkdir(directory);
     for (const file of kSetFiles) {
       if (FS.analyzePath(directory + file).exists) FS.unlink(directory + file);
     }
-    chosen.forEach((file, i) => FS.writeFile(directory + file.name.toUpperCase(), new Uint8Array(contents[i])));
+    chosen.forEach((file, i) => {
+      FS.writeFile(directory + file.name.toUpperCase(), new Uint8Array(contents[i]));
+    });
     await new Promise((resolve) => FS.syncfs(false, resolve));
     const next = new URLSearchParams(location.search);
     next.set("set", name);
@@ -383,13 +388,27 @@
     link.href = URL.createObjectURL(new Blob([bytes]));
     link.download = "KOVA.DAT";
     link.click();
-    URL.revokeObjectURL(link.href);
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);  // once the download has it
   });
   document.getElementById("set-name").textContent =
     setName === "demo" ? "The demo ROM set" : "Your ROM set " + setName;
 
   // ---- Start: IndexedDB read into the file system, the demo's files fetched beside the
   // page, then main runs with the set's directory as the program's path.
+
+  // Links to the sets picked on earlier visits, each with the query's switches.
+  function listStoredSets() {
+    const list = document.getElementById("stored-sets");
+    for (const name of Module.FS.readdir(kRoot)) {
+      if (!kStoredSetName.test(name) || name === setName) continue;
+      const next = new URLSearchParams(location.search);
+      next.set("set", name);
+      const link = document.createElement("a");
+      link.href = "?" + next.toString();
+      link.textContent = name;
+      list.append(link, " ");
+    }
+  }
 
   async function prepareFiles() {
     const FS = Module.FS;
@@ -400,6 +419,7 @@
       resolve();
     }));
     if (!FS.analyzePath(setDirectory).exists) FS.mkdir(setDirectory);
+    listStoredSets();
     if (setName !== "demo") return;
     for (const file of kSetFiles) {
       const response = await fetch("demo/" + file);
