@@ -24,11 +24,12 @@ endif()
 # those.
 add_custom_target(kova_threads_tests)
 
-# kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB]): a GoogleTest executable in
-# build/<preset>/tests, its cases registered with CTest. XVFB runs it under its own X server.
+# kova_test(NAME SOURCES... LIBS... [LABELS...] [XVFB] [XVFB_SCREEN WxHxD]): a GoogleTest
+# executable in build/<preset>/tests, its cases registered with CTest. XVFB runs it under its
+# own X server, XVFB_SCREEN under one of that screen size.
 # Tests include the shared test support as "support/...".
 function(kova_test name)
-  cmake_parse_arguments(ARG "XVFB" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "XVFB_SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -37,7 +38,10 @@ function(kova_test name)
     KOVA_SHARED_DIR="${KOVA_TEST_DRIVE}${KOVA_SHARED_DIR}"
     KOVA_SOURCE_DIR="${KOVA_TEST_DRIVE}${PROJECT_SOURCE_DIR}"
     KOVA_BINARY_DIR="${KOVA_TEST_DRIVE}${CMAKE_BINARY_DIR}")
-  if(ARG_XVFB)
+  if(ARG_XVFB_SCREEN)
+    add_test(NAME ${name}
+      COMMAND ${KOVA_XVFB_RUN} --screen ${ARG_XVFB_SCREEN} $<TARGET_FILE:${name}>)
+  elseif(ARG_XVFB)
     add_test(NAME ${name} COMMAND ${KOVA_XVFB_RUN} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})

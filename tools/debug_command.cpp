@@ -188,8 +188,9 @@ void PrintRegisters() {
   std::printf("af'=%04x bc'=%04x de'=%04x hl'=%04x i=%02x r=%02x im=%u iff1=%d iff2=%d bank=%d\n",
               s.af_alt, s.bc_alt, s.de_alt, s.hl_alt, s.i, s.r, s.im, s.iff1 ? 1 : 0,
               s.iff2 ? 1 : 0, CurrentBank());
-  // The board's layout: N is bit 5, bits 3 and 1 hold no flag.
-  auto bit = [&s](uint8_t mask) { return (s.f & mask) != 0 ? 1 : 0; };
+  // The board's layout: S Z N H bit3 P/V bit1 C, N in bit 5.
+  const uint8_t flags = s.f;
+  auto bit = [flags](uint8_t mask) { return (flags & mask) != 0 ? 1 : 0; };
   std::printf("f=%02x s=%d z=%d n=%d h=%d bit3=%d p/v=%d bit1=%d c=%d\n", s.f, bit(kFlagS),
               bit(kFlagZ), bit(kFlagN), bit(kFlagH), bit(kFlagBit3), bit(kFlagPV), bit(kFlagBit1),
               bit(kFlagC));
@@ -514,17 +515,29 @@ int DebugCommand(int argc, char** argv) {
   options.command = "debug";
   std::vector<std::string> symbolFiles;
   std::vector<std::string> keyFiles;
-  app.add_option("--romset", options.romsetDirectory, "the directory of the ROM set")->required();
-  app.add_flag_callback(
-         "-k", [&options] { options.modeSwitch = "-k"; }, "keyboard play")
-      ->trigger_on_parse();
-  app.add_flag_callback(
-         "-m", [&options] { options.modeSwitch = "-m"; }, "mouse play")
-      ->trigger_on_parse();
-  app.add_option("--symbols", symbolFiles, "SDCC .noi or .map files, or NAME ADDR lists")
-      ->allow_extra_args(false);
-  app.add_option("--keys", keyFiles, "an input script, as for kova-tool run")
-      ->allow_extra_args(false);
+  // A repeated option takes its last value, as kova-tool run's do; the repeatable ones take all.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  auto repeatable = [](CLI::Option* option) {
+    option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  app.add_option("--romset", options.romsetDirectory,
+                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
+                 "reads and writes)")
+      ->type_name("DIR")
+      ->required();
+  for (const char* mode : {"-k", "-m"}) {
+    app.add_flag_callback(
+           mode, [&options, mode] { options.modeSwitch = mode; },
+           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
+               " play (without -k or -m the play-mode dialog is confirmed with its "
+               "preselection, mouse)")
+        ->trigger_on_parse();
+  }
+  repeatable(app.add_option("--symbols", symbolFiles,
+                            "SDCC .noi or .map files, or NAME ADDR lists (repeatable)")
+                 ->type_name("FILE"));
+  repeatable(app.add_option("--keys", keyFiles, "an input script, as for kova-tool run")
+                 ->type_name("FILE"));
   const int parsed = ParseCommandLine(app, argc, argv);
   if (parsed >= 0) return parsed;
 

@@ -66,6 +66,7 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> screenshots;
   std::vector<std::string> saveStates;
   std::string traceFrames;
+  std::vector<std::string> symbolFiles;
   auto repeatable = [](CLI::Option* option) {
     option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   };
@@ -97,6 +98,10 @@ int RunCommand(int argc, char** argv) {
                  "registers after it) and per interrupt taken")
       ->type_name("FILE");
   app.add_option("--trace-frames", traceFrames, "trace only frames A to B")->type_name("A:B");
+  repeatable(app.add_option("--symbols", symbolFiles,
+                            "SDCC .noi or .map files, or NAME ADDR lists, for the trace's "
+                            "disassembly (repeatable)")
+                 ->type_name("FILE"));
   repeatable(app.add_option("--save-state", saveStates,
                             "a snapshot of the machine once that frame has been presented "
                             "(repeatable)")
@@ -134,6 +139,10 @@ int RunCommand(int argc, char** argv) {
       return BadArgument(app,
                          "--trace-frames needs A:B with 1 <= A <= B, got '" + traceFrames + "'");
     }
+  }
+  for (const std::string& path : symbolFiles) {
+    std::string error;
+    if (!LoadSymbols(path, &options.symbols, &error)) return BadArgument(app, error);
   }
   if (options.romsetDirectory.empty()) return BadArgument(app, "--romset DIR is required");
   if (!std::filesystem::is_directory(options.romsetDirectory)) {

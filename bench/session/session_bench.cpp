@@ -1,5 +1,6 @@
 // kova-tool run on the demo ROM set: the board's pace it keeps (frames x 17 ms of board time
-// over the wall time, start-up included), with and without an instruction trace; and, for
+// over the wall time, start-up included) in a short and a long run, the memory resident after
+// each, and the pace with an instruction trace written; and, for
 // the frames of a run after its start-up, the host's work of a frame (the 17 turns' frame
 // turn, sound slices and adaptation, no screenshot due) beside the processor's work of it.
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/app.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr uint64_t kFrames = 2000;
+constexpr uint64_t kFrames = 2000;  // of the frame work's run
 constexpr double kBoardFrameSeconds = 0.017;
 
 // A copy of the demo ROM set in a directory of its own, without a KOVA.DAT.
@@ -38,11 +40,23 @@ std::filesystem::path DemoRomSet() {
 InputScript GameScript() {
   InputScript script;
   std::string error;
-  for (const char* line : {"60 down M", "66 down C", "70 up C", "72 up M", "100 down 1",
-                           "103 up 1"}) {
+  for (const char* line :
+       {"60 down M", "66 down C", "70 up C", "72 up M", "100 down 1", "103 up 1"}) {
     ParseScriptLine(line, &script, &error);
   }
   return script;
+}
+
+// The process's resident memory in MiB.
+double ResidentMiB() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  long pages = 0;
+  long resident = 0;
+  if (file != nullptr) {
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(file);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
 // The session's report goes to /dev/null while it runs.
@@ -65,9 +79,9 @@ void BM_KovaToolRunDemo(benchmark::State& state) {
   options.command = "run";
   options.romsetDirectory = directory.string();
   options.modeSwitch = "-k";
-  options.frames = kFrames;
+  options.frames = static_cast<uint64_t>(state.range(0));
   options.script = GameScript();
-  if (state.range(0) != 0) options.tracePath = "/dev/null";
+  if (state.range(1) != 0) options.tracePath = "/dev/null";
   for (auto _ : state) {
     std::filesystem::remove(directory / "KOVA.DAT");
     const auto start = std::chrono::steady_clock::now();
@@ -75,14 +89,16 @@ void BM_KovaToolRunDemo(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
-    state.counters["pace"] = static_cast<double>(kFrames) * kBoardFrameSeconds / seconds;
+    state.counters["pace"] = static_cast<double>(options.frames + 3) * kBoardFrameSeconds / seconds;
   }
+  state.counters["resident_mib"] = ResidentMiB();
   std::filesystem::remove_all(directory);
 }
 BENCHMARK(BM_KovaToolRunDemo)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("trace")
+    ->Args({2000, 0})
+    ->Args({20000, 0})
+    ->Args({300, 1})
+    ->ArgNames({"frames", "trace"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

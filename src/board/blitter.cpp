@@ -41,36 +41,56 @@ void FillRectangle(BlitRectangle rect) {
   }
 }
 
-// Eight pixels at a time, each ORed with the palette bank.
+// Sixteen pixels at a time, then eight, each ORed with the palette bank.
 void CopyRowOpaque(uint8_t* destination, const uint8_t* source, size_t count, uint8_t bank) {
-  const uint64_t bankBytes = bank * 0x0101010101010101ull;
+  using Pixels = uint8_t __attribute__((vector_size(16)));
+  const Pixels bankVector = Pixels{} + bank;
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
+  for (; i + sizeof(Pixels) <= count; i += sizeof(Pixels)) {
+    Pixels pixels;
+    std::memcpy(&pixels, source + i, sizeof pixels);
+    pixels |= bankVector;
+    std::memcpy(destination + i, &pixels, sizeof pixels);
+  }
+  if (i + 8 <= count) {
     uint64_t pixels;
     std::memcpy(&pixels, source + i, 8);
-    pixels |= bankBytes;
+    pixels |= bank * 0x0101010101010101ull;
     std::memcpy(destination + i, &pixels, 8);
+    i += 8;
   }
   for (; i < count; ++i)
     destination[i] = source[i] | bank;
 }
 
-// Eight pixels at a time as well: each pixel is tested for pen 0 on its own, and only the
-// pixels that are not pen 0 replace the destination's bytes.
+// Sixteen pixels at a time as well, then eight: each pixel is tested for pen 0 on its own,
+// and only the pixels that are not pen 0 replace the destination's bytes (byte masks, no
+// branches). A tile's row of 24 pixels takes one step of each.
 void CopyRowTransparent(uint8_t* destination, const uint8_t* source, size_t count, uint8_t bank) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  const uint64_t bankBytes = bank * kOnes;
+  using Pixels = uint8_t __attribute__((vector_size(16)));
+  const Pixels bankVector = Pixels{} + bank;
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
+  for (; i + sizeof(Pixels) <= count; i += sizeof(Pixels)) {
+    Pixels pixels;
+    Pixels old;
+    std::memcpy(&pixels, source + i, sizeof pixels);
+    std::memcpy(&old, destination + i, sizeof old);
+    const auto drawn = reinterpret_cast<Pixels>(pixels != 0);  // 0xFF where not pen 0
+    const Pixels merged = (old & ~drawn) | ((pixels | bankVector) & drawn);
+    std::memcpy(destination + i, &merged, sizeof merged);
+  }
+  if (i + 8 <= count) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
     uint64_t pixels;
     uint64_t old;
     std::memcpy(&pixels, source + i, 8);
     std::memcpy(&old, destination + i, 8);
     // Bit 7 of each byte: that pixel is not pen 0; widened to a byte mask.
     const uint64_t drawn = ((((pixels & kLow7) + kLow7) | pixels) >> 7 & kOnes) * 0xFF;
-    const uint64_t merged = (old & ~drawn) | ((pixels | bankBytes) & drawn);
+    const uint64_t merged = (old & ~drawn) | ((pixels | bank * kOnes) & drawn);
     std::memcpy(destination + i, &merged, 8);
+    i += 8;
   }
   for (; i < count; ++i) {
     const uint8_t pixel = source[i];

@@ -41,12 +41,15 @@ bool RunFrameTurn() {
 }
 
 // The initial turn length takes microseconds on a fast host: in the first second, turns
-// running far shorter than a millisecond are adapted as soon as one has passed, so that
-// frames come about 17 ms apart from the start. A clock that advances at least a
-// millisecond a turn never sees this.
+// running far shorter than a millisecond are adapted as soon as one has passed, and after
+// that turns still too short once 16 ms have passed, so that frames come about 17 ms apart
+// from the start. A clock that advances at least a millisecond a turn never sees this.
 bool EarlyAdaptationDue(uint32_t now, uint32_t elapsed) {
-  return now - RunLoop.StartClock < kEarlyAdaptWindow && elapsed >= 1 &&
-         RunLoop.TurnsSinceAdaptation > kEarlyTurnsPerMillisecond * elapsed;
+  if (now - RunLoop.StartClock >= kEarlyAdaptWindow || elapsed == 0) return false;
+  const uint32_t turns = RunLoop.TurnsSinceAdaptation;
+  const bool adaptedEarly = RunLoop.AdaptClock != RunLoop.StartClock;
+  return turns > kEarlyTurnsPerMillisecond * elapsed ||
+         (adaptedEarly && elapsed >= kEarlyRefinePeriod && 8 * turns > 9 * elapsed);
 }
 
 // Sets TurnLength to the steps per millisecond the host ran since the last adaptation.

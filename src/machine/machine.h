@@ -21,9 +21,12 @@ constexpr int32_t kMinimumTurnLength = 1024;
 constexpr uint32_t kTurnsPerFrame = 17;
 constexpr uint32_t kAdaptPeriod = 256;  // ms between adaptations of TurnLength, at least
 // In the run's first second, turns much shorter than a millisecond are adapted as soon as a
-// millisecond has passed: more than this many turns per elapsed millisecond.
+// millisecond has passed: more than this many turns per elapsed millisecond. After such an
+// early adaptation, turns still shorter by more than an eighth are adapted again once 16 ms
+// have passed, which corrects an estimate made from a millisecond's look.
 constexpr uint32_t kEarlyAdaptWindow = 1000;
 constexpr uint32_t kEarlyTurnsPerMillisecond = 2;
+constexpr uint32_t kEarlyRefinePeriod = 16;
 constexpr uint32_t kSoundSlicePeriod = 10;   // ms of sound per Mixer call
 constexpr uint32_t kFadeStepPeriod = 6;      // a fade-out step once more than 6 ms have passed
 constexpr uint8_t kFrameIrqVector = 0x42;    // four times a cycle, with DisplayControl bit 1

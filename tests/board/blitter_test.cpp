@@ -171,8 +171,9 @@ TEST_F(BoardTest, PaletteBankAndPenZero) {
   EXPECT_EQ(FrameBuffer(1)[1], 0xA0);
 }
 
-// The transparent copy tests eight pixels at a time: a pen 0 next to pen 1, runs of pen 0
-// and pen 0 at either end of a group must each be seen on their own.
+// The transparent copy tests sixteen, then eight pixels at a time (a row of 24 takes one step
+// of each): a pen 0 next to pen 1, runs of pen 0 and pen 0 at either end of a group must each
+// be seen on their own.
 TEST_F(BoardTest, TransparentCopySeesEachPenZeroInAGroup) {
   constexpr std::array<uint8_t, 24> kRow = {
       0,  1, 0, 0, 1, 2,  0, 1,  // pen 0 first, and before pen 1

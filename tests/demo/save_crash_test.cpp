@@ -23,8 +23,11 @@ namespace demo {
 namespace {
 
 constexpr int kKills = 200;
-constexpr int kWorkers = 4;  // directories killed in at the same time
-constexpr int kFrames = 120;
+constexpr int kWorkers = 4;   // directories killed in at the same time
+constexpr int kFrames = 120;  // of a whole run, which tells how long a run lasts
+// A run to be killed never ends before the kill; the player keys credits for this many frames.
+constexpr int kKilledRunFrames = 1000000;
+constexpr int kKeyedFrames = 1200;
 constexpr size_t kSaves = 0x14;  // the persistent block's save counter
 constexpr uint8_t kMaxCredits = 99;
 
@@ -36,7 +39,7 @@ std::string TestName() {
 // pays the credits out: the credit count changes, and the board saves, at every tap.
 std::string CreditKeys() {
   std::string keys = "1 down M\n";
-  for (int frame = 10; frame < kFrames; frame += 4) {
+  for (int frame = 10; frame < kKeyedFrames; frame += 4) {
     const char* key = (frame / 4) % 10 == 9 ? "B" : "C";
     keys += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 2) + " up " +
             key + "\n";
@@ -58,11 +61,11 @@ bool DemoAcceptsPersistentBlock(const std::vector<uint8_t>& ram) {
   return Word(ram, kChecksum) == sum && ram[kCredits] <= kMaxCredits;
 }
 
-pid_t StartRun(const DemoRun& run) {
+pid_t StartRun(const DemoRun& run, int frameCount) {
   const std::string tool = std::string(KOVA_BINARY_DIR) + "/kova-tool";
   const std::string directory = run.Directory().string();
   const std::string keys = (run.Directory() / "keys.txt").string();
-  const std::string frames = std::to_string(kFrames);
+  const std::string frames = std::to_string(frameCount);
   std::vector<const char*> argv = {tool.c_str(), "run",      "--romset",     directory.c_str(),
                                    "-k",         "--frames", frames.c_str(), "--keys",
                                    keys.c_str(), nullptr};
@@ -88,63 +91,71 @@ struct Worker {
   std::string failure;
 };
 
+// Runs the demo through once, whole, and answers how long it took; 0 after a failure.
+std::chrono::microseconds WholeRun(Worker& worker) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = StartRun(*worker.run, kFrames);
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    worker.failure = "a whole run failed";
+    return {};
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::vector<uint8_t> ram = worker.run->BatteryRam();
+  if (!DemoAcceptsPersistentBlock(ram)) worker.failure = "a whole run left no accepted image";
+  if (Word(ram, kSaves) <= 20) worker.failure = "the keys did not make the board save often";
+  return worker.failure.empty() ? took : std::chrono::microseconds{};
+}
+
+// The worker's kills: first whole runs, which make the battery RAM and tell how long a run
+// lasts beside the other workers, then endless runs killed at random moments within the
+// shortest whole run's time: from the start-up through the saves of its frames, however late a
+// loaded machine wakes the killer.
+void KillRuns(Worker& worker, unsigned seed) {
+  constexpr int kWholeRuns = 3;
+  for (int i = 0; i < kWholeRuns; ++i) {
+    const std::chrono::microseconds took = WholeRun(worker);
+    if (!worker.failure.empty()) return;
+    worker.runTime = i == 0 ? took : std::min(worker.runTime, took);
+  }
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int64_t> moment(0, worker.runTime.count());
+  for (int kill = 0; kill < kKills / kWorkers; ++kill) {
+    const pid_t pid = StartRun(*worker.run, kKilledRunFrames);
+    if (pid <= 0) {
+      worker.failure = "kova-tool did not start";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ++worker.kills;
+    if (WIFSIGNALED(status)) ++worker.killedRunning;
+    const std::vector<uint8_t> ram = worker.run->BatteryRam();
+    if (DemoAcceptsPersistentBlock(ram)) {
+      ++worker.whole;
+      worker.lastImage = ram;
+    } else if (worker.failure.empty()) {
+      worker.failure = "after kill " + std::to_string(kill) + ": " + std::to_string(ram.size()) +
+                       " bytes, not accepted";
+    }
+  }
+}
+
 TEST(DemoSaveCrash, KilledAtAnyMomentTheBatteryRamFileStaysWholeAndAccepted) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::vector<Worker> workers(kWorkers);
   for (int i = 0; i < kWorkers; ++i) {
-    Worker& worker = workers[i];
-    worker.run = std::make_unique<DemoRun>(TestName() + std::to_string(i));
-    std::ofstream(worker.run->Directory() / "keys.txt") << CreditKeys();
-    // A whole run first: the battery RAM exists, and it tells how long a run lasts.
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = StartRun(*worker.run);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    worker.runTime = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    const std::vector<uint8_t> ram = worker.run->BatteryRam();
-    ASSERT_TRUE(DemoAcceptsPersistentBlock(ram));
-    ASSERT_GT(Word(ram, kSaves), 20) << "the keys make the board save every few frames";
+    workers[i].run = std::make_unique<DemoRun>(TestName() + std::to_string(i));
+    std::ofstream(workers[i].run->Directory() / "keys.txt") << CreditKeys();
   }
-
   std::vector<std::thread> threads;
-  for (int i = 0; i < kWorkers; ++i) {
-    threads.emplace_back([&worker = workers[i], seed, i] {
-      std::mt19937 random(seed + i);
-      // Runs get quicker once the machine is less busy than during the measured one: a kill
-      // that finds the run over narrows the range of moments to what has proved too late.
-      int64_t latest = worker.runTime.count();
-      for (int kill = 0; kill < kKills / kWorkers; ++kill) {
-        const pid_t pid = StartRun(*worker.run);
-        if (pid <= 0) {
-          worker.failure = "kova-tool did not start";
-          return;
-        }
-        const int64_t moment = std::uniform_int_distribution<int64_t>(0, latest)(random);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ++worker.kills;
-        if (WIFSIGNALED(status)) {
-          ++worker.killedRunning;
-        } else {
-          latest = std::max<int64_t>(moment * 3 / 4, 1000);
-        }
-        const std::vector<uint8_t> ram = worker.run->BatteryRam();
-        if (DemoAcceptsPersistentBlock(ram)) {
-          ++worker.whole;
-          worker.lastImage = ram;
-        } else if (worker.failure.empty()) {
-          worker.failure = "after kill " + std::to_string(kill) + ": " +
-                           std::to_string(ram.size()) + " bytes, not accepted";
-        }
-      }
-    });
-  }
+  for (int i = 0; i < kWorkers; ++i)
+    threads.emplace_back([&worker = workers[i], seed, i] { KillRuns(worker, seed + i); });
   for (std::thread& thread : threads)
     thread.join();
 
@@ -171,7 +182,7 @@ TEST(DemoSaveCrash, KilledAtAnyMomentTheBatteryRamFileStaysWholeAndAccepted) {
     }
   }
   EXPECT_EQ(kills, kKills);
-  EXPECT_GT(killedRunning, kKills / 2) << "most kills came while the run went on";
+  EXPECT_EQ(killedRunning, kKills) << "every kill came while the run went on";
 }
 
 }  // namespace

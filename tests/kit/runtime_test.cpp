@@ -43,8 +43,8 @@ uint16_t Call(uint16_t entry, uint16_t hl, uint16_t de, uint8_t a = 0) {
 }
 
 TEST(SdkRuntime, SixteenBitArithmeticMatchesC) {
-  const int16_t values[] = {0, 1, -1, 2, -2, 3, 7, -7, 10, -10, 100, 255, 256, 1000, -1000,
-                            12345, -12345, 32767, -32767, -32768};
+  const int16_t values[] = {0,   1,   -1,  2,    -2,    3,     7,      -7,    10,     -10,
+                            100, 255, 256, 1000, -1000, 12345, -12345, 32767, -32767, -32768};
   for (int16_t x : values) {
     for (int16_t y : values) {
       const auto ux = static_cast<uint16_t>(x), uy = static_cast<uint16_t>(y);

@@ -153,6 +153,38 @@ TEST_F(RunLoopTest, TurnsFarShorterThanAMillisecondAreAdaptedEarlyInTheFirstSeco
   }
 }
 
+// An estimate from a millisecond's look is rough: after an early adaptation, turns still
+// shorter than a millisecond by more than an eighth are adapted again once 16 ms have passed,
+// in the first second only.
+TEST_F(RunLoopTest, AfterAnEarlyAdaptationTurnsStillTooShortAreAdaptedAgainAfter16Ms) {
+  constexpr int32_t kEarly = 300 * 1280;  // 300 turns in the first millisecond
+  struct Case {
+    uint32_t startOffset;  // ms moved off the run's start after the early adaptation
+    int turns;             // turns run since the early adaptation
+    uint32_t advance;      // ms passed over them
+    bool again;            // adapted again
+  } const cases[] = {
+      {0, 20, 16, true},  {0, 18, 16, false}, {0, 30, 15, false},  {0, 23, 20, true},
+      {0, 22, 20, false}, {0, 16, 16, false}, {982, 20, 16, true}, {983, 20, 16, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.startOffset << " ms off, " << c.turns << " turns in " << c.advance << " ms");
+    HeadlessSetTickStep(0);
+    BeginRun();
+    ASSERT_TRUE(RunTurns(299));
+    HeadlessAdvanceClock(1);
+    ASSERT_TRUE(RunTurn());
+    ASSERT_EQ(RunLoop.TurnLength, kEarly);
+    RunLoop.StartClock -= c.startOffset;
+    ASSERT_TRUE(RunTurns(c.turns - 1));
+    HeadlessAdvanceClock(c.advance);
+    ASSERT_TRUE(RunTurn());
+    EXPECT_EQ(RunLoop.TurnLength,
+              c.again ? static_cast<int32_t>(c.turns * int64_t{kEarly} / c.advance) : kEarly);
+  }
+}
+
 TEST_F(RunLoopTest, WithAMillisecondATurnTheFirstSecondAdaptsAsTheRuleSays) {
   BeginRun();  // the clock advances 1 ms per turn
   ASSERT_TRUE(RunTurns(1500));

@@ -1,7 +1,8 @@
 // The SDL desktop's presentation under Xvfb (1280 x 1024, no window manager): the picture in
 // windows of the sizes KOVA_WINDOW asks for, by pixel repetition at a whole multiple of
 // 640 x 480 and filtered from the nearest whole multiple otherwise, so that every one-pixel
-// line of the picture comes out alike; display events that leave the primary surface as it is.
+// line of the picture comes out alike, in step with the display's refresh; display events that
+// leave the primary surface as it is.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -179,6 +180,23 @@ TEST_F(SdlPresent, DisplayEventsLeaveThePrimarySurfaceAndTheScreenAsTheyAre) {
   }
   EXPECT_TRUE(FillSurface(presentation.primary, 0)) << "the surface takes drawing";
   RestoreSurface(presentation.primary);
+}
+
+// The renderer presents in step with the display's refresh where its driver offers that: the
+// OpenGL one of Mesa under Xvfb, and SDL's software renderer, which keeps the step itself.
+TEST_F(SdlPresent, PresentationWaitsForTheDisplaysRefreshWhereTheDriverOffersIt) {
+  for (const char* driver : {"opengl", "software"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_RENDER_DRIVER", driver, 1);
+    Presentation presentation("640x480");
+    unsetenv("SDL_RENDER_DRIVER");
+    SDL_Window* window = FindSdlWindow("kova present test");
+    ASSERT_NE(window, nullptr);
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window), &info), 0);
+    EXPECT_STREQ(info.name, driver);
+    EXPECT_NE(info.flags & SDL_RENDERER_PRESENTVSYNC, 0u);
+  }
 }
 
 TEST(SdlWindowSize, KovaWindowValuesAreOneOrWidthByHeight) {

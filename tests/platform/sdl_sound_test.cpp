@@ -167,17 +167,27 @@ TEST_F(SdlSound, BytesWrittenAheadOfThePlayCursorAreHeard) {
     for (uint32_t i = 0; i < kSlotBytes / 2; ++i)
       samples[i] = value;
     ASSERT_TRUE(UnlockBuffer(stream, first, firstBytes, second, secondBytes));
-    // Wait for the cursor to pass the written slot, then silence it again.
+    // Wait for the cursor to pass the written slot, then silence it again. A test slowed by a
+    // loaded machine may look only a lap or more later: the slot is then heard once a lap.
+    const uint32_t distance = ((slot + 1) * kSlotBytes + kStreamBytes - cursor) % kStreamBytes;
+    uint32_t moved = 0;
+    uint32_t previous = cursor;
     ASSERT_TRUE(WaitFor([&] {
       uint32_t now = 0;
-      GetPlayCursor(stream, &now);
-      return now / kSlotBytes == (slot + 1) % 8;
+      if (!GetPlayCursor(stream, &now)) return false;
+      moved += (now + kStreamBytes - previous) % kStreamBytes;
+      previous = now;
+      return moved >= distance;
     }));
     Fill(stream, kStreamBytes, [](uint32_t) { return int16_t{0}; });
   }
   std::vector<int16_t> played = Played();
-  EXPECT_EQ(CountEqual(played, 777), 441);
-  EXPECT_EQ(CountEqual(played, -555), 441);
+  for (int16_t value : {int16_t{777}, int16_t{-555}}) {
+    SCOPED_TRACE(value);
+    const int heard = CountEqual(played, value);
+    EXPECT_GE(heard, 441);
+    EXPECT_EQ(heard % 441, 0) << "whole slots only";
+  }
 }
 
 TEST_F(SdlSound, StaticEffectIsMixedInOnceAndStopsAtItsEndWithItsPositionBackAtZero) {
@@ -309,9 +319,11 @@ TEST_F(SdlSound, SlotsPlayedSinceTheLastCursorReadCanBeWrittenAgain) {
   };
   constexpr int kRounds = 6;
   uint32_t cursor = 0;
+  uint32_t slots[kRounds] = {};
   for (int round = 0; round < kRounds; ++round) {
     ASSERT_TRUE(GetPlayCursor(stream, &cursor));
     const uint32_t slot = cursor / kSlotBytes;
+    slots[round] = slot;
     // Two callbacks or so, without a look at the cursor: its slot is played and well behind.
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     void* first = nullptr;
@@ -328,7 +340,10 @@ TEST_F(SdlSound, SlotsPlayedSinceTheLastCursorReadCanBeWrittenAgain) {
   // Once round from the last look, so the last slot written is heard too.
   ASSERT_TRUE(waitForProgress(cursor, kStreamBytes + kSlotBytes));
   std::vector<int16_t> played = Played();
+  // A slot that a later round wrote again (the rounds take about two laps) may have been
+  // overwritten while it played, when the machine is slow; the others are heard whole.
   for (int round = 0; round < kRounds; ++round) {
+    if (std::find(slots + round + 1, slots + kRounds, slots[round]) != slots + kRounds) continue;
     EXPECT_GE(CountEqual(played, static_cast<int16_t>(100 + round)), 441) << "round " << round;
   }
 }

@@ -87,6 +87,33 @@ TEST(Surfaces, ClientPixelsAreReadInPlaceAndBadSizesRefused) {
   EXPECT_EQ(Rows(own), (Picture{{5, 6}, {7, 9}}));
 }
 
+TEST(Surfaces, AColourKeyedCopyLeavesTheDestinationWhereTheSourceIsZero) {
+  // Zeros beside every kind of byte that is not zero, across whole and partial eight-byte runs.
+  const std::vector<uint8_t> row = {0x80, 0, 0x01, 0xFF, 0, 0, 0x7F, 0x10, 0, 0x81, 0xFE,
+                                    0,    0, 0,    0x40, 2, 0, 0x08, 0,    0, 0x01};
+  const int width = static_cast<int>(row.size());
+  SurfacePixels source;
+  ASSERT_TRUE(AllocateSurfacePixels(&source, width, 1, true));
+  std::copy(row.begin(), row.end(), source.pixels);
+  for (int from = 0; from < 8; ++from) {
+    for (int count : {1, 7, 8, 9, width - from}) {
+      if (from + count > width) continue;
+      SurfacePixels destination;
+      ASSERT_TRUE(AllocateSurfacePixels(&destination, width + 2, 1, false));
+      FillSurfacePixels(destination, 0x55);
+      ASSERT_TRUE(CopySurfacePixels(destination, 1, 0, source, {from, 0, from + count, 1}, true));
+      std::vector<uint8_t> expected(width + 2, 0x55);
+      for (int k = 0; k < count; ++k) {
+        if (row[from + k] != 0) expected[1 + k] = row[from + k];
+      }
+      EXPECT_EQ(Rows(destination)[0], expected) << from << " " << count;
+    }
+  }
+  SurfacePixels unkeyed;
+  ASSERT_TRUE(AllocateSurfacePixels(&unkeyed, 2, 1, false));
+  EXPECT_FALSE(CopySurfacePixels(unkeyed, 0, 0, unkeyed, {0, 0, 1, 1}, true));
+}
+
 TEST(Surfaces, MasksDrawOneIndexAndClipAtEveryEdge) {
   const std::vector<uint8_t> mask = {1, 0, 1,  //
                                      0, 1, 0};

@@ -301,6 +301,8 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
       WriteBinaryFile(Dir("over.adpcm"), std::vector<uint8_t>(kBankPhraseBytes + 1, 1), error));
   // 1000 frames at 100 Hz: 1,920,000 samples at 192 kHz, more than a bank holds.
   ASSERT_TRUE(WriteWav(Dir("slow.wav"), 100, std::vector<int16_t>(1000, 5)));
+  // A few frames at a rate no recording has: the resampler once crashed on it.
+  ASSERT_TRUE(WriteWav(Dir("fast.wav"), 385876140, std::vector<int16_t>(24, 5)));
   // A FLAC and an Ogg Vorbis file cut to half: the one declares more frames than it holds, the
   // other cannot tell its length.
   std::vector<int16_t> tone(200000);
@@ -340,6 +342,8 @@ TEST_F(ManifestTest, BuildRefusesWhatTheStoresCannotHold) {
        "1: " + Dir("slow.wav") +
            ": 1000 frames at 100 Hz give 1920000 samples at 192000 Hz; a phrase holds at most "
            "522240"},
+      {"sound fast fast.wav\n",
+       "1: " + Dir("fast.wav") + ": a rate of 385876140 Hz; at most 384000 Hz"},
       {"sound cut cut.flac\n",
        "1: " + Dir("cut.flac") + ": truncated: it holds 98304 of the 200000 frames it declares"},
       {"sound cut cut.ogg\n", "1: " + Dir("cut.ogg") + ": not a sound of a known length and rate"},

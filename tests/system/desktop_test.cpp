@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <set>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include "romset/romset.h"
 #include "support/programs.h"
@@ -77,8 +79,11 @@ TEST_F(DesktopTest, WithoutADisplayTheGameEndsAtOnceWithAMessageAndSavesNothing)
 
 TEST_F(DesktopTest, AnOffScreenDriverRunsTheGameWhenNamedAndASignalEndsIt) {
   GameDirectory directory("offscreen");
-  const pid_t game =
-      Start(directory, {"-k"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"});
+  // The software renderer: an OpenGL one would load Mesa's EGL, which SDL unloads at the end
+  // with allocations the leak check of the sanitizer builds can no longer place.
+  const pid_t game = Start(
+      directory, {"-k"},
+      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software"});
   ASSERT_GT(game, 0);
   Reaper reaper{game};
   std::this_thread::sleep_for(1500ms);
@@ -182,40 +187,131 @@ TEST_F(DesktopTest, ASignalWhileThePlayModeDialogIsOpenEndsTheGameNormally) {
 // ---------------------------------------------------------------------------------------
 // Window sizes, under a window manager.
 
-// Openbox on the test's display while it lives.
+// Openbox on the test's display while it lives, through a connection of its own. It counts as
+// running once it owns the window manager's selection and names that same window as its check
+// window: a check window left by an earlier one that has ended names a window nobody owns the
+// selection with, and a client mapped before the new one redirects the maps is never shown.
 class WindowManager {
  public:
-  explicit WindowManager(Display* display) : display_(display) {
+  WindowManager()
+      : display_(XOpenDisplay(nullptr)),
+        selection_(display_ != nullptr ? XInternAtom(display_, "WM_S0", False) : 0) {
+    if (display_ == nullptr) return;
     pid_ = Spawn({"openbox", "--sm-disable"}, {}, "/dev/null");
-    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         !Running(check) && std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         !Running() && std::chrono::steady_clock::now() < deadline;) {
       std::this_thread::sleep_for(20ms);
     }
   }
   ~WindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    WaitForEnd(pid_, 5s);
+    if (display_ == nullptr) return;
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      WaitForEnd(pid_, 5s);
+    }
+    XCloseDisplay(display_);
   }
-  bool Running() { return Running(XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False)); }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
 
- private:
-  bool Running(Atom check) {
+  bool Running() {
+    if (display_ == nullptr) return false;
+    XSync(display_, False);
+    const Window owner = XGetSelectionOwner(display_, selection_);
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
     const bool found =
-        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &items, &remaining, &data) == Success &&
+        XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &remaining, &data) == Success &&
         items == 1;
+    const bool same = found && owner != 0 && *reinterpret_cast<Window*>(data) == owner;
     if (data != nullptr) XFree(data);
-    return found;
+    return same;
   }
 
+ private:
   Display* display_;
+  Atom selection_;
   pid_t pid_ = -1;
+};
+
+// The tests of window sizes share one window manager, started before the first and ended
+// after the last, so that none meets one that is still starting or going.
+class ManagedDesktopTest : public DesktopTest {
+ protected:
+  static void SetUpTestSuite() { manager = std::make_unique<WindowManager>(); }
+  static void TearDownTestSuite() { manager.reset(); }
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_TRUE(manager != nullptr && manager->Running()) << "openbox did not start";
+  }
+
+  static inline std::unique_ptr<WindowManager> manager;
+};
+
+// The four numbers of a CARDINAL property (_NET_WORKAREA, _NET_FRAME_EXTENTS), if it is set.
+bool ReadFour(Display* display, Window window, const char* name, long four[4]) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success &&
+      items == 4;
+  if (found) std::copy_n(reinterpret_cast<long*>(data), 4, four);
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// The usable area the window manager announces: x, y, width, height.
+bool UsableArea(Display* display, long area[4]) {
+  return ReadFour(display, DefaultRootWindow(display), "_NET_WORKAREA", area);
+}
+
+// Panels along the top and bottom of the screen, as a desktop's task bars: a dock window whose
+// struts the window manager takes off the usable area while it lives. (Openbox takes at most
+// half the screen for one edge.) The window itself is one pixel in the corner, where it never
+// hides the game's window, which is read back through the screen.
+class Panels {
+ public:
+  Panels(Display* display, int top, int bottom) : display_(display) {
+    const int width = DisplayWidth(display_, DefaultScreen(display_));
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then the start and end of each edge's extent
+    long strut[12] = {0, 0, top, bottom, 0, 0, 0, 0, 0, width - 1, 0, width - 1};
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+    WaitForUsableHeight(DisplayHeight(display_, DefaultScreen(display_)) - top - bottom);
+  }
+  ~Panels() {
+    XDestroyWindow(display_, window_);
+    XSync(display_, False);
+    WaitForUsableHeight(DisplayHeight(display_, DefaultScreen(display_)));
+  }
+  Panels(const Panels&) = delete;
+  Panels& operator=(const Panels&) = delete;
+
+  bool WaitForUsableHeight(long height) {
+    long area[4] = {};
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+      if (UsableArea(display_, area) && area[3] == height) return true;
+    }
+    return false;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
 };
 
 struct Size {
@@ -275,21 +371,47 @@ bool WaitForBars(Display* display, Window window) {
   return false;
 }
 
-TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) {
-  WindowManager manager(display);
-  ASSERT_TRUE(manager.Running()) << "openbox did not start";
+// The window and the frame the window manager put around it, in screen pixels.
+struct Placement {
+  long left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Placement FramePlacement(Display* display, Window window) {
+  const Size size = WindowSize(display, window);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  long frame[4] = {};  // left, right, top, bottom
+  ReadFour(display, window, "_NET_FRAME_EXTENTS", frame);
+  return {x - frame[0], y - frame[2], x + size.width + frame[1], y + size.height + frame[3]};
+}
+
+TEST_F(ManagedDesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) {
+  // On the 1600 x 1200 screen, with panels taking rows off the usable area; the fitting window
+  // keeps its frame and title bar inside what the panels leave.
   struct Case {
     const char* value;
-    Size size;      // the window's inside
-    bool windowed;  // else the full screen, with a message for a value not understood
+    int top, bottom;  // the panels' heights, 0 for none
+    Size size;        // the window's inside; 0 x 0: the largest 4:3 size inside the frame
+    bool windowed;    // else the full screen, with a message for a value not understood
   } const cases[] = {
-      {"1", {1280, 960}, true},
-      {"800x600", {800, 600}, true},
-      {"1024X768", {1024, 768}, true},
-      {"big", {1280, 1024}, false},
+      {"1", 0, 0, {1280, 960}, true},   // twice the picture
+      {"1", 300, 0, {640, 480}, true},  // 1600 x 900 usable: once
+      {"1", 400, 400, {0, 0}, true},    // 1600 x 400 usable: no whole multiple fits
+      {"800x600", 0, 0, {800, 600}, true}, {"1024X768", 0, 0, {1024, 768}, true},
+      {"big", 0, 0, {1600, 1200}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(testing::Message() << c.value << ", panels " << c.top << " and " << c.bottom);
+    std::unique_ptr<Panels> panels;
+    if (c.top + c.bottom > 0) panels = std::make_unique<Panels>(display, c.top, c.bottom);
+    long usable[4] = {};
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !(UsableArea(display, usable) && usable[3] == 1200 - c.top - c.bottom) &&
+         std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(usable[3], 1200 - c.top - c.bottom) << "the usable area, the panels' struts taken";
     GameDirectory directory("window");
     const pid_t game = Start(directory, {"-k"}, {std::string("KOVA_WINDOW=") + c.value});
     ASSERT_GT(game, 0);
@@ -298,8 +420,23 @@ TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) 
     ASSERT_NE(window, 0u) << ReadText(directory.File("errors.txt"));
     EXPECT_TRUE(WaitForBars(display, window)) << "the picture with its aspect kept";
     const Size size = WindowSize(display, window);
-    EXPECT_EQ(size.width, c.size.width);
-    EXPECT_EQ(size.height, c.size.height);
+    const Placement placed = FramePlacement(display, window);
+    if (c.size.width > 0) {
+      EXPECT_EQ(size.width, c.size.width);
+      EXPECT_EQ(size.height, c.size.height);
+    } else {
+      const long across =
+          std::min(usable[2] - (placed.right - placed.left - size.width),
+                   (usable[3] - (placed.bottom - placed.top - size.height)) * 4 / 3);
+      EXPECT_EQ(size.width, across);
+      EXPECT_EQ(size.height, across * 3 / 4);
+    }
+    if (std::strcmp(c.value, "1") == 0) {
+      EXPECT_GE(placed.left, usable[0]);
+      EXPECT_GE(placed.top, usable[1]);
+      EXPECT_LE(placed.right, usable[0] + usable[2]);
+      EXPECT_LE(placed.bottom, usable[1] + usable[3]);
+    }
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(display, window, &hints, &supplied));
@@ -319,9 +456,7 @@ TEST_F(DesktopTest, KovaWindowAsksForAWindowThatFitsTheScreenOrHasTheGivenSize) 
   }
 }
 
-TEST_F(DesktopTest, AResizedWindowKeepsThePicturesAspect) {
-  WindowManager manager(display);
-  ASSERT_TRUE(manager.Running()) << "openbox did not start";
+TEST_F(ManagedDesktopTest, AResizedWindowKeepsThePicturesAspect) {
   GameDirectory directory("resize");
   const pid_t game = Start(directory, {"-k"}, {"KOVA_WINDOW=800x600"});
   ASSERT_GT(game, 0);
@@ -348,8 +483,9 @@ TEST_F(DesktopTest, AResizedWindowKeepsThePicturesAspect) {
 // The first second.
 
 // The fade-in takes 32 frames; with frames about 17 ms apart from the start it lasts about
-// half a second, and a look every few milliseconds sees most of its steps. (A run that went
-// through thousands of frames in its first second would show two or three.)
+// half a second, and a look every few milliseconds sees most of its steps. A run that went
+// through thousands of frames in its first second would show two or three, over a few
+// milliseconds; fewer than 100 frames a second make its 31 steps last 310 ms at least.
 TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
   GameDirectory directory("fade-in");
   const pid_t game = Start(directory, {"-k"}, {"KOVA_WINDOW=640x480"});
@@ -357,8 +493,9 @@ TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
   Reaper reaper{game};
   const Window window = WaitForWindowOfClass(display, "ZUX-PC-GAME");
   ASSERT_NE(window, 0u) << ReadText(directory.File("errors.txt"));
-  // The navy title bar of the frame picture: its brightest blue in a small block.
-  std::set<unsigned long> levels;
+  // The navy title bar of the frame picture: its brightest blue in a small block, and when
+  // each level was first seen.
+  std::map<unsigned long, std::chrono::steady_clock::time_point> levels;
   unsigned long last = 0;
   for (auto deadline = std::chrono::steady_clock::now() + 4s;
        std::chrono::steady_clock::now() < deadline;) {
@@ -370,14 +507,20 @@ TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
         blue = std::max(blue, XGetPixel(image, x, y) & 0xFF);
     }
     XDestroyImage(image);
-    levels.insert(blue);
+    levels.emplace(blue, std::chrono::steady_clock::now());
     last = blue;
     std::this_thread::sleep_for(2ms);
   }
   EXPECT_GE(last, 120u) << "faded in to the navy bar";
-  const auto between = std::count_if(
-      levels.begin(), levels.end(), [&](unsigned long level) { return level > 0 && level < last; });
-  EXPECT_GE(between, 16) << "most steps of the fade-in seen";
+  std::vector<std::chrono::steady_clock::time_point> seen;
+  for (const auto& [level, when] : levels) {
+    if (level > 0 && level <= last) seen.push_back(when);
+  }
+  EXPECT_GE(seen.size(), 17u) << "most steps of the fade-in seen";
+  if (!seen.empty()) {
+    const auto [first, full] = std::minmax_element(seen.begin(), seen.end());
+    EXPECT_GE(*full - *first, 310ms) << "fewer than 100 frames a second from the start";
+  }
   kill(game, SIGTERM);
   EXPECT_EQ(WaitForEnd(game, 10s).status, 0);
   reaper.waited = true;

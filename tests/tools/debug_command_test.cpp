@@ -1,7 +1,9 @@
 // kova-tool debug on the demo ROM set, driven by scripted commands: a breakpoint on a symbol
 // of the demo's symbol file, a watchpoint in the battery RAM that a Key In sets off, next
 // over a call, snapshots saved and loaded in the debugger, the same screen as kova-tool run
-// however often the debugger stopped, the end of the run, and bad commands.
+// however often the debugger stopped, every step stopping where the processor goes on (the
+// handler when an interrupt is due), the end of the run, bad commands, and the prompt and
+// line editing on a terminal (through script(1)'s pseudo-terminal).
 #include "tools/session_test_support.h"
 
 namespace {
@@ -62,11 +64,12 @@ TEST(DebugCommandTest, NextRunsOverACallToTheInstructionAfterIt) {
   char examine[32];
   std::snprintf(examine, sizeof examine, "x 0x%04x 2\n", sp);
   result = Debug(first, std::string("break NvramSave\ncontinue\n") + examine + "quit\n");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(result.output, match,
-                                std::regex("\n0x[0-9a-f]{4}  ([0-9a-f]{2}) ([0-9a-f]{2})\n")))
-      << result.output;
-  const int returnAddress = std::stoi(match[2].str() + match[1].str(), nullptr, 16);
+  char stackLine[16];
+  std::snprintf(stackLine, sizeof stackLine, "0x%04x  ", sp);
+  const std::vector<std::string> stack = LinesStarting(result.output, stackLine);
+  ASSERT_EQ(stack.size(), 1u) << result.output;
+  ASSERT_EQ(stack[0].size(), 13u) << stack[0];  // "0xffe6  4f 04"
+  const int returnAddress = std::stoi(stack[0].substr(11, 2) + stack[0].substr(8, 2), nullptr, 16);
   const int site = returnAddress - 3;
 
   const demo::DemoRun run("debug-next");
@@ -253,6 +256,86 @@ TEST(DebugCommandTest, HelpListsEveryCommand) {
   }
   // No prompt when the commands do not come from a terminal.
   EXPECT_EQ(result.output.find("(kova)"), std::string::npos);
+}
+
+TEST(DebugCommandTest, OnATerminalItPromptsAndEditsTheLines) {
+  const demo::DemoRun run("debug-terminal");
+  // Typed keys: two backspaces mend each of the first two lines; the up arrow recalls "regs".
+  const std::filesystem::path typed = run.Directory() / "typed.txt";
+  std::ofstream(typed) << "stpe\x7f\x7f"
+                          "ep\nrexx\x7f\x7f"
+                          "gs\n\x1b[A\nquit\n";
+  const std::string debug =
+      session_test::Tool() + " debug --romset " + run.Directory().string() + " -k";
+  const ProgramResult result =
+      RunProgram("timeout -s KILL 120 script -qec '" + debug + "' /dev/null < " + typed.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.output.find("error:"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("(kova) "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("stopped: step at 0x0001"), std::string::npos) << result.output;
+  size_t registers = 0;
+  for (size_t at = 0; (at = result.output.find("\naf=", at)) != std::string::npos; ++at)
+    ++registers;
+  EXPECT_EQ(registers, 2u) << result.output;
+}
+
+TEST(DebugCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns) {
+  const demo::DemoRun run("debug-arguments");
+  const std::filesystem::path keys = run.Directory() / "bad-keys.txt";
+  std::ofstream(keys) << "5 down NOKEY\n";
+  const std::string romset = " --romset " + run.Directory().string();
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"-k", "--romset is required"},
+      {"--romset /nonexistent", "/nonexistent: not a directory"},
+      {romset + " --symbols /nonexistent.noi", "/nonexistent.noi: cannot be read"},
+      {romset + " --keys " + keys.string(), keys.string() + ":1: "},
+      {romset + " --keys", "--keys: 1 required FILE missing"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result =
+        RunProgram(session_test::Tool() + " debug " + c.arguments + " < /dev/null 2>&1");
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_EQ(result.output.rfind("kova-tool debug: " + c.message, 0), 0u)
+        << c.arguments << ": " << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.Directory() / "KOVA.DAT"));
+}
+
+TEST(DebugCommandTest, EachStepStopsAtTheInstructionThatRunsNextInterruptsIncluded) {
+  const demo::DemoRun run("debug-steps");
+  // A frame's worth of single steps, traced: 17 turns of 1,279 steps take every interrupt.
+  constexpr int kSteps = 17 * 1279 + 100;
+  const std::string trace = (run.Directory() / "steps.txt").string();
+  std::string commands = "frame 2\ntrace " + trace + "\n";
+  for (int k = 0; k < kSteps; ++k)
+    commands += "step\n";
+  commands += "trace off\nquit\n";
+  const ProgramResult result = Debug(run, commands);
+  ASSERT_EQ(result.status, 0) << result.output.substr(0, 2000);
+  std::vector<std::string> shown;  // the place of every stop from the frame's on
+  for (const std::string& line : LinesStarting(result.output, "stopped: ")) {
+    const size_t at = line.find(" at ");
+    shown.push_back(line.substr(at + 4, line.find_first_of(" :", at + 4) - at - 4));
+  }
+  ASSERT_EQ(shown.size(), kSteps + 2u);  // the start, the frame and every step
+  std::vector<std::string> executed;
+  int interrupts = 0;
+  std::ifstream file(trace);
+  for (std::string line; std::getline(file, line);) {
+    if (line.find(" interrupt ") == 8) {
+      ++interrupts;
+      continue;
+    }
+    const size_t place = line.find_first_not_of(' ', 9);
+    executed.push_back(line.substr(place, line.find(' ', place) - place));
+  }
+  ASSERT_EQ(executed.size(), static_cast<size_t>(kSteps));
+  EXPECT_GE(interrupts, 5);
+  for (int k = 0; k < kSteps; ++k)
+    ASSERT_EQ(shown[k + 1], executed[k]) << "stop " << k + 1;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ inline std::string DemoSymbols() {
 }
 
 // kova-tool debug with `commands` on its standard input; output and errors together. A
-// session that never comes to its end is killed after two minutes (status -1).
+// session that never comes to its end is killed after two minutes.
 inline ProgramResult Debug(const demo::DemoRun& run, const std::string& commands,
                            const std::string& keys = "") {
   const std::filesystem::path script = run.Directory() / "commands.txt";
@@ -74,12 +73,15 @@ inline uint32_t DemoSymbol(const std::string& name) {
   return 0;
 }
 
-// A register's value in the output of `regs`: "pc=0f35" gives 0x0f35.
+// A register's value in the output of `regs`: "pc=0f35" gives 0x0f35; -1 if it is not there.
 inline int Register(const std::string& regsLine, const std::string& name) {
-  const std::regex pattern("(^| )" + name + "=([0-9a-f]+)");
-  std::smatch match;
-  if (!std::regex_search(regsLine, match, pattern)) return -1;
-  return std::stoi(match[2].str(), nullptr, 16);
+  const std::string line = " " + regsLine;
+  const size_t at = line.find(" " + name + "=");
+  if (at == std::string::npos) return -1;
+  const size_t start = at + name.size() + 2;
+  const size_t end = line.find_first_not_of("0123456789abcdef", start);
+  if (end == start) return -1;
+  return std::stoi(line.substr(start, end - start), nullptr, 16);
 }
 
 }  // namespace session_test

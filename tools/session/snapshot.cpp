@@ -193,6 +193,7 @@ class Reader {
 
  private:
   void Take(uint8_t* out, size_t size) {
+    if (size == 0) return;  // an empty vector's data may be null
     if (!Check(size <= left_, "it ends inside its data")) {
       std::memset(out, 0, size);
       return;

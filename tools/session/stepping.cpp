@@ -66,6 +66,10 @@ struct SessionBus {
   }
 };
 
+bool InterruptDue() {
+  return IrqPending && Cpu.iff1;
+}
+
 bool BreakpointAt(uint16_t address, int* number) {
   const int bank = CurrentBank();
   for (const Breakpoint& point : Session.breakpoints) {
@@ -77,8 +81,8 @@ bool BreakpointAt(uint16_t address, int* number) {
   return false;
 }
 
-// The reason to stop here, if there is one; after an acceptance only a watched access of the
-// acceptance or a breakpoint at the handler.
+// The reason to stop here, if there is one. A stop shows where the processor goes on: when
+// an interrupt is due, that is the handler, so the stop waits for the acceptance.
 bool StopDue(bool afterAcceptance, StopReport* report) {
   *report = {};
   if (Session.startPending) {
@@ -86,18 +90,17 @@ bool StopDue(bool afterAcceptance, StopReport* report) {
     report->kind = StopKind::Start;
     return true;
   }
+  if (!afterAcceptance && InterruptDue()) return false;
   if (Session.watchHit) {
     Session.watchHit = false;
     *report = Session.watchReport;
     return true;
   }
-  if (!afterAcceptance && Session.stepDone) {
-    Session.stepDone = false;
+  if (Session.stepDone) {
     report->kind = StopKind::Step;
     return true;
   }
-  if (!afterAcceptance && Session.frameReached) {
-    Session.frameReached = false;
+  if (Session.frameReached) {
     report->kind = StopKind::Frame;
     return true;
   }
@@ -134,6 +137,9 @@ bool AtPlaceBetweenSteps(bool afterAcceptance) {
   if (!Session.stopHandler) return false;
   StopReport report;
   if (!StopDue(afterAcceptance, &report)) return false;
+  // Whatever stopped the machine, the step or frame it was running to is over with it.
+  Session.stepDone = false;
+  Session.frameReached = false;
   report.frame = Session.framesPresented;
   Session.loadedHere = false;
   Session.stopHandler(report);
@@ -171,7 +177,8 @@ void ExecuteStep() {
     Session.stepDone = true;
     Session.mode = ResumeMode::Continue;
   } else if (Session.mode == ResumeMode::Next && Cpu.pc == Session.nextAddress &&
-             static_cast<int16_t>(Cpu.sp - Session.nextStack) >= 0) {
+             static_cast<int16_t>(Cpu.sp - Session.nextStack) >= 0 && !InterruptDue()) {
+    // Back after the call; an interrupt due here is run over as well.
     Session.stepDone = true;
     Session.mode = ResumeMode::Continue;
   }
@@ -189,7 +196,7 @@ void SessionBatch(uint32_t steps) {
       Session.stepsLeft = 0;
       break;
     }
-    if (IrqPending && Cpu.iff1) {
+    if (InterruptDue()) {
       TakeInterrupt();
       if (AtPlaceBetweenSteps(true)) continue;
       if (Session.quitting) break;

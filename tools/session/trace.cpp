@@ -4,7 +4,8 @@
 //
 //       12 0x0123     3a 40 e0     ld a,(0xe040)         af=0144 bc=0000 de=0000 ...
 //       12 interrupt 0x46, im 2, to 0x0200
-#include <cinttypes>
+#include <cstdio>
+#include <string>
 
 #include "cpu/cpu.h"
 #include "kit/disassembler.h"
@@ -16,28 +17,109 @@ uint64_t TraceFrame() {
   return Session.framesPresented + 1;
 }
 
+// A trace line built by hand: printf's parsing of its format would be most of a trace's cost.
+class Line {
+ public:
+  void Decimal(uint64_t value, int width) {
+    char digits[20];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0 && count < 20);
+    Pad(width - count);
+    while (count > 0)
+      Put(digits[--count]);
+  }
+  void Hex(uint32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+      Put(kHexDigits[(value >> shift) & 0xF]);
+  }
+  void Text(const char* text) {
+    while (*text != '\0')
+      Put(*text++);
+  }
+  // The text, then blanks up to `width` characters.
+  void Column(const std::string& text, int width) {
+    Text(text.c_str());
+    Pad(width - static_cast<int>(text.size()));
+  }
+  // "0x0123", or "3:0x9000" in the window with the bank mapped there; then blanks up to
+  // `width` characters.
+  void Place(uint16_t address, int bank, int width) {
+    const size_t start = size_;
+    if (address >= 0x8000 && address < 0xE000 && bank >= 0) {
+      Decimal(static_cast<uint64_t>(bank), 1);
+      Put(':');
+    }
+    Text("0x");
+    Hex(address, 4);
+    Pad(width - static_cast<int>(size_ - start));
+  }
+  void Register(const char* name, uint16_t value) {
+    Text(name);
+    Hex(value, 4);
+  }
+  void Write(std::FILE* file) {
+    Put('\n');
+    std::fwrite(bytes_, 1, size_, file);
+  }
+
+ private:
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  void Put(char c) {
+    if (size_ < sizeof bytes_) bytes_[size_++] = c;
+  }
+  void Pad(int count) {
+    for (; count > 0; --count)
+      Put(' ');
+  }
+  char bytes_[256];
+  size_t size_ = 0;
+};
+
 }  // namespace
 
 void TraceInterrupt(uint8_t vector, uint8_t mode, uint16_t target) {
-  std::fprintf(Session.trace, "%8" PRIu64 " interrupt 0x%02x, im %u, to %s\n", TraceFrame(), vector,
-               mode, PlaceText(target, CurrentBank()).c_str());
+  Line line;
+  line.Decimal(TraceFrame(), 8);
+  line.Text(" interrupt 0x");
+  line.Hex(vector, 2);
+  line.Text(", im ");
+  line.Decimal(mode, 1);
+  line.Text(", to ");
+  line.Place(target, CurrentBank(), 0);
+  line.Write(Session.trace);
 }
 
 void TraceInstruction(uint16_t address, int bank, const std::array<uint8_t, 4>& bytes) {
   const int symbolBank = address >= 0x8000 && address < 0xE000 ? bank : -1;
   const DisassembledInstruction instruction =
       DisassembleInstruction(bytes, address, &SessionSymbols(), symbolBank);
-  char hex[16] = "";
-  for (int i = 0, at = 0; i < instruction.length; ++i) {
-    at += std::snprintf(hex + at, sizeof hex - at, i > 0 ? " %02x" : "%02x", bytes[i]);
+  Line line;
+  line.Decimal(TraceFrame(), 8);
+  line.Text(" ");
+  line.Place(address, bank, 9);
+  line.Text("  ");
+  for (int i = 0; i < 4; ++i) {
+    if (i < instruction.length) {
+      line.Text(i > 0 ? " " : "");
+      line.Hex(bytes[i], 2);
+    } else {
+      line.Text("   ");
+    }
   }
+  line.Text("  ");
+  line.Column(instruction.text, 22);
   const CpuState& s = Cpu;
-  std::fprintf(Session.trace,
-               "%8" PRIu64
-               " %-9s  %-11s  %-22s af=%04x bc=%04x de=%04x hl=%04x ix=%04x "
-               "iy=%04x sp=%04x\n",
-               TraceFrame(), PlaceText(address, bank).c_str(), hex, instruction.text.c_str(),
-               s.AF(), s.BC(), s.DE(), s.HL(), s.ix, s.iy, s.sp);
+  line.Register(" af=", s.AF());
+  line.Register(" bc=", s.BC());
+  line.Register(" de=", s.DE());
+  line.Register(" hl=", s.HL());
+  line.Register(" ix=", s.ix);
+  line.Register(" iy=", s.iy);
+  line.Register(" sp=", s.sp);
+  line.Write(Session.trace);
 }
 
 void UpdateTracing() {

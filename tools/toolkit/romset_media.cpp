@@ -158,8 +158,7 @@ uint64_t ResampledLength(uint64_t frames, uint32_t fromRate, uint32_t toRate) {
 bool Resample(const std::vector<float>& input, uint32_t fromRate, uint32_t toRate,
               std::vector<int16_t>& output) {
   output.assign(ResampledLength(input.size(), fromRate, toRate), 0);
-  // libsoxr reads through a null output buffer when there is no room for one sample.
-  if (output.empty()) return true;
+  if (output.empty()) return true;  // nothing to resample into
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   size_t done = 0;
@@ -211,6 +210,14 @@ bool ReadSoundFile(const std::string& path, uint32_t rate, std::vector<int16_t>&
     sf_close(sound);
     error = path + ": too long: " + std::to_string(info.frames) + " frames, at most " +
             std::to_string(kMostFrames);
+    return false;
+  }
+  // No recording is made faster than this; the resampler is not asked to bridge more.
+  constexpr int kHighestRate = 384000;
+  if (info.samplerate > kHighestRate) {
+    sf_close(sound);
+    error = path + ": a rate of " + std::to_string(info.samplerate) + " Hz; at most " +
+            std::to_string(kHighestRate) + " Hz";
     return false;
   }
   if (SoundFileTruncated(sound, error)) {

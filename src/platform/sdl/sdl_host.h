@@ -92,6 +92,15 @@ bool IsLiveWindow(WindowHandle window);  // locks PostedMessages.mutex
 void SetX11WindowClass(SDL_Window* window, const std::string& className);
 // Asks the window manager to keep the window's width to height at this ratio when resized.
 void SetX11WindowAspect(SDL_Window* window, int width, int height);
+// The frame a window manager puts around a window not yet shown, as it announces it; none
+// without a window manager, or off X11.
+struct WindowFrame {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+WindowFrame X11WindowFrame(SDL_Window* window);
 
 // Dialogs (dialogs.cpp).
 void PaintDialog(WindowHandle dialog);

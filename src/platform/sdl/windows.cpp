@@ -76,14 +76,16 @@ bool ReadDimension(const char** text, int* value) {
   return *text != start && *value >= 1;
 }
 
-// The main window's size and flags as KOVA_WINDOW asks; the full screen by default.
-uint32_t ChooseMainWindowSize(int* x, int* y, int* width, int* height) {
+// The main window's size and flags as KOVA_WINDOW asks; the full screen by default. A window
+// that is to fit the usable area is sized by FitIntoUsableArea once its frame is known.
+uint32_t ChooseMainWindowSize(int* x, int* y, int* width, int* height, bool* fit) {
   const char* value = std::getenv("KOVA_WINDOW");
   const WindowRequest request = ParseWindowRequest(value);
   if (!request.understood) {
     std::fprintf(stderr, "kova: KOVA_WINDOW=%s is neither 1 nor WIDTHxHEIGHT; full screen\n",
                  value);
   }
+  *fit = false;
   if (!request.windowed) {
     *width = *width > 0 ? *width : kPictureWidth;
     *height = *height > 0 ? *height : kPictureHeight;
@@ -91,14 +93,29 @@ uint32_t ChooseMainWindowSize(int* x, int* y, int* width, int* height) {
   }
   *x = SDL_WINDOWPOS_CENTERED;
   *y = SDL_WINDOWPOS_CENTERED;
-  *width = request.width;
-  *height = request.height;
-  SDL_Rect usable{};
-  if (request.width == 0) {
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    FitWindowSize(usable.w, usable.h, width, height);
-  }
+  *fit = request.width == 0;
+  *width = *fit ? kPictureWidth : request.width;
+  *height = *fit ? kPictureHeight : request.height;
   return SDL_WINDOW_RESIZABLE;
+}
+
+// KOVA_WINDOW=1: the window's size from the usable area of its display less the frame the
+// window manager puts around it, so that the whole window with its title bar fits; centred
+// there once shown.
+void FitIntoUsableArea(PlatformWindow& window) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window.sdlWindow));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+  const WindowFrame frame = X11WindowFrame(window.sdlWindow);
+  const int inside = usable.w - frame.left - frame.right;
+  const int insideHeight = usable.h - frame.top - frame.bottom;
+  int width = 0;
+  int height = 0;
+  FitWindowSize(inside, insideHeight, &width, &height);
+  SDL_SetWindowSize(window.sdlWindow, width, height);
+  window.positionSet = true;
+  window.x = usable.x + frame.left + (inside - width) / 2;
+  window.y = usable.y + frame.top + (insideHeight - height) / 2;
 }
 
 // With the display's refresh where the driver offers it, else without.
@@ -442,7 +459,8 @@ WindowHandle CreateMainWindow(const std::string& className, const std::string& t
   }
   // The game window covers the desktop unless KOVA_WINDOW asks for a window; the requested
   // rectangle only matters in that the system asks for the whole screen.
-  const uint32_t flags = SDL_WINDOW_HIDDEN | ChooseMainWindowSize(&x, &y, &width, &height);
+  bool fit = false;
+  const uint32_t flags = SDL_WINDOW_HIDDEN | ChooseMainWindowSize(&x, &y, &width, &height, &fit);
   SDL_Window* sdlWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
   if (sdlWindow == nullptr) {
     std::fprintf(stderr, "kova: cannot create the window: %s\n", SDL_GetError());
@@ -466,6 +484,7 @@ WindowHandle CreateMainWindow(const std::string& className, const std::string& t
   window->title = title;
   window->procedure = windowClass->procedure;
   window->renderer = renderer;
+  if (fit) FitIntoUsableArea(*window);
   Windows.mainWindow = AddWindow(std::move(window));
   return Windows.mainWindow;
 }
@@ -474,7 +493,11 @@ void ShowWindow(WindowHandle window) {
   if (!IsLiveWindow(window)) return;
   SDL_ShowWindow(window->sdlWindow);
   // SDL forgets a position given while the window was hidden.
-  if (window->positionSet) SDL_SetWindowPosition(window->sdlWindow, window->x, window->y);
+  // SDL places the window's frame from the borders it has heard of, which come with the events.
+  if (window->positionSet) {
+    SDL_PumpEvents();
+    SDL_SetWindowPosition(window->sdlWindow, window->x, window->y);
+  }
   SDL_RaiseWindow(window->sdlWindow);
   SDL_SetWindowInputFocus(window->sdlWindow);
   if (window->isDialog) {

@@ -1,17 +1,21 @@
-// The X11 side of the desktop: the main window's WM_CLASS and aspect hint, and the list of
-// top-level windows (EnumWindows with GetClassName and GetWindowText).
+// The X11 side of the desktop: the main window's WM_CLASS, aspect hint and frame, and the list
+// of top-level windows (EnumWindows with GetClassName and GetWindowText).
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/sdl/sdl_host.h"
 
 namespace {
 
 constexpr int kClientSearchDepth = 3;  // window-manager frames nest the client a level or two
+// How long a window manager may take to announce the frame it will put around a window.
+constexpr auto kFrameExtentsWait = std::chrono::milliseconds(500);
 
 int IgnoreXError(Display*, XErrorEvent*) {
   return 0;
@@ -84,7 +88,74 @@ std::string ReadTitle(Display* display, Window window, Atom netWmName, Atom utf8
   return title;
 }
 
+// The window's _NET_FRAME_EXTENTS (left, right, top, bottom), when the window manager has set
+// them.
+bool ReadFrameExtents(Display* display, Window window, Atom extents, WindowFrame* frame) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type,
+                                        &format, &items, &remaining, &data) == Success &&
+                     type == XA_CARDINAL && format == 32 && items == 4;
+  if (found) {
+    const long* sides = reinterpret_cast<const long*>(data);
+    *frame = WindowFrame{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+                         static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// The window manager's _NET_SUPPORTED list holds the atom.
+bool ManagerSupports(Display* display, Atom atom) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  bool supported = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display),
+                         XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM,
+                         &type, &format, &items, &remaining, &data) == Success &&
+      type == XA_ATOM && format == 32) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items && !supported; ++i)
+      supported = atoms[i] == atom;
+  }
+  if (data != nullptr) XFree(data);
+  return supported;
+}
+
 }  // namespace
+
+WindowFrame X11WindowFrame(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  Display* display = info.info.x11.display;
+  const Window xwindow = info.info.x11.window;
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  WindowFrame frame;
+  if (ReadFrameExtents(display, xwindow, extents, &frame)) return frame;
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  if (!ManagerSupports(display, request)) return {};
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xwindow;
+  event.xclient.message_type = request;
+  event.xclient.format = 32;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+  for (auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
+       std::chrono::steady_clock::now() < deadline;) {
+    if (ReadFrameExtents(display, xwindow, extents, &frame)) return frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return {};
+}
 
 void SetX11WindowClass(SDL_Window* window, const std::string& className) {
   SDL_SysWMinfo info;

@@ -1,5 +1,6 @@
 // The shared 8-bit surfaces: whole rows move with memcpy, stretched rows step through the
-// source with an integer remainder, keyed copies and masks select per byte without branches.
+// source with an integer remainder, keyed copies take eight bytes at a time and masks select
+// per byte, without branches.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -48,6 +49,26 @@ SourceRows ViewSource(const SurfacePixels& source, const Rect& rect,
                 width);
   }
   return {scratch.data(), width, 0, 0};
+}
+
+// A colour-keyed row, eight pixels at a time: bit 7 of each byte of `drawn` says that pixel
+// is not colour 0, widened to a byte mask that picks the source byte over the destination's.
+void CopyRowKeyed(uint8_t* into, const uint8_t* in, size_t count) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  size_t column = 0;
+  for (; column + 8 <= count; column += 8) {
+    uint64_t pixels;
+    uint64_t old;
+    std::memcpy(&pixels, in + column, 8);
+    std::memcpy(&old, into + column, 8);
+    const uint64_t drawn = ((((pixels & kLow7) + kLow7) | pixels) >> 7 & kOnes) * 0xFF;
+    const uint64_t merged = (old & ~drawn) | (pixels & drawn);
+    std::memcpy(into + column, &merged, 8);
+  }
+  for (; column < count; ++column) {
+    into[column] = in[column] != 0 ? in[column] : into[column];
+  }
 }
 
 uint8_t* DestinationRow(SurfacePixels& surface, int64_t row) {
@@ -157,12 +178,10 @@ bool CopySurfacePixels(SurfacePixels& destination, int x, int y, const SurfacePi
   for (int row = firstRow; row < lastRow; ++row) {
     const uint8_t* in = from.Row(row) + firstColumn;
     uint8_t* into = DestinationRow(destination, y + row) + x + firstColumn;
-    if (!colourKey) {
+    if (colourKey) {
+      CopyRowKeyed(into, in, count);
+    } else {
       std::memcpy(into, in, count);
-      continue;
-    }
-    for (size_t column = 0; column < count; ++column) {
-      into[column] = in[column] != 0 ? in[column] : into[column];
     }
   }
   return true;
