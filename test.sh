@@ -37,14 +37,15 @@ run ctest --test-dir build/tsan -L threads -j "$(kova_jobs)" --output-on-failure
 
 # Each libFuzzer target for 30 seconds from its seed corpus, as many side by side as there
 # are cores (at most 8, for memory); an input running 10 seconds is a hang; a target's output
-# is shown when it fails.
+# is shown when it fails, and the input it failed on is kept as build/fuzz/NAME-crash-... .
 fuzz_one() {
   local fuzzer=$1 name corpus
   name=$(basename "$fuzzer")
   corpus="build/fuzz/corpus/$name"
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
-  if "$fuzzer" -max_total_time=30 -timeout=10 -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1; then
+  if "$fuzzer" -max_total_time=30 -timeout=10 -print_final_stats=0 \
+    -artifact_prefix="build/fuzz/$name-" "$corpus" >"build/fuzz/$name.log" 2>&1; then
     echo "==> $name: 30 seconds, nothing found"
   else
     cat "build/fuzz/$name.log"

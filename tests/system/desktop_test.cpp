@@ -488,7 +488,11 @@ TEST_F(ManagedDesktopTest, AResizedWindowKeepsThePicturesAspect) {
 // milliseconds; fewer than 100 frames a second make its 31 steps last 310 ms at least.
 TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
   GameDirectory directory("fade-in");
-  const pid_t game = Start(directory, {"-k"}, {"KOVA_WINDOW=640x480"});
+  // No leak check at the end of this run, which ends as the signal tests' runs do and is
+  // checked there: with Mesa's threads busy drawing, the sanitizer's end-of-run scan has been
+  // seen to crash in its own thread-stopping code ("Tracer caught signal 11") and exit 1.
+  const pid_t game =
+      Start(directory, {"-k"}, {"KOVA_WINDOW=640x480", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_GT(game, 0);
   Reaper reaper{game};
   const Window window = WaitForWindowOfClass(display, "ZUX-PC-GAME");
