@@ -106,21 +106,39 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Bytes.
 
-constexpr std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> table{};
+// CRC-32 (reflected, polynomial 0xEDB88320) eight bytes at a time: table k gives a byte's
+// effect with k bytes after it.
+constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<uint32_t, 256>, 8> tables{};
   for (uint32_t n = 0; n < 256; ++n) {
     uint32_t c = n;
     for (int k = 0; k < 8; ++k)
       c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (size_t k = 1; k < tables.size(); ++k) {
+    for (uint32_t n = 0; n < 256; ++n)
+      tables[k][n] = tables[0][tables[k - 1][n] & 0xFF] ^ (tables[k - 1][n] >> 8);
+  }
+  return tables;
 }();
 
+uint32_t LoadLittleEndian32(const uint8_t* in) {
+  return in[0] | in[1] << 8 | in[2] << 16 | uint32_t{in[3]} << 24;
+}
+
 uint32_t Crc32(const uint8_t* data, size_t size) {
+  const auto& t = kCrcTables;
   uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i)
-    crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  for (; size >= 8; data += 8, size -= 8) {
+    const uint32_t low = LoadLittleEndian32(data) ^ crc;
+    const uint32_t high = LoadLittleEndian32(data + 4);
+    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^
+          t[0][high >> 24];
+  }
+  for (; size > 0; ++data, --size)
+    crc = t[0][(crc ^ *data) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
