@@ -522,7 +522,7 @@ TEST_F(DesktopTest, TheFadeInIsSeenStepByStep) {
     EXPECT_GE(*full - *first, 310ms) << "fewer than 100 frames a second from the start";
   }
   kill(game, SIGTERM);
-  EXPECT_EQ(WaitForEnd(game, 10s).status, 0);
+  EXPECT_EQ(WaitForEnd(game, 10s).status, 0) << ReadText(directory.File("errors.txt"));
   reaper.waited = true;
 }
 
