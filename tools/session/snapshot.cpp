@@ -106,42 +106,6 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Bytes.
 
-// CRC-32 (reflected, polynomial 0xEDB88320) eight bytes at a time: table k gives a byte's
-// effect with k bytes after it.
-constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
-  std::array<std::array<uint32_t, 256>, 8> tables{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k)
-      c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    tables[0][n] = c;
-  }
-  for (size_t k = 1; k < tables.size(); ++k) {
-    for (uint32_t n = 0; n < 256; ++n)
-      tables[k][n] = tables[0][tables[k - 1][n] & 0xFF] ^ (tables[k - 1][n] >> 8);
-  }
-  return tables;
-}();
-
-uint32_t LoadLittleEndian32(const uint8_t* in) {
-  return in[0] | in[1] << 8 | in[2] << 16 | uint32_t{in[3]} << 24;
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  const auto& t = kCrcTables;
-  uint32_t crc = 0xFFFFFFFFu;
-  for (; size >= 8; data += 8, size -= 8) {
-    const uint32_t low = LoadLittleEndian32(data) ^ crc;
-    const uint32_t high = LoadLittleEndian32(data + 4);
-    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^
-          t[0][high >> 24];
-  }
-  for (; size > 0; ++data, --size)
-    crc = t[0][(crc ^ *data) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
 void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
     out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -584,14 +548,22 @@ uint64_t RomSetHash(const std::string& directory) {
   return hash;
 }
 
+// The image that checks parse into, made once: checking file after file allocates no new
+// multi-megabyte image each time. The reader writes every field it reaches, so what an
+// earlier check left in it does not matter.
+namespace {
+SnapshotImage& CheckImage() {
+  static SnapshotImage* const image = new SnapshotImage;
+  return *image;
+}
+}  // namespace
+
 bool CheckSnapshot(const uint8_t* data, size_t size, uint64_t romsetHash, std::string* error) {
-  auto image = std::make_unique<SnapshotImage>();
-  return ParseFile(data, size, romsetHash, image.get(), error);
+  return ParseFile(data, size, romsetHash, &CheckImage(), error);
 }
 
 bool CheckSnapshotBody(const uint8_t* data, size_t size, std::string* error) {
-  auto image = std::make_unique<SnapshotImage>();
-  return ParseBody(data, size, image.get(), error);
+  return ParseBody(data, size, &CheckImage(), error);
 }
 
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error) {
