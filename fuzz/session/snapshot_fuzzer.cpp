@@ -2,6 +2,7 @@
 // The first byte chooses the file: even, the rest of the input as it is; odd, a valid
 // snapshot with the rest of the input as byte edits (three bytes of offset, one of value)
 // and a matching checksum, so that every field's check is reached.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -28,11 +29,14 @@ constexpr std::array<uint32_t, 256> kCrcTable = [] {
   return table;
 }();
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i)
-    crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
+// The product of two polynomials modulo the CRC's, both reflected (bit 31 is x^0).
+uint32_t MultiplyModulo(uint32_t a, uint32_t b) {
+  uint32_t product = 0;
+  for (uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
+    if ((a & bit) != 0) product ^= b;
+    b = (b & 1) != 0 ? 0xEDB88320u ^ (b >> 1) : b >> 1;
+  }
+  return product;
 }
 
 // A snapshot of the machine as it is before a start-up, between two steps of a turn.
@@ -55,6 +59,22 @@ const std::vector<uint8_t>& ValidFile() {
   return file;
 }
 
+// What a byte that changes by one bit pattern at offset k of a body of n bytes adds to the
+// body's CRC-32 (which is linear in the bytes): the pattern's table entry carried through
+// n - 1 - k zero bytes, that is multiplied by x^(8 (n - 1 - k)). Entry k holds that power.
+const std::vector<uint32_t>& ZeroRunPowers() {
+  static const std::vector<uint32_t> powers = [] {
+    std::vector<uint32_t> table(ValidFile().size() - kHeaderSize);
+    uint32_t power = 1u << 31;  // x^0
+    for (size_t k = table.size(); k-- > 0;) {
+      table[k] = power;
+      power = kCrcTable[power & 0xFF] ^ (power >> 8);  // times x^8
+    }
+    return table;
+  }();
+  return powers;
+}
+
 bool KnownRefusal(const std::string& error) {
   for (const char* start : {"not a kova machine snapshot", "truncated (", "corrupt (",
                             "a snapshot of version ", "made with another ROM set"}) {
@@ -63,26 +83,52 @@ bool KnownRefusal(const std::string& error) {
   return false;
 }
 
+// The valid snapshot with an input's edits, its checksum kept matching without walking the
+// body; the edits are undone after each input.
+std::vector<uint8_t>& EditedFile() {
+  static std::vector<uint8_t> file = ValidFile();
+  return file;
+}
+
+void ApplyEdits(const uint8_t* data, size_t size, std::vector<uint8_t>& file) {
+  const std::vector<uint32_t>& powers = ZeroRunPowers();
+  const size_t body = powers.size();
+  uint32_t crc = static_cast<uint32_t>(file[kChecksumAt] | file[kChecksumAt + 1] << 8 |
+                                       file[kChecksumAt + 2] << 16 | file[kChecksumAt + 3] << 24);
+  for (size_t at = 0; at + 4 <= size; at += 4) {
+    const size_t offset = (data[at] | data[at + 1] << 8 | data[at + 2] << 16) % body;
+    uint8_t& byte = file[kHeaderSize + offset];
+    crc ^= MultiplyModulo(powers[offset], kCrcTable[byte ^ data[at + 3]]);
+    byte = data[at + 3];
+  }
+  for (int i = 0; i < 4; ++i)
+    file[kChecksumAt + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+void UndoEdits(const uint8_t* data, size_t size, std::vector<uint8_t>& file) {
+  const std::vector<uint8_t>& valid = ValidFile();
+  const size_t body = valid.size() - kHeaderSize;
+  for (size_t at = 0; at + 4 <= size; at += 4) {
+    const size_t offset = kHeaderSize + (data[at] | data[at + 1] << 8 | data[at + 2] << 16) % body;
+    file[offset] = valid[offset];
+  }
+  std::copy_n(valid.begin() + kChecksumAt, 4, file.begin() + kChecksumAt);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::vector<uint8_t> file;
-  if ((data[0] & 1) == 0) {
-    file.assign(data + 1, data + size);
-  } else {
-    file = ValidFile();
-    const size_t body = file.size() - kHeaderSize;
-    for (size_t at = 1; at + 4 <= size; at += 4) {
-      const size_t offset = (data[at] | data[at + 1] << 8 | data[at + 2] << 16) % body;
-      file[kHeaderSize + offset] = data[at + 3];
-    }
-    const uint32_t crc = Crc32(file.data() + kHeaderSize, body);
-    for (int i = 0; i < 4; ++i)
-      file[kChecksumAt + i] = static_cast<uint8_t>(crc >> (8 * i));
-  }
   std::string error;
-  const bool accepted = CheckSnapshot(file.data(), file.size(), kRomSetHash, &error);
+  bool accepted = false;
+  if ((data[0] & 1) == 0) {
+    accepted = CheckSnapshot(data + 1, size - 1, kRomSetHash, &error);
+  } else {
+    std::vector<uint8_t>& file = EditedFile();
+    ApplyEdits(data + 1, size - 1, file);
+    accepted = CheckSnapshot(file.data(), file.size(), kRomSetHash, &error);
+    UndoEdits(data + 1, size - 1, file);
+  }
   Check(accepted ? error.empty() : KnownRefusal(error));
   return 0;
 }

@@ -164,7 +164,8 @@ bool LoadSnapshotFile(const std::string& path, std::string* error);
 // The identity of a ROM set: a 64-bit hash of its three data files in the directory.
 uint64_t RomSetHash(const std::string& directory);
 // Parses and checks a snapshot file's bytes for the ROM set of that hash without using it;
-// false with `error` saying why it is refused.
+// false with `error` saying why it is refused. Checks share one parsed image: not for two
+// threads at once.
 bool CheckSnapshot(const uint8_t* data, size_t size, uint64_t romsetHash, std::string* error);
 // The same for the body alone, the part after the header that the checksum covers.
 bool CheckSnapshotBody(const uint8_t* data, size_t size, std::string* error);

@@ -106,24 +106,6 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Bytes.
 
-constexpr std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k)
-      c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}();
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i)
-    crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
 void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
     out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -566,14 +548,22 @@ uint64_t RomSetHash(const std::string& directory) {
   return hash;
 }
 
+// The image that checks parse into, made once: checking file after file allocates no new
+// multi-megabyte image each time. The reader writes every field it reaches, so what an
+// earlier check left in it does not matter.
+namespace {
+SnapshotImage& CheckImage() {
+  static SnapshotImage* const image = new SnapshotImage;
+  return *image;
+}
+}  // namespace
+
 bool CheckSnapshot(const uint8_t* data, size_t size, uint64_t romsetHash, std::string* error) {
-  auto image = std::make_unique<SnapshotImage>();
-  return ParseFile(data, size, romsetHash, image.get(), error);
+  return ParseFile(data, size, romsetHash, &CheckImage(), error);
 }
 
 bool CheckSnapshotBody(const uint8_t* data, size_t size, std::string* error) {
-  auto image = std::make_unique<SnapshotImage>();
-  return ParseBody(data, size, image.get(), error);
+  return ParseBody(data, size, &CheckImage(), error);
 }
 
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error) {
