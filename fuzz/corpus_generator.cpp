@@ -145,6 +145,13 @@ void ManifestSeeds() {
                png, wav, program}));
   Write(target, "sheets_only", Parts({Text("sheet a a.png\nsheet b a.png\n"), png}));
   Write(target, "sound_only", Parts({Text("sound s b.wav phrase 127\n"), {}, wav}));
+  const Bytes nibbles = {0x08, 0x80, 0x17, 0x71, 0x9F, 0xF9, 0x00, 0x00};
+  Write(target, "adpcm_as_it_is",
+        Parts({Text("sound raw d.adpcm phrase 3\nsound again d.adpcm bank 1 rate 7575\n"),
+               {},
+               {},
+               {},
+               nibbles}));
   Write(target, "overlap", Parts({Text("sheet a a.png at 0\nsheet b a.png at 1\n"), png}));
   Write(target, "empty", Text(""));
 }

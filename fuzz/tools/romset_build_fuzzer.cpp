@@ -2,8 +2,9 @@
 // build ends in an error that names the manifest, a source or a bound, or in a ROM set that
 // the system's loaders accept (the checks romset verify reports); never a crash.
 //
-// Input: parts separated by kPartMarker: the manifest, then the files a.png, b.wav and
-// c.bin, all written beside it in the target's own directory. Manifests that name files
+// Input: parts separated by kPartMarker: the manifest, then the files a.png, b.wav, c.bin
+// and d.adpcm (a phrase's nibbles, packed unchanged), all written beside it in the target's
+// own directory. Manifests that name files
 // elsewhere are parsed but not built, so that nothing outside that directory is read.
 //
 // A manifest without a program line gives the same KOVA.BXP every time (the empty image's):
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr std::string_view kPartMarker = "@@KOVA@@\n";
-constexpr const char* kPartNames[] = {"manifest.txt", "a.png", "b.wav", "c.bin"};
+constexpr const char* kPartNames[] = {"manifest.txt", "a.png", "b.wav", "c.bin", "d.adpcm"};
 
 bool InsideOurDirectory(const std::string& path) {
   const std::string directory = FuzzDirectory();

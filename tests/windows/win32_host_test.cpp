@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -543,6 +545,44 @@ TEST_F(Win32HostTest, StreamBufferLocksAcrossItsEndAndPlaysLooping) {
   EXPECT_FALSE(playing);
   ReleaseSoundBuffer(stream);
   ReleaseSoundBuffer(primary);
+  ReleaseSound(sound);
+}
+
+// The effect buffer's shape: played once, not looping, it stops by itself at its end.
+TEST_F(Win32HostTest, EffectBufferPlaysOnceAndStopsAtItsEnd) {
+  SoundHandle sound = CreateSound();
+  ASSERT_NE(sound, nullptr) << "the wine runner's null sound device";
+  ASSERT_TRUE(SetPriorityLevel(sound, Window));
+  constexpr uint32_t kBytes = 4410;  // 50 ms
+  SoundBufferHandle effect = CreateSecondaryBuffer(sound, kBytes, WaveFormat{});
+  ASSERT_NE(effect, nullptr);
+  void* first = nullptr;
+  void* second = nullptr;
+  uint32_t firstBytes = 0;
+  uint32_t secondBytes = 0;
+  ASSERT_TRUE(LockBuffer(effect, 0, kBytes, &first, &firstBytes, &second, &secondBytes));
+  EXPECT_EQ(firstBytes, kBytes);
+  EXPECT_EQ(secondBytes, 0u);
+  std::fill_n(static_cast<uint8_t*>(first), firstBytes, uint8_t{0x40});
+  EXPECT_TRUE(UnlockBuffer(effect, first, firstBytes, second, secondBytes));
+
+  ASSERT_TRUE(SetBufferPosition(effect, 0));
+  ASSERT_TRUE(PlayBuffer(effect, false));
+  bool playing = false;
+  ASSERT_TRUE(IsBufferPlaying(effect, &playing));
+  EXPECT_TRUE(playing);
+  for (int i = 0; i < 100 && playing; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(IsBufferPlaying(effect, &playing));
+  }
+  EXPECT_FALSE(playing) << "still playing 2 s after a 50 ms sound started";
+  // Played again from the start, it plays again.
+  ASSERT_TRUE(SetBufferPosition(effect, 0));
+  ASSERT_TRUE(PlayBuffer(effect, false));
+  ASSERT_TRUE(IsBufferPlaying(effect, &playing));
+  EXPECT_TRUE(playing);
+  EXPECT_TRUE(StopBuffer(effect));
+  ReleaseSoundBuffer(effect);
   ReleaseSound(sound);
 }
 
