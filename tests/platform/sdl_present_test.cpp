@@ -178,6 +178,11 @@ TEST_F(SdlPresent, DisplayEventsLeaveThePrimarySurfaceAndTheScreenAsTheyAre) {
     sdltest::PumpMessages();
     EXPECT_FALSE(IsSurfaceLost(presentation.primary)) << "event " << event.type;
   }
+  // The picture drawn before the events is still what the window shows.
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<double> light = presentation.LineLight();
+    return *std::min_element(light.begin(), light.end()) > 1.5;
+  })) << "the lines are no longer on the screen";
   EXPECT_TRUE(FillSurface(presentation.primary, 0)) << "the surface takes drawing";
   RestoreSurface(presentation.primary);
 }

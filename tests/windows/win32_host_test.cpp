@@ -553,7 +553,7 @@ TEST_F(Win32HostTest, EffectBufferPlaysOnceAndStopsAtItsEnd) {
   SoundHandle sound = CreateSound();
   ASSERT_NE(sound, nullptr) << "the wine runner's null sound device";
   ASSERT_TRUE(SetPriorityLevel(sound, Window));
-  constexpr uint32_t kBytes = 4410;  // 50 ms
+  constexpr uint32_t kBytes = 44100;  // half a second
   SoundBufferHandle effect = CreateSecondaryBuffer(sound, kBytes, WaveFormat{});
   ASSERT_NE(effect, nullptr);
   void* first = nullptr;
@@ -571,11 +571,11 @@ TEST_F(Win32HostTest, EffectBufferPlaysOnceAndStopsAtItsEnd) {
   bool playing = false;
   ASSERT_TRUE(IsBufferPlaying(effect, &playing));
   EXPECT_TRUE(playing);
-  for (int i = 0; i < 100 && playing; ++i) {
+  for (int i = 0; i < 250 && playing; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(IsBufferPlaying(effect, &playing));
   }
-  EXPECT_FALSE(playing) << "still playing 2 s after a 50 ms sound started";
+  EXPECT_FALSE(playing) << "still playing 5 s after a half-second sound started";
   // Played again from the start, it plays again.
   ASSERT_TRUE(SetBufferPosition(effect, 0));
   ASSERT_TRUE(PlayBuffer(effect, false));

@@ -17,8 +17,9 @@ void ConvertScreen(const uint8_t* pixels, int width, int height, int pitch,
 // and converts it into the main window's streaming texture. True when a screen was taken.
 bool UploadFreshScreen();
 
-// Main thread: the primary surface is lost, as when the game window is minimised or the
-// display changes; IsSurfaceLost reports it until RestoreSurface.
+// Main thread: marks the primary surface lost, as Windows can take it away; IsSurfaceLost
+// reports it until RestoreSurface. Nothing on Linux loses it: tests call this to run the
+// game's restore path.
 void LosePrimarySurface();
 
 // Main thread: draws the texture into the main window, scaled with its aspect kept and

@@ -374,7 +374,7 @@ SDL_DisplayMode DesktopMode() {
 
 bool EnsureVideo() {
   if (VideoStarted) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // Ctrl+C ends the process as usual
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // the desktop's own end the run
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request arrives once
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
