@@ -371,6 +371,39 @@ test("M + C held is a Key In that KOVA.DAT keeps across a reload", async () => {
   await page.browserContext().close();
 });
 
+// The browser's file times are whole seconds: a second save within the same second as the
+// first must reach IndexedDB too.
+test("two Key Ins within a second both reach IndexedDB before a reload", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 60);
+  const before = await readBatteryRam(page);
+  assert.equal(before?.length, 8192);
+  await page.keyboard.down("KeyM");
+  await new Promise((resolve) => setTimeout(resolve, 150));
+  // Both saves early in one second of the clock that the file times come from.
+  while (Date.now() % 1000 > 20) await new Promise((resolve) => setTimeout(resolve, 2));
+  let last = before[kCredits];
+  for (let keyIn = 0; keyIn < 2; keyIn++) {
+    // A press the board program misses (it looks at the keys once a frame) is made again.
+    for (let press = 0; press < 20 && (await readBatteryRam(page))[kCredits] === last; press++) {
+      await hold(page, ["KeyC"], 100);
+      await waitForMoreFrames(page, 3);
+    }
+    await waitFor(page, ([at, old]) => window.kova.readFile("KOVA.DAT")[at] !== old,
+                  [kCredits, last]);
+    last = (await readBatteryRam(page))[kCredits];
+  }
+  await page.keyboard.up("KeyM");
+  const changed = await readBatteryRam(page);
+  await new Promise((resolve) => setTimeout(resolve, 300));  // IndexedDB written meanwhile
+  await page.reload();
+  await waitForFrames(page, 30);
+  const reloaded = await readBatteryRam(page);
+  assert.equal(reloaded[kCredits], changed[kCredits], "the second Key In's save was lost");
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
 // The demo's files handed over as the browser hands a drop: the page stores them as a set.
 async function dropDemoSet(page, names) {
   const navigation = page.waitForNavigation();

@@ -23,7 +23,11 @@ enum class RunPhase { Idle, Starting, Running, Ending, Done };
 struct WebRun {
   RunPhase phase = RunPhase::Idle;
   int32_t turnLength = kInitialTurnLength;
-  time_t savedAt = 0;  // KOVA.DAT's modification time when it was last made persistent
+  // KOVA.DAT's file and modification time when it was last made persistent. Each save
+  // renames a new file over it, so the file number tells saves apart where the time, kept
+  // here in whole seconds, does not.
+  ino_t savedFile = 0;
+  time_t savedAt = 0;
   long savedNanoseconds = 0;
 };
 WebRun Run;
@@ -61,9 +65,11 @@ void PersistSaves() {
   struct stat status {};
   const std::string path = ProgramDirectory + kNvramFileName;
   if (stat(path.c_str(), &status) != 0) return;
-  if (status.st_mtim.tv_sec == Run.savedAt && status.st_mtim.tv_nsec == Run.savedNanoseconds) {
+  if (status.st_ino == Run.savedFile && status.st_mtim.tv_sec == Run.savedAt &&
+      status.st_mtim.tv_nsec == Run.savedNanoseconds) {
     return;
   }
+  Run.savedFile = status.st_ino;
   Run.savedAt = status.st_mtim.tv_sec;
   Run.savedNanoseconds = status.st_mtim.tv_nsec;
   PagePersistFiles();
