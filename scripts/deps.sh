@@ -39,6 +39,12 @@ kova_install_dependencies() {
   local missing
   missing=$(kova_missing_packages)
   [ -z "$missing" ] && return 0
+  kova_apt_install "$missing"
+}
+
+# kova_apt_install "PACKAGE..."
+kova_apt_install() {
+  local missing=$1
   echo "Installing: $missing"
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
@@ -55,6 +61,9 @@ kova_install_dependencies() {
 
 # npm's puppeteer-core for the browser tests, as tests/web/package-lock.json pins it.
 kova_web_test_setup() {
+  # Node.js comes with emscripten; where it came without npm (Debian's own nodejs), Debian's
+  # npm package adds it.
+  if ! command -v npm >/dev/null; then kova_apt_install npm; fi
   if [ ! -f tests/web/node_modules/.package-lock.json ] ||
     [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
     (cd tests/web && npm ci --no-audit --no-fund)
