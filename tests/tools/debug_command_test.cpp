@@ -2,8 +2,10 @@
 // of the demo's symbol file, a watchpoint in the battery RAM that a Key In sets off, next
 // over a call, snapshots saved and loaded in the debugger, the same screen as kova-tool run
 // however often the debugger stopped, every step stopping where the processor goes on (the
-// handler when an interrupt is due), the end of the run, bad commands, and the prompt and
-// line editing on a terminal (through script(1)'s pseudo-terminal).
+// handler when an interrupt is due), the end of the run, bad commands, the prompt and line
+// editing on a terminal (through script(1)'s pseudo-terminal), watchpoints of every kind,
+// breakpoints in the bank window (the service screen's code in bank 0), set, disasm, keys
+// given in the debugger, and the list of breakpoints and watchpoints.
 #include "tools/session_test_support.h"
 
 namespace {
@@ -13,6 +15,15 @@ using session_test::DemoSymbol;
 using session_test::Lines;
 using session_test::LinesStarting;
 using session_test::Register;
+
+// C and B held at power-on: the demo runs its service screen, whose code lies in bank 0.
+const std::string kServiceKeys = "1 down C\n1 down B\n10 up C\n10 up B\n40 down ESC\n";
+
+std::string Hex4(uint32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04x", value & 0xFFFF);
+  return text;
+}
 
 TEST(DebugCommandTest, ABreakpointOnASymbolStopsThereBeforeItsFirstInstruction) {
   const demo::DemoRun run("debug-break");
@@ -336,6 +347,317 @@ TEST(DebugCommandTest, EachStepStopsAtTheInstructionThatRunsNextInterruptsInclud
   EXPECT_GE(interrupts, 5);
   for (int k = 0; k < kSteps; ++k)
     ASSERT_EQ(shown[k + 1], executed[k]) << "stop " << k + 1;
+}
+
+TEST(DebugCommandTest, EachKindOfWatchpointStopsAfterTheAccessItNames) {
+  const struct {
+    const char* name;
+    std::string before;  // commands before the watchpoint is set
+    const char* watch;
+    std::string keys;
+    const char* confirmed;  // the line that answers the watch command
+    const char* stop;       // how the stop line starts
+    const char* routine;    // the symbol of the place the stop shows
+  } cases[] = {
+      // A new battery RAM holds 0xff; the first check of it reads the magic's first byte.
+      {"read", "", "watch read 0xe000", "", "watchpoint 1: read 0xe000",
+       "stopped: watchpoint 1 (read 0xe000 = 0xff) at ", "<_Valid+"},
+      // The diagnostic block is cleared before anything reads it: a write.
+      {"access-write", "", "watch access 0xe042", "", "watchpoint 1: access 0xe042",
+       "stopped: watchpoint 1 (write 0xe042 = 0x00) at ", "<_KovaFillBytes+"},
+      // The attract screen reads the credits for its prompt.
+      {"access-read", "frame 30\n", "watch access 0xe004-0xe005", "",
+       "watchpoint 1: access 0xe004-0xe005", "stopped: watchpoint 1 (read 0xe004 = 0x00) at ",
+       "<_BuildPrompt+"},
+      // Setting bank 2 chosen for the play mode: bit 6 low.
+      {"out", "", "watch out 0x4180", "", "watchpoint 1: out port 0x4180",
+       "stopped: watchpoint 1 (out port 0x4180 = 0xb0) at ", "<_KovaPortOut+"},
+      // Key row 0 read first; 4 is its bit 1.
+      {"in", "", "watch in 0x4100", "1 down 4\n", "watchpoint 1: in port 0x4100",
+       "stopped: watchpoint 1 (in port 0x4100 = 0xfd) at ", "<_KovaPortIn+"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const demo::DemoRun run(std::string("debug-watch-") + c.name);
+    const ProgramResult result = Debug(run, c.before + c.watch + "\ncontinue\nquit\n", c.keys);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find(std::string("\n") + c.confirmed + "\n"), std::string::npos)
+        << result.output;
+    const std::vector<std::string> stops = LinesStarting(result.output, "stopped:");
+    ASSERT_GE(stops.size(), 2u) << result.output;
+    EXPECT_EQ(stops.back().rfind(c.stop, 0), 0u) << stops.back();
+    EXPECT_NE(stops.back().find(c.routine), std::string::npos) << stops.back();
+  }
+}
+
+TEST(DebugCommandTest, ABreakpointInTheBankWindowStopsOnlyWithItsBankMapped) {
+  const demo::DemoRun run("debug-bank-break");
+  const std::string service = Hex4(DemoSymbol("_RunService"));
+  // The same address in bank 1, which holds the attract screen's texts, never runs.
+  const ProgramResult result = Debug(
+      run, "break 1:" + service + "\nbreak 0:" + service + "\ncontinue\nregs\ncontinue\nquit\n",
+      kServiceKeys);
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("\nbreakpoint 1 at 1:" + service + " "), std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("\nbreakpoint 2 at 0:" + service + " <_RunService>\n"),
+            std::string::npos)
+      << result.output;
+  const std::vector<std::string> stops = LinesStarting(result.output, "stopped:");
+  ASSERT_EQ(stops.size(), 3u) << result.output;
+  EXPECT_EQ(stops[1].rfind("stopped: breakpoint 2 at 0:" + service + " <_RunService>: ", 0), 0u)
+      << stops[1];
+  EXPECT_EQ(stops[2].rfind("stopped: end of run (exit code 0) at ", 0), 0u) << stops[2];
+  const std::vector<std::string> regs = LinesStarting(result.output, "af=");
+  ASSERT_EQ(regs.size(), 1u);
+  EXPECT_EQ(Register(regs[0], "pc"), static_cast<int>(DemoSymbol("_RunService")));
+  EXPECT_NE(result.output.find(" bank=0\n"), std::string::npos) << result.output;
+}
+
+TEST(DebugCommandTest, SetChangesRegistersAndMemoryAndABadValueChangesNothing) {
+  const demo::DemoRun run("debug-set");
+  const uint32_t checksum = DemoSymbol("_NvramChecksum");
+  const std::string trace = (run.Directory() / "set.txt").string();
+  const ProgramResult result = Debug(run,
+                                     "step 5000\n"
+                                     "set a 0x5a\n"
+                                     "set hl 1234h\n"
+                                     "set af' 48879\n"
+                                     "set im 1\n"
+                                     "set iff1 0\n"
+                                     "set sp NvramSave\n"
+                                     "regs\n"
+                                     "x 0xe100 4\n"
+                                     "x 0x0100 2\n"
+                                     "set mem 0xe100 1 2 0xff\n"
+                                     "set mem 0x0100 0x55 0x66\n"  // program ROM: dropped
+                                     "x 0xe100 4\n"
+                                     "x 0x0100 2\n"
+                                     // Bad values: errors, and nothing written or set.
+                                     "set mem 0xe100 7 0x100\n"
+                                     "set a 0x100\n"
+                                     "set sp 0x10000\n"
+                                     "set iff2 2\n"
+                                     "set hl -1\n"
+                                     "regs\n"
+                                     "x 0xe100 4\n"
+                                     "set pc NvramChecksum\n"
+                                     "trace " +
+                                         trace +
+                                         "\n"
+                                         "step\n"
+                                         "trace off\n"
+                                         "regs\n"
+                                         "quit\n");
+  ASSERT_EQ(result.status, 0) << result.output;
+  const std::vector<std::string> errors = LinesStarting(result.output, "error: ");
+  ASSERT_EQ(errors.size(), 5u) << result.output;
+  EXPECT_NE(errors[0].find("'0x100' is not a byte"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("is not a value 0-255 for a"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("is not a value 0-65535 for sp"), std::string::npos) << errors[2];
+  EXPECT_NE(errors[3].find("is not a value 0-1 for iff2"), std::string::npos) << errors[3];
+  EXPECT_NE(errors[4].find("is not a value 0-65535 for hl"), std::string::npos) << errors[4];
+
+  const std::vector<std::string> regs = LinesStarting(result.output, "af=");
+  const std::vector<std::string> alternates = LinesStarting(result.output, "af'=");
+  ASSERT_EQ(regs.size(), 3u) << result.output;
+  ASSERT_EQ(alternates.size(), 3u);
+  EXPECT_EQ(Register(regs[0], "af") >> 8, 0x5a);
+  EXPECT_EQ(Register(regs[0], "hl"), 0x1234);
+  EXPECT_EQ(Register(regs[0], "sp"), static_cast<int>(DemoSymbol("_NvramSave")));
+  EXPECT_EQ(Register(alternates[0], "af'"), 0xbeef);
+  EXPECT_EQ(Register(alternates[0], "im"), 1);
+  EXPECT_EQ(Register(alternates[0], "iff1"), 0);
+  EXPECT_EQ(regs[1], regs[0]);
+  EXPECT_EQ(alternates[1], alternates[0]);
+
+  const std::vector<std::string> ram = LinesStarting(result.output, "0xe100  ");
+  ASSERT_EQ(ram.size(), 3u) << result.output;
+  EXPECT_EQ(ram[1].substr(0, 16), "0xe100  01 02 ff");
+  EXPECT_EQ(ram[1].substr(16), ram[0].substr(16));  // the fourth byte untouched
+  EXPECT_EQ(ram[2], ram[1]);
+  const std::vector<std::string> rom = LinesStarting(result.output, "0x0100  ");
+  ASSERT_EQ(rom.size(), 2u) << result.output;
+  EXPECT_EQ(rom[1], rom[0]);
+  EXPECT_NE(rom[0], "0x0100  55 66");
+
+  // The step after pc is set runs the routine's first instruction, sum = 0x5a3c.
+  std::ifstream file(trace);
+  std::vector<std::string> traced;
+  for (std::string line; std::getline(file, line);)
+    traced.push_back(line);
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0].substr(9, 9), Hex4(checksum) + "   ") << traced[0];
+  EXPECT_NE(traced[0].find("  ld hl,0x5a3c  "), std::string::npos) << traced[0];
+  EXPECT_EQ(Register(regs[2], "pc"), static_cast<int>(checksum + 3));
+  EXPECT_EQ(Register(regs[2], "hl"), 0x5a3c);
+  const std::vector<std::string> stops = LinesStarting(result.output, "stopped:");
+  ASSERT_EQ(stops.size(), 3u) << result.output;
+  EXPECT_EQ(stops[2].rfind("stopped: step at " + Hex4(checksum + 3) + " <_NvramChecksum+0x3>: ", 0),
+            0u)
+      << stops[2];
+}
+
+struct DisassembledLine {
+  std::string place;
+  std::vector<int> bytes;
+  std::string text;
+};
+
+// "0x11f5     ed 4b 14 e0  ld bc,(0xe014)": the place in nine columns, two blanks, the bytes
+// in eleven, two blanks, the instruction.
+bool ParseDisassembledLine(const std::string& line, DisassembledLine* parsed) {
+  if (line.size() < 25 || line.compare(9, 2, "  ") != 0 || line.compare(22, 2, "  ") != 0) {
+    return false;
+  }
+  parsed->place = line.substr(0, line.find(' '));
+  std::istringstream bytes(line.substr(11, 11));
+  for (std::string byte; bytes >> byte;)
+    parsed->bytes.push_back(std::stoi(byte, nullptr, 16));
+  parsed->text = line.substr(24);
+  return line.find_first_not_of(' ', parsed->place.size()) >= 9 && !parsed->bytes.empty() &&
+         parsed->bytes.size() <= 4 && !parsed->text.empty() && parsed->text[0] != ' ';
+}
+
+TEST(DebugCommandTest, DisasmShowsInstructionsWithTheirSymbols) {
+  const demo::DemoRun run("debug-disasm");
+  const uint32_t save = DemoSymbol("_NvramSave");
+  const uint32_t service = DemoSymbol("_RunService");
+  const ProgramResult result = Debug(run,
+                                     "disasm\n"
+                                     "disasm NvramSave 12\n"
+                                     "x NvramSave 48\n"
+                                     "disasm 0:" +
+                                         Hex4(service) +
+                                         " 6\n"
+                                         "quit\n");
+  ASSERT_EQ(result.status, 0) << result.output;
+  std::vector<std::string> lines = Lines(result.output);
+  ASSERT_GE(lines.size(), 1u + 10 + 12 + 3 + 6) << result.output;
+  std::vector<DisassembledLine> at_pc;
+  std::vector<DisassembledLine> saving;
+  std::vector<DisassembledLine> in_bank;
+  for (size_t k = 1; k < 1 + 10 + 12 + 3 + 6; ++k) {
+    if (k >= 23 && k < 26) continue;  // the x lines
+    DisassembledLine parsed;
+    ASSERT_TRUE(ParseDisassembledLine(lines[k], &parsed)) << lines[k];
+    (k < 11 ? at_pc : k < 23 ? saving : in_bank).push_back(parsed);
+  }
+  // Ten lines at pc by default: the reset's di, then the jump to the start-up code.
+  EXPECT_EQ(at_pc[0].place, "0x0000");
+  EXPECT_EQ(at_pc[0].text, "di");
+  EXPECT_EQ(at_pc[1].place, "0x0001");
+
+  // The bytes as x shows them, each instruction where the one before ends.
+  std::vector<int> memory;
+  for (size_t k = 23; k < 26; ++k) {
+    std::istringstream bytes(lines[k].substr(8));
+    for (std::string byte; bytes >> byte;)
+      memory.push_back(std::stoi(byte, nullptr, 16));
+  }
+  ASSERT_EQ(memory.size(), 48u) << result.output;
+  size_t offset = 0;
+  bool callsChecksum = false;
+  for (const DisassembledLine& line : saving) {
+    EXPECT_EQ(line.place, Hex4(save + static_cast<uint32_t>(offset))) << line.text;
+    ASSERT_LE(offset + line.bytes.size(), memory.size());
+    EXPECT_EQ(line.bytes, std::vector<int>(memory.begin() + static_cast<long>(offset),
+                                           memory.begin() + static_cast<long>(offset) +
+                                               static_cast<long>(line.bytes.size())))
+        << line.text;
+    offset += line.bytes.size();
+    callsChecksum |= line.text == "call _NvramChecksum";
+  }
+  EXPECT_TRUE(callsChecksum);
+
+  // In the bank window, the places with the bank and the symbols of that bank.
+  EXPECT_EQ(in_bank[0].place, "0:" + Hex4(service));
+  bool clears = false;
+  bool drawsStatic = false;
+  for (const DisassembledLine& line : in_bank) {
+    EXPECT_EQ(line.place.rfind("0:0x", 0), 0u) << line.place;
+    clears |= line.text == "call _ClearAllLists";
+    drawsStatic |= line.text == "ld hl,_DrawStatic";
+  }
+  EXPECT_TRUE(clears) << result.output;
+  EXPECT_TRUE(drawsStatic) << result.output;
+}
+
+TEST(DebugCommandTest, KeysGivenInTheDebuggerCountAsTheKeyScriptsDo) {
+  // The script's events at frame N come before frame turn N's input sampling; the debugger's
+  // come before the next turn's, so the same keys are given at the stop after frame N - 1.
+  const demo::DemoRun scripted("debug-keys-script");
+  const std::string watch = "watch write 0xe004\ncontinue\nframe\n";
+  const std::string end = "frame 80\nx 0xe004 1\nquit\n";
+  const ProgramResult script = Debug(scripted, "frame 29\n" + watch + end, demo::Shifted(30, "C"));
+  ASSERT_EQ(script.status, 0) << script.output;
+
+  const demo::DemoRun typed("debug-keys-typed");
+  const ProgramResult debugger =
+      Debug(typed, "frame 29\nkey down M\nframe 35\nkey down c\n" + watch +
+                       "frame 39\nkey up C\nframe 41\nkey up m\n" + end);
+  ASSERT_EQ(debugger.status, 0) << debugger.output;
+  EXPECT_EQ(debugger.output.find("error:"), std::string::npos) << debugger.output;
+
+  const std::vector<std::string> scriptStops = LinesStarting(script.output, "stopped: watch");
+  const std::vector<std::string> debuggerStops = LinesStarting(debugger.output, "stopped: watch");
+  ASSERT_EQ(scriptStops.size(), 1u) << script.output;
+  EXPECT_EQ(scriptStops[0].rfind("stopped: watchpoint 1 (write 0xe004 = 0x01) at ", 0), 0u)
+      << scriptStops[0];
+  EXPECT_EQ(debuggerStops, scriptStops) << debugger.output;
+  const std::vector<std::string> scriptFrames = LinesStarting(script.output, "frame ");
+  ASSERT_EQ(scriptFrames.size(), 1u);
+  EXPECT_GE(std::stoi(scriptFrames[0].substr(6)), 36);
+  EXPECT_EQ(LinesStarting(debugger.output, "frame "), scriptFrames);
+  // One credit, and none again once the keys are up.
+  EXPECT_NE(script.output.find("\n0xe004  01\n"), std::string::npos) << script.output;
+  EXPECT_NE(debugger.output.find("\n0xe004  01\n"), std::string::npos) << debugger.output;
+}
+
+TEST(DebugCommandTest, InfoBreakpointsListsThemAndDeleteTakesOneAway) {
+  const demo::DemoRun run("debug-info");
+  const std::string save = Hex4(DemoSymbol("_NvramSave"));
+  const std::string service = Hex4(DemoSymbol("_RunService"));
+  const ProgramResult result = Debug(run,
+                                     "break NvramSave\n"
+                                     "break 0:" +
+                                         service +
+                                         "\n"
+                                         "break 0x0100\n"
+                                         "watch write 0xe004-0xe005\n"
+                                         "watch in 0x4100\n"
+                                         "info breakpoints\n"
+                                         "delete 3\n"
+                                         "delete 4\n"
+                                         "delete 3\n"
+                                         "info breakpoints\n"
+                                         "continue\n"
+                                         "quit\n");
+  ASSERT_EQ(result.status, 0) << result.output;
+  const std::string listed = "1  break  " + save +
+                             " <_NvramSave>\n"
+                             "2  break  0:" +
+                             service +
+                             " <_RunService>\n"
+                             "3  break  0x0100\n"
+                             "4  watch  write 0xe004-0xe005\n"
+                             "5  watch  in port 0x4100\n";
+  EXPECT_NE(result.output.find("\n" + listed), std::string::npos) << result.output;
+  const std::string left = "1  break  " + save +
+                           " <_NvramSave>\n"
+                           "2  break  0:" +
+                           service +
+                           " <_RunService>\n"
+                           "5  watch  in port 0x4100\n";
+  EXPECT_NE(result.output.find("\nerror: no breakpoint or watchpoint 3\n" + left),
+            std::string::npos)
+      << result.output;
+  // The deleted ones no longer stop: not the jump's target 0x0100, nor the credits that the
+  // new battery RAM's set-up writes before it is saved.
+  const std::vector<std::string> stops = LinesStarting(result.output, "stopped:");
+  ASSERT_EQ(stops.size(), 2u) << result.output;
+  EXPECT_EQ(stops[1].rfind("stopped: breakpoint 1 at " + save + " <_NvramSave>: ", 0), 0u)
+      << stops[1];
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // kova-tool run's traces and machine snapshots on the demo ROM set: the traced frames with
-// their interrupt lines, a run from a snapshot against an uninterrupted one (screen, sound,
-// battery RAM), and the snapshots that are refused, by run and by the debugger, with nothing
-// changed.
+// their interrupt lines, the bank of code run in the bank window, a run from a snapshot
+// against an uninterrupted one (screen, sound, battery RAM), and the snapshots that are
+// refused, by run and by the debugger, with nothing changed.
 #include <cstring>
 
 #include "tools/session_test_support.h"
@@ -153,6 +153,45 @@ TEST(RunSessionTest, ATraceHoldsItsFramesInstructionsAndTheInterruptsTaken) {
   ASSERT_EQ(session_test::Run(plain, "--frames 6 --screenshot 5:" + plain.Shot(5).string()).status,
             0);
   EXPECT_EQ(ReadFileBytes(run.Shot(5)), ReadFileBytes(plain.Shot(5)));
+}
+
+TEST(RunSessionTest, ATraceShowsTheBankOfCodeRunInTheBankWindow) {
+  // C and B held at power-on: the service screen, whose code lies in bank 0, from frame 3 on.
+  const demo::DemoRun run("trace-bank");
+  const std::string trace = (run.Directory() / "trace.txt").string();
+  const ProgramResult result = session_test::Run(
+      run, "--frames 4 --keys " + WriteKeys(run, "1 down C\n1 down B\n") + " --trace " + trace +
+               " --trace-frames 3:3 --symbols " + session_test::DemoSymbols());
+  ASSERT_EQ(result.status, 0) << result.output;
+
+  char service[16];
+  std::snprintf(service, sizeof service, "0:0x%04x", session_test::DemoSymbol("_RunService"));
+  std::ifstream file(trace);
+  std::string before;  // the instruction before the first one in the window
+  std::string first;   // the place of the first one in the window
+  int inWindow = 0;
+  std::string previous;
+  for (std::string line; std::getline(file, line);) {
+    TraceLine parsed;
+    ASSERT_TRUE(ParseTraceLine(line, &parsed)) << line;
+    if (parsed.interrupt) continue;
+    const size_t colon = parsed.place.find(':');
+    const int address = std::stoi(parsed.place.substr(colon + 3), nullptr, 16);
+    const bool window = address >= 0x8000 && address < 0xE000;
+    // A place in the window carries the bank mapped there; one outside it none.
+    EXPECT_EQ(colon != std::string::npos, window) << line;
+    if (window) {
+      EXPECT_EQ(parsed.place.rfind("0:0x", 0), 0u) << line;
+      if (inWindow++ == 0) {
+        first = parsed.place;
+        before = previous;
+      }
+    }
+    previous = parsed.text;
+  }
+  EXPECT_GT(inWindow, 100);
+  EXPECT_EQ(first, service);
+  EXPECT_TRUE(before == "jp _RunService" || before == "call _RunService") << before;
 }
 
 TEST(RunSessionTest, ARunFromASnapshotEndsAsTheUninterruptedRun) {
