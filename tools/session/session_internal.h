@@ -83,8 +83,6 @@ void TraceInstruction(uint16_t address, int bank, const std::array<uint8_t, 4>& 
 void UpdateTracing();
 
 // Snapshot files.
-// CRC-32 as in zlib and PNG (reflected polynomial 0xEDB88320): the snapshot body's checksum.
-uint32_t Crc32(const uint8_t* data, size_t size);
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error);
 bool ReadSnapshotFile(const std::string& path, uint64_t romsetHash, StagedSnapshot* snapshot,
                       std::string* error);

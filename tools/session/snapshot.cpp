@@ -11,6 +11,7 @@
 // A file is read whole and checked (header, checksum, ROM set, then every field's range)
 // before anything of the machine changes; a refused file changes nothing.
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -493,7 +494,7 @@ bool ParseFile(const uint8_t* data, size_t size, uint64_t romsetHash, SnapshotIm
     *error = "corrupt (bytes after its end)";
     return false;
   }
-  if (Crc32(data + kHeaderSize, bodySize) != GetLittleEndian(data + 28, 4)) {
+  if (crc32_z(0, data + kHeaderSize, bodySize) != GetLittleEndian(data + 28, 4)) {
     *error = "corrupt (its checksum does not match)";
     return false;
   }
@@ -576,7 +577,7 @@ bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string
   PutLittleEndian(file, kVersion, 4);
   PutLittleEndian(file, body.bytes.size(), 8);
   PutLittleEndian(file, romsetHash, 8);
-  PutLittleEndian(file, Crc32(body.bytes.data(), body.bytes.size()), 4);
+  PutLittleEndian(file, crc32_z(0, body.bytes.data(), body.bytes.size()), 4);
   file.insert(file.end(), body.bytes.begin(), body.bytes.end());
   if (!WriteAtomically(path, file)) {
     *error = path + ": cannot be written";
