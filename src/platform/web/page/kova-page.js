@@ -332,6 +332,7 @@
       const notice = document.getElementById("notice");
       notice.textContent = "The game has ended. Reload the page to play again.";
       notice.style.display = "block";
+      layOut();
     },
   };
 
