@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -25,6 +24,7 @@
 #include "kit/numbers.h"
 #include "platform/headless/headless.h"
 #include "session/session.h"
+#include "session_options.h"
 
 namespace {
 
@@ -512,46 +512,17 @@ int DebugCommand(int argc, char** argv) {
       "The whole game on the headless host, stopped before the first instruction and driven "
       "by commands\nfrom standard input, one a line ('help' lists them)."};
   NameCommandLine(app, "debug");
-  SessionOptions options;
-  options.command = "debug";
-  std::vector<std::string> symbolFiles;
-  std::vector<std::string> keyFiles;
+  app.footer(kSessionHelp);
   // A repeated option takes its last value, as kova-tool run's do; the repeatable ones take all.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  auto repeatable = [](CLI::Option* option) {
-    option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  };
-  app.add_option("--romset", options.romsetDirectory,
-                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
-                 "reads and writes)")
-      ->type_name("DIR")
-      ->required();
-  for (const char* mode : {"-k", "-m"}) {
-    app.add_flag_callback(
-           mode, [&options, mode] { options.modeSwitch = mode; },
-           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
-               " play (without -k or -m the play-mode dialog is confirmed with its "
-               "preselection, mouse)")
-        ->trigger_on_parse();
-  }
-  repeatable(app.add_option("--symbols", symbolFiles,
-                            "SDCC .noi or .map files, or NAME ADDR lists (repeatable)")
-                 ->type_name("FILE"));
-  repeatable(app.add_option("--keys", keyFiles, "an input script, as for kova-tool run")
-                 ->type_name("FILE"));
+  SessionOptions options;
+  options.command = "debug";
+  SessionArguments arguments;
+  AddSessionOptions(app, &options, &arguments, "default: none, the run goes on until it ends");
   const int parsed = ParseCommandLine(app, argc, argv);
   if (parsed >= 0) return parsed;
-
-  if (!std::filesystem::is_directory(options.romsetDirectory)) {
-    return BadArgument(app, options.romsetDirectory + ": not a directory");
-  }
-  std::string error;
-  for (const std::string& path : symbolFiles) {
-    if (!LoadSymbols(path, &options.symbols, &error)) return BadArgument(app, error);
-  }
-  for (const std::string& path : keyFiles) {
-    if (!ReadInputScript(path, &options.script, &error)) return BadArgument(app, error);
-  }
+  const int finished = FinishSessionOptions(app, &options, arguments);
+  if (finished >= 0) return finished;
   Interactive = isatty(STDIN_FILENO) != 0;
   return RunSession(options, DebuggerStop);
 }

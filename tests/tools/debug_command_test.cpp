@@ -299,7 +299,10 @@ TEST(DebugCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {"-k", "--romset is required"},
+      {"-k", "--romset DIR is required"},
+      {romset + " --frames ten", "--frames: needs a whole number, not 'ten'"},
+      {romset + " --turn-steps 100", "--turn-steps: needs a turn length of 1024 to 16777215"},
+      {romset + " --seed -1", "--seed: needs a seed 0-65535, not '-1'"},
       {"--romset /nonexistent", "/nonexistent: not a directory"},
       {romset + " --symbols /nonexistent.noi", "/nonexistent.noi: cannot be read"},
       {romset + " --keys " + keys.string(), keys.string() + ":1: "},

@@ -189,6 +189,7 @@ int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   HeadlessSetKeyboardReadHook(OnKeyboardRead);
   HeadlessSetPresentHook(OnPresent);
   Session.startPending = static_cast<bool>(stopHandler);
+  Session.settingsPending = options.turnLength != 0 || options.seed >= 0;
   UpdateTracing();
   ChooseBatchRunner();
 

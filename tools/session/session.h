@@ -65,6 +65,12 @@ struct SessionOptions {
   std::map<uint64_t, std::vector<std::string>> saveStates;  // by frame
   std::string loadStatePath;
   SymbolTable symbols;
+  // Set at the start of the first turn, before the first instruction: the run loop's turn
+  // length (0: as the run loop adapts it, 1280 on the virtual clock) and the seed of LD A,R
+  // (-1: the clock's value at power-on, 0 on the virtual clock). A snapshot put in later
+  // carries its own.
+  int32_t turnLength = 0;
+  int32_t seed = -1;
 };
 
 enum class StopKind { Start, Breakpoint, Watchpoint, Frame, Step, EndOfRun };

@@ -28,7 +28,8 @@ struct SessionRun {
   uint32_t stepsLeft = 0;  // of the batch in progress, the step about to begin included
   bool ended = false;      // the machine thread has left its loop
   bool quitting = false;
-  bool recordingSound = true;  // false until a --load-state snapshot is in
+  bool recordingSound = true;    // false until a --load-state snapshot is in
+  bool settingsPending = false;  // the turn length or seed is still to be set
 
   // The debugger's run control.
   bool startPending = false;  // the stop before the first instruction

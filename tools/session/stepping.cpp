@@ -184,10 +184,23 @@ void ExecuteStep() {
   }
 }
 
+// The turn length and the seed the options give, in the first batch of the run: it then runs
+// as the first turn of that length.
+void ApplyStartSettings() {
+  const SessionOptions& options = *Session.options;
+  if (options.turnLength != 0) {
+    RunLoop.TurnLength = options.turnLength;
+    Session.stepsLeft = static_cast<uint32_t>(options.turnLength - 1);
+  }
+  if (options.seed >= 0) RandomSeed = static_cast<uint16_t>(options.seed);
+  Session.settingsPending = false;
+}
+
 }  // namespace
 
 void SessionBatch(uint32_t steps) {
   Session.stepsLeft = steps;
+  if (Session.settingsPending) ApplyStartSettings();
   while (Session.stepsLeft > 0 && !Session.quitting) {
     if (AtPlaceBetweenSteps(false)) continue;
     if (Session.quitting) break;
@@ -208,7 +221,10 @@ void SessionBatch(uint32_t steps) {
 
 bool NeedsStepping() {
   if (Session.quitting) return false;
-  if (Session.tracing || Session.pendingLoad || !Session.dueSaves.empty()) return true;
+  if (Session.tracing || Session.settingsPending || Session.pendingLoad ||
+      !Session.dueSaves.empty()) {
+    return true;
+  }
   if (!Session.stopHandler) return false;
   return Session.startPending || Session.watchHit || Session.stepDone || Session.frameReached ||
          Session.mode == ResumeMode::Steps || Session.mode == ResumeMode::Next ||
