@@ -5,6 +5,7 @@
 // starting with "error:" and changes nothing. The machine runs exactly as under kova-tool
 // run: stopping on the way changes nothing of what it does.
 #include <editline/readline.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -38,11 +39,12 @@ constexpr const char* kHelp =
     "  watch out|in PORT          stop after an OUT to or IN from that port\n"
     "  delete N                   remove breakpoint or watchpoint N\n"
     "  info breakpoints           list the breakpoints and watchpoints\n"
-    "  continue                   run until a stop\n"
+    "  continue [N]               run until a stop, or at most N frames; Ctrl+C on a terminal\n"
+    "                             stops the run where it is\n"
     "  step [N]                   run N instructions (default 1)\n"
     "  next                       run over a CALL or RST; otherwise one instruction\n"
-    "  frame [N]                  run until frame N has been presented; without N, print the\n"
-    "                             number of frames presented\n"
+    "  frame [N|+N]               run until frame N has been presented, or N frames more;\n"
+    "                             without N, print the number of frames presented\n"
     "  regs                       the registers, im, iff1, iff2, the bank and F bit by bit\n"
     "  set REG VALUE              a, f, b, c, d, e, h, l, i, r, af, bc, de, hl, ix, iy, sp, pc,\n"
     "                             af', bc', de', hl', im (0-2), iff1, iff2 (0 or 1)\n"
@@ -176,6 +178,8 @@ std::string StopReason(const StopReport& report) {
       return "frame " + std::to_string(report.frame);
     case StopKind::Step:
       return "step";
+    case StopKind::Paused:
+      return "interrupted";
     case StopKind::EndOfRun:
       return "end of run (exit code " + std::to_string(report.exitCode) + ")";
   }
@@ -409,8 +413,16 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
     }
   } else if (name == "info") {
     CommandInfo(words);
-  } else if (name == "continue" && words.size() == 1) {
-    ResumeContinue();
+  } else if (name == "continue" && words.size() <= 2) {
+    uint64_t frames = 0;
+    if (words.size() == 1) {
+      ResumeContinue();
+    } else if (ParseNumber(words[1], UINT64_MAX - FramesPresented(), &frames) && frames > 0) {
+      ResumeToFrame(FramesPresented() + frames);
+    } else {
+      Error("'" + words[1] + "' is not a count of 1 or more frames");
+      return false;
+    }
     return true;
   } else if (name == "step" && words.size() <= 2) {
     uint64_t count = 1;
@@ -428,11 +440,15 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
       std::printf("frame %llu\n", static_cast<unsigned long long>(FramesPresented()));
       return false;
     }
+    // +N: N frames more.
+    const bool relative = words[1][0] == '+';
+    const uint64_t base = relative ? FramesPresented() : 0;
     uint64_t frame = 0;
-    if (!ParseNumber(words[1], UINT64_MAX, &frame)) {
+    if (!ParseNumber(words[1].substr(relative ? 1 : 0), UINT64_MAX - base, &frame)) {
       Error("'" + words[1] + "' is not a frame number");
       return false;
     }
+    frame += base;
     if (!ResumeToFrame(frame)) {
       Error("frame " + words[1] + " has already been presented");
       return false;
@@ -524,5 +540,13 @@ int DebugCommand(int argc, char** argv) {
   const int finished = FinishSessionOptions(app, &options, arguments);
   if (finished >= 0) return finished;
   Interactive = isatty(STDIN_FILENO) != 0;
+  if (Interactive) {
+    // Ctrl+C stops the running machine and comes back to the prompt instead of ending us.
+    struct sigaction action {};
+    action.sa_handler = [](int) { RequestPause(); };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+  }
   return RunSession(options, DebuggerStop);
 }

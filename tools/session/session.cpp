@@ -153,6 +153,7 @@ void PrintReport(uint64_t frames, const std::vector<HeadlessMessageBox>& boxes, 
 
 int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   Session = SessionRun{};
+  PauseRequested.store(false, std::memory_order_relaxed);
   Session.options = &options;
   Session.stopHandler = stopHandler;
   FailedScreenshots.clear();

@@ -73,7 +73,7 @@ struct SessionOptions {
   int32_t seed = -1;
 };
 
-enum class StopKind { Start, Breakpoint, Watchpoint, Frame, Step, EndOfRun };
+enum class StopKind { Start, Breakpoint, Watchpoint, Frame, Step, Paused, EndOfRun };
 enum class WatchKind { Write, Read, Access, Out, In };
 
 struct StopReport {
@@ -144,6 +144,11 @@ void ResumeSteps(uint64_t instructions);
 void ResumeNext();  // over a CALL or RST; otherwise one step
 // Until frame `frame` has been presented; false when it already has been.
 bool ResumeToFrame(uint64_t frame);
+// Asks the running machine to stop, with a stop of kind Paused, at the next place between
+// two instructions that the session looks at: within a turn of the board's run loop. Safe
+// from a signal handler and from any thread; a request made while the machine is stopped is
+// dropped when it goes on.
+void RequestPause();
 // Ends the run as the application losing activation does: the end sequence and the
 // shutdown, which saves the battery RAM as the game does.
 void QuitSession();

@@ -2,6 +2,7 @@
 // share. kova-tool's commands use session.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -67,6 +68,8 @@ struct SessionRun {
   std::vector<std::string> problems;  // files not written, snapshots refused
 };
 extern SessionRun Session;
+// RequestPause's flag, apart from the record so that a signal handler may set it.
+extern std::atomic<bool> PauseRequested;
 
 // The session's batch runner: single steps with traces, snapshots, breakpoints and
 // watchpoints; CpuRun takes over for the rest of the batch once none of those needs it.

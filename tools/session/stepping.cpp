@@ -12,6 +12,7 @@
 #include "session/session_internal.h"
 
 SessionRun Session;
+std::atomic<bool> PauseRequested{false};
 
 namespace {
 
@@ -91,6 +92,10 @@ bool StopDue(bool afterAcceptance, StopReport* report) {
     return true;
   }
   if (!afterAcceptance && InterruptDue()) return false;
+  if (PauseRequested.exchange(false, std::memory_order_relaxed)) {
+    report->kind = StopKind::Paused;
+    return true;
+  }
   if (Session.watchHit) {
     Session.watchHit = false;
     *report = Session.watchReport;
@@ -143,6 +148,7 @@ bool AtPlaceBetweenSteps(bool afterAcceptance) {
   report.frame = Session.framesPresented;
   Session.loadedHere = false;
   Session.stopHandler(report);
+  PauseRequested.store(false, std::memory_order_relaxed);  // asked for while stopped
   Session.resumedHere = true;
   if (!Session.loadedHere) return false;
   Session.loadedHere = false;
@@ -226,13 +232,16 @@ bool NeedsStepping() {
     return true;
   }
   if (!Session.stopHandler) return false;
-  return Session.startPending || Session.watchHit || Session.stepDone || Session.frameReached ||
+  return Session.startPending || PauseRequested.load(std::memory_order_relaxed) ||
+         Session.watchHit || Session.stepDone || Session.frameReached ||
          Session.mode == ResumeMode::Steps || Session.mode == ResumeMode::Next ||
          !Session.breakpoints.empty() || !Session.watchpoints.empty();
 }
 
 void ChooseBatchRunner() {
-  BatchRunner = NeedsStepping() ? SessionBatch : CpuRun;
+  // A debugged run looks in at every turn, for a pause asked for from outside.
+  const bool debugged = Session.stopHandler && !Session.quitting;
+  BatchRunner = debugged || NeedsStepping() ? SessionBatch : CpuRun;
 }
 
 void UpdateWatching() {
@@ -370,6 +379,10 @@ bool ResumeToFrame(uint64_t frame) {
   Session.mode = ResumeMode::Frame;
   Session.frameTarget = frame;
   return true;
+}
+
+void RequestPause() {
+  PauseRequested.store(true, std::memory_order_relaxed);
 }
 
 void QuitSession() {
