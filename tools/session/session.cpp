@@ -153,6 +153,7 @@ void PrintReport(uint64_t frames, const std::vector<HeadlessMessageBox>& boxes, 
 
 int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   Session = SessionRun{};
+  PauseRequested.store(false, std::memory_order_relaxed);
   Session.options = &options;
   Session.stopHandler = stopHandler;
   FailedScreenshots.clear();
@@ -189,6 +190,7 @@ int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   HeadlessSetKeyboardReadHook(OnKeyboardRead);
   HeadlessSetPresentHook(OnPresent);
   Session.startPending = static_cast<bool>(stopHandler);
+  Session.settingsPending = options.turnLength != 0 || options.seed >= 0;
   UpdateTracing();
   ChooseBatchRunner();
 

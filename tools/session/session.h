@@ -48,11 +48,6 @@ bool ReadInputScript(const std::string& path, InputScript* script, std::string* 
 // Hands the events to the headless keyboard and mouse.
 void ApplyInputEvents(const std::vector<InputEvent>& events);
 
-// A decimal count ("300"); false for anything else.
-bool ParseCount(const std::string& text, uint64_t* value);
-// A number as an author writes it: 0x1234, 1234h, $1234 or decimal, at most `largest`.
-bool ParseValue(const std::string& text, uint32_t largest, uint32_t* value);
-
 // ---------------------------------------------------------------------------------------
 // The run.
 
@@ -70,9 +65,15 @@ struct SessionOptions {
   std::map<uint64_t, std::vector<std::string>> saveStates;  // by frame
   std::string loadStatePath;
   SymbolTable symbols;
+  // Set at the start of the first turn, before the first instruction: the run loop's turn
+  // length (0: as the run loop adapts it, 1280 on the virtual clock) and the seed of LD A,R
+  // (-1: the clock's value at power-on, 0 on the virtual clock). A snapshot put in later
+  // carries its own.
+  int32_t turnLength = 0;
+  int32_t seed = -1;
 };
 
-enum class StopKind { Start, Breakpoint, Watchpoint, Frame, Step, EndOfRun };
+enum class StopKind { Start, Breakpoint, Watchpoint, Frame, Step, Paused, EndOfRun };
 enum class WatchKind { Write, Read, Access, Out, In };
 
 struct StopReport {
@@ -143,6 +144,11 @@ void ResumeSteps(uint64_t instructions);
 void ResumeNext();  // over a CALL or RST; otherwise one step
 // Until frame `frame` has been presented; false when it already has been.
 bool ResumeToFrame(uint64_t frame);
+// Asks the running machine to stop, with a stop of kind Paused, at the next place between
+// two instructions that the session looks at: within a turn of the board's run loop. Safe
+// from a signal handler and from any thread; a request made while the machine is stopped is
+// dropped when it goes on.
+void RequestPause();
 // Ends the run as the application losing activation does: the end sequence and the
 // shutdown, which saves the battery RAM as the game does.
 void QuitSession();

@@ -2,6 +2,7 @@
 // share. kova-tool's commands use session.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -28,7 +29,8 @@ struct SessionRun {
   uint32_t stepsLeft = 0;  // of the batch in progress, the step about to begin included
   bool ended = false;      // the machine thread has left its loop
   bool quitting = false;
-  bool recordingSound = true;  // false until a --load-state snapshot is in
+  bool recordingSound = true;    // false until a --load-state snapshot is in
+  bool settingsPending = false;  // the turn length or seed is still to be set
 
   // The debugger's run control.
   bool startPending = false;  // the stop before the first instruction
@@ -66,6 +68,8 @@ struct SessionRun {
   std::vector<std::string> problems;  // files not written, snapshots refused
 };
 extern SessionRun Session;
+// RequestPause's flag, apart from the record so that a signal handler may set it.
+extern std::atomic<bool> PauseRequested;
 
 // The session's batch runner: single steps with traces, snapshots, breakpoints and
 // watchpoints; CpuRun takes over for the rest of the batch once none of those needs it.

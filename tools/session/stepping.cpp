@@ -12,6 +12,7 @@
 #include "session/session_internal.h"
 
 SessionRun Session;
+std::atomic<bool> PauseRequested{false};
 
 namespace {
 
@@ -91,6 +92,10 @@ bool StopDue(bool afterAcceptance, StopReport* report) {
     return true;
   }
   if (!afterAcceptance && InterruptDue()) return false;
+  if (PauseRequested.exchange(false, std::memory_order_relaxed)) {
+    report->kind = StopKind::Paused;
+    return true;
+  }
   if (Session.watchHit) {
     Session.watchHit = false;
     *report = Session.watchReport;
@@ -143,6 +148,7 @@ bool AtPlaceBetweenSteps(bool afterAcceptance) {
   report.frame = Session.framesPresented;
   Session.loadedHere = false;
   Session.stopHandler(report);
+  PauseRequested.store(false, std::memory_order_relaxed);  // asked for while stopped
   Session.resumedHere = true;
   if (!Session.loadedHere) return false;
   Session.loadedHere = false;
@@ -184,10 +190,23 @@ void ExecuteStep() {
   }
 }
 
+// The turn length and the seed the options give, in the first batch of the run: it then runs
+// as the first turn of that length.
+void ApplyStartSettings() {
+  const SessionOptions& options = *Session.options;
+  if (options.turnLength != 0) {
+    RunLoop.TurnLength = options.turnLength;
+    Session.stepsLeft = static_cast<uint32_t>(options.turnLength - 1);
+  }
+  if (options.seed >= 0) RandomSeed = static_cast<uint16_t>(options.seed);
+  Session.settingsPending = false;
+}
+
 }  // namespace
 
 void SessionBatch(uint32_t steps) {
   Session.stepsLeft = steps;
+  if (Session.settingsPending) ApplyStartSettings();
   while (Session.stepsLeft > 0 && !Session.quitting) {
     if (AtPlaceBetweenSteps(false)) continue;
     if (Session.quitting) break;
@@ -208,15 +227,21 @@ void SessionBatch(uint32_t steps) {
 
 bool NeedsStepping() {
   if (Session.quitting) return false;
-  if (Session.tracing || Session.pendingLoad || !Session.dueSaves.empty()) return true;
+  if (Session.tracing || Session.settingsPending || Session.pendingLoad ||
+      !Session.dueSaves.empty()) {
+    return true;
+  }
   if (!Session.stopHandler) return false;
-  return Session.startPending || Session.watchHit || Session.stepDone || Session.frameReached ||
+  return Session.startPending || PauseRequested.load(std::memory_order_relaxed) ||
+         Session.watchHit || Session.stepDone || Session.frameReached ||
          Session.mode == ResumeMode::Steps || Session.mode == ResumeMode::Next ||
          !Session.breakpoints.empty() || !Session.watchpoints.empty();
 }
 
 void ChooseBatchRunner() {
-  BatchRunner = NeedsStepping() ? SessionBatch : CpuRun;
+  // A debugged run looks in at every turn, for a pause asked for from outside.
+  const bool debugged = Session.stopHandler && !Session.quitting;
+  BatchRunner = debugged || NeedsStepping() ? SessionBatch : CpuRun;
 }
 
 void UpdateWatching() {
@@ -354,6 +379,10 @@ bool ResumeToFrame(uint64_t frame) {
   Session.mode = ResumeMode::Frame;
   Session.frameTarget = frame;
   return true;
+}
+
+void RequestPause() {
+  PauseRequested.store(true, std::memory_order_relaxed);
 }
 
 void QuitSession() {
