@@ -12,7 +12,6 @@
 // BANK x 0x10000 + ADDRESS.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -20,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/numbers.h"
 #include "kit/symbols.h"
 #include "program_image.h"
 
@@ -42,8 +42,11 @@ std::set<std::string> EmptyAreaStarts(const std::string& path) {
   std::ifstream file(path);
   std::string def, name, value;
   while (file >> def >> name >> value) {
-    if (def == "DEF" && name.starts_with("l__") && std::strtoul(value.c_str(), nullptr, 0) == 0)
+    uint32_t length = 0;
+    if (def == "DEF" && name.starts_with("l__") &&
+        ParseNumber<uint32_t>(value, 0xFFFFFFFF, &length) && length == 0) {
       starts.insert("s__" + name.substr(3));
+    }
     file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return starts;
@@ -124,15 +127,13 @@ int main(int argc, char** argv) {
     } else if (option == "--noi" && i + 1 < argc) {
       main_noi = argv[++i];
     } else if (option == "--variables" && i + 1 < argc) {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(argv[++i], &end, 0);
-      if (*end != '\0' || value < 0xE000 || value >= 0xFC00) return Usage();
-      variables = static_cast<uint32_t>(value);
+      if (!ParseNumber<uint32_t>(argv[++i], 0xFBFF, &variables) || variables < 0xE000)
+        return Usage();
     } else if ((option == "--bank" || option == "--bank-listing" || option == "--bank-noi" ||
                 option == "--bank-map") &&
                i + 2 < argc) {
-      const int bank = std::atoi(argv[i + 1]);
-      if (bank < 1 || bank > 6) return Usage();
+      uint8_t bank = 0;
+      if (!ParseNumber<uint8_t>(argv[i + 1], 6, &bank) || bank < 1) return Usage();
       auto& list = option == "--bank"       ? banks
                    : option == "--bank-noi" ? bank_nois
                    : option == "--bank-map" ? bank_maps
