@@ -341,3 +341,22 @@ std::vector<std::string> CheckAllListed(const ProgramImage& image,
   }
   return problems;
 }
+
+std::string BankDebugRecords(const std::string& text, int bank) {
+  std::string out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t colon = line.rfind(':');
+    uint32_t address = 0;
+    if (line.starts_with("L:") && colon > 2 &&
+        ParseHexDigits<uint32_t>(std::string_view(line).substr(colon + 1), 0xFFFF, &address) &&
+        address >= kBankWindow && address < kBankWindowEnd) {
+      std::ostringstream banked;
+      banked << std::hex << std::uppercase << bank * 0x10000u + address;
+      line = line.substr(0, colon + 1) + banked.str();
+    }
+    out += line + "\n";
+  }
+  return out;
+}
