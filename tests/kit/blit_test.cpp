@@ -20,6 +20,13 @@ constexpr int kBarUnits[] = {1,  2,  3,  4,   5,   7,   8,   16,  31,  32,  33, 
                              85, 86, 99, 127, 128, 129, 170, 171, 200, 254, 255, 256};
 // The game picture's place on the screen: 512 x 384 at (64, 90).
 constexpr int kLeft = 64, kTop = 90, kRight = 576, kBottom = 474;
+// The stripes on every other buffer row from this one on, as blit.c draws them.
+constexpr int kStripesFrom = 200;
+
+bool White(const RgbPicture& picture, int x, int y) {
+  const uint8_t* p = picture.rgb.data() + 3 * (y * picture.width + x);
+  return p[0] > 240 && p[1] > 240 && p[2] > 240;
+}
 
 class BlitRoutines : public testing::Test {
  protected:
@@ -61,11 +68,10 @@ TEST_F(BlitRoutines, TheBarsHaveTheirWidths) {
   // Each bar's white pixels in a screen row, from the picture's left edge; one entry a bar.
   std::vector<int> widths;
   int before = 0;
-  for (int y = kTop; y < kBottom; ++y) {
+  for (int y = kTop; y < kTop + (kStripesFrom * 8 + 4) / 5; ++y) {
     int white = 0;
     for (int x = kLeft; x < kRight; ++x) {
-      const uint8_t* p = picture.rgb.data() + 3 * (y * picture.width + x);
-      if (p[0] > 240 && p[1] > 240 && p[2] > 240) {
+      if (White(picture, x, y)) {
         EXPECT_EQ(x, kLeft + white) << "row " << y << ": a gap in the bar";
         ++white;
       }
@@ -87,6 +93,25 @@ TEST_F(BlitRoutines, CallNoDivisionHelper) {
        {"__divuint", "__divsint", "__moduint", "__modsint", "__divuchar", "__divschar",
         "__moduchar", "__modschar", "__divulong", "__divslong", "__mulint", "__mullong"}) {
     EXPECT_EQ(records.find("S " + std::string(helper) + " Ref"), std::string::npos) << helper;
+  }
+}
+
+// As the manual says: buffer row r on screen row 90 + ceil(8r / 5), and on the next one too when r
+// mod 5 is 0, 1 or 3.
+TEST_F(BlitRoutines, TheScreenShowsEachRowOnceOrTwiceAsTheManualSays) {
+  ASSERT_EQ(run_.status, 0) << run_.output;
+  RgbPicture picture;
+  ASSERT_TRUE(ReadRgbPng((directory_ / "bars.png").string(), &picture));
+  for (int row = kStripesFrom; row < 240; ++row) {
+    const int first = kTop + (8 * row + 4) / 5;
+    const int rows = row % 5 == 0 || row % 5 == 1 || row % 5 == 3 ? 2 : 1;
+    for (int y = first; y < first + rows; ++y)
+      EXPECT_EQ(White(picture, kLeft + 100, y), row % 2 == 0)
+          << "buffer row " << row << ", screen row " << y;
+    if (row + 1 < 240) {
+      EXPECT_EQ(White(picture, kLeft + 100, first + rows), row % 2 != 0)
+          << "buffer row " << row << " is on " << rows << " screen rows";
+    }
   }
 }
 
