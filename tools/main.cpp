@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"disasm", DisasmCommand, "disasm FILE [--org ADDR] [options]   Z80 disassembly"},
     {"run", RunCommand, "run --romset DIR [options]   the whole system on the headless host"},
     {"debug", DebugCommand, "debug --romset DIR [options]   the debugger, commands on stdin"},
+    {"play", PlayCommand, "play --romset DIR [-k|-m]   the desktop game on that ROM set"},
 };
 
 std::string CommandList() {
