@@ -11,7 +11,9 @@
 #     MANIFEST file                   the ROM set's sheets and sounds (no "program" line: the
 #                                     build adds it); relative paths from the manifest's folder
 #     [LAYOUT_HEADER name.h]          writes the manifest's sheet words and phrase numbers into
-#                                     name.h, on the program's include path
+#                                     name.h, on the program's include path; the header and
+#                                     the ROM set are made again when the manifest or any file
+#                                     it names changes
 #     [INCLUDE_DIRS dirs...]          more include directories for SDCC
 #     [DEPENDS files...]              more files the program's build depends on
 #     [DATA address]                  where the variables start (default 0xE100); the battery
@@ -215,8 +217,9 @@ function(kova_board_program name)
     add_custom_command(
       OUTPUT ${layout}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
-      COMMAND ${kova_tool} romset build ${manifest} --header ${layout}
+      COMMAND ${kova_tool} romset build ${manifest} --header ${layout} --depfile ${layout}.d
       DEPENDS ${kova_tool_TARGET} ${manifest}
+      DEPFILE ${layout}.d
       COMMENT "Laying out ${name}'s ROM set"
       VERBATIM)
     list(APPEND depends ${layout})
@@ -339,7 +342,9 @@ function(kova_board_program name)
   add_custom_command(
     OUTPUT ${romset}
     COMMAND ${kova_tool} romset build ${build_manifest} --out ${ARG_OUTPUT_DIRECTORY}
+            --depfile ${build_manifest}.d
     DEPENDS ${kova_tool_TARGET} ${build_manifest} ${image} ${ARG_DEPENDS}
+    DEPFILE ${build_manifest}.d
     COMMENT "Packing ${name}'s ROM set"
     VERBATIM)
   add_custom_command(

@@ -191,8 +191,29 @@ int main(int argc, char** argv) {
   if (symbols_out.empty() != main_noi.empty()) return Usage();
   if (cdb_out.empty() != main_cdb.empty()) return Usage();
 
-  ProgramImage image;
+  // The stores first: an area too big for its store also overlaps what lies beyond it, and
+  // the store's own problem says by how much.
   std::string error;
+  std::vector<MapArea> areas;
+  if (!ReadMapAreas(map, areas, error)) {
+    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> problems = CheckAreas(areas, variables);
+  for (const auto& [bank, path] : bank_maps) {
+    std::vector<MapArea> bank_areas;
+    if (!ReadMapAreas(path, bank_areas, error)) {
+      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+      return 1;
+    }
+    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
+      problems.push_back(problem);
+  }
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "kova-program: %s\n", problem.c_str());
+  if (!problems.empty()) return 1;
+
+  ProgramImage image;
   if (!AddHexFile(image, main_hex, 0, error)) {
     std::fprintf(stderr, "kova-program: %s\n", error.c_str());
     return 1;
@@ -203,21 +224,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<MapArea> areas;
-  if (!ReadMapAreas(map, areas, error)) {
-    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
-    return 1;
-  }
-  std::vector<std::string> problems = CheckLayout(image, areas, variables);
-  for (const auto& [bank, path] : bank_maps) {
-    std::vector<MapArea> bank_areas;
-    if (!ReadMapAreas(path, bank_areas, error)) {
-      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
-      return 1;
-    }
-    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
-      problems.push_back(problem);
-  }
+  problems = CheckImage(image);
   size_t instructions = 0;
   std::vector<bool> listed(image.bytes.size(), false);
   for (const auto& [bank, path] : listings)
