@@ -971,8 +971,12 @@ std::string DeclaratorName(const DebugInfo& info, int type, const std::string& i
 }  // namespace
 
 std::string TypeName(const DebugInfo& info, int type) {
+  return DeclareType(info, type, "");
+}
+
+std::string DeclareType(const DebugInfo& info, int type, const std::string& name) {
   if (type < 0 || static_cast<size_t>(type) >= info.types.size()) return "?";
-  return DeclaratorName(info, type, "");
+  return DeclaratorName(info, type, name);
 }
 
 uint32_t TypeSize(const DebugInfo& info, int type) {
