@@ -22,6 +22,7 @@
 #include "cpu/cpu.h"
 #include "cpu/instruction_set.h"
 #include "kit/disassembler.h"
+#include "kit/numbers.h"
 #include "platform/headless/headless.h"
 #include "session/session.h"
 
@@ -56,8 +57,8 @@ constexpr const char* kHelp =
     "  state load FILE            put a snapshot made with this ROM set into the machine\n"
     "  quit                       end the run as the window closing does, and kova-tool\n"
     "  help                       this list\n"
-    "Numbers are 0x1234, 1234h or decimal. c, s, n, b and q stand for continue, step, next,\n"
-    "break and quit; '#' starts a comment.\n";
+    "Numbers are 0x1234, $1234, 1234h or decimal. c, s, n, b and q stand for continue, step,\n"
+    "next, break and quit; '#' starts a comment.\n";
 
 bool Interactive = false;
 
@@ -111,8 +112,8 @@ bool ParseLocation(const std::string& text, Location* where, std::string* error)
   uint32_t value = 0;
   if (colon != std::string::npos) {
     uint32_t bank = 0;
-    if (!ParseValue(text.substr(0, colon), 15, &bank) ||
-        !ParseValue(text.substr(colon + 1), 0xFFFF, &value) ||
+    if (!ParseNumber(text.substr(0, colon), 15, &bank) ||
+        !ParseNumber(text.substr(colon + 1), 0xFFFF, &value) ||
         !InWindow(static_cast<uint16_t>(value))) {
       *error = "'" + text + "': BANK:ADDR needs a bank 0-15 and an address 0x8000-0xdfff";
       return false;
@@ -121,7 +122,7 @@ bool ParseLocation(const std::string& text, Location* where, std::string* error)
     return true;
   }
   if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '$')) {
-    if (!ParseValue(text, 0xFFFF, &value)) {
+    if (!ParseNumber(text, 0xFFFF, &value)) {
       *error = "'" + text + "' is not an address 0x0000-0xffff";
       return false;
     }
@@ -237,7 +238,7 @@ void CommandSet(const std::vector<std::string>& words) {
     std::vector<uint8_t> bytes;
     for (size_t k = 3; k < words.size(); ++k) {
       uint32_t value = 0;
-      if (!ParseValue(words[k], 0xFF, &value)) return Error("'" + words[k] + "' is not a byte");
+      if (!ParseNumber(words[k], 0xFF, &value)) return Error("'" + words[k] + "' is not a byte");
       bytes.push_back(static_cast<uint8_t>(value));
     }
     if (bytes.empty()) return Error("set mem needs ADDR BYTE...");
@@ -252,7 +253,7 @@ void CommandSet(const std::vector<std::string>& words) {
     uint32_t value = 0;
     std::string error;
     Location where;
-    if (ParseValue(words[2], largest, &value)) {
+    if (ParseNumber(words[2], largest, &value)) {
       SetRegister(reg.name, static_cast<uint16_t>(value));
     } else if (reg.width == 16 && !std::isdigit(static_cast<unsigned char>(words[2][0])) &&
                ParseLocation(words[2], &where, &error)) {
@@ -271,7 +272,7 @@ void CommandExamine(const std::vector<std::string>& words) {
   std::string error;
   if (!ParseAddress(words[1], &address, &error)) return Error(error);
   uint32_t count = 16;
-  if (words.size() == 3 && (!ParseValue(words[2], 0x10000, &count) || count == 0)) {
+  if (words.size() == 3 && (!ParseNumber(words[2], 0x10000, &count) || count == 0)) {
     return Error("'" + words[2] + "' is not a count 1-65536");
   }
   for (uint32_t done = 0; done < count; done += 16) {
@@ -293,7 +294,7 @@ void CommandDisassemble(const std::vector<std::string>& words) {
     if (where.bank < 0) where.bank = CurrentBank();
     next = 2;
   }
-  if (next < words.size() && (!ParseValue(words[next], 1000, &count) || count == 0)) {
+  if (next < words.size() && (!ParseNumber(words[next], 1000, &count) || count == 0)) {
     return Error("'" + words[next] + "' is not a count 1-1000");
   }
   uint16_t address = where.address;
@@ -317,7 +318,7 @@ void CommandWatch(const std::vector<std::string>& words) {
   std::string error;
   if (kind == "out" || kind == "in") {
     uint32_t port = 0;
-    if (!ParseValue(words[2], 0xFFFF, &port)) return Error("'" + words[2] + "' is not a port");
+    if (!ParseNumber(words[2], 0xFFFF, &port)) return Error("'" + words[2] + "' is not a port");
     const WatchKind watch = kind == "out" ? WatchKind::Out : WatchKind::In;
     const int number =
         AddWatchpoint(watch, static_cast<uint16_t>(port), static_cast<uint16_t>(port));
@@ -401,7 +402,7 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
     CommandWatch(words);
   } else if (name == "delete") {
     uint32_t number = 0;
-    if (words.size() != 2 || !ParseValue(words[1], 0x7FFFFFFF, &number)) {
+    if (words.size() != 2 || !ParseNumber(words[1], 0x7FFFFFFF, &number)) {
       Error("delete needs N");
     } else if (!DeletePoint(static_cast<int>(number))) {
       Error("no breakpoint or watchpoint " + words[1]);
@@ -413,7 +414,7 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
     return true;
   } else if (name == "step" && words.size() <= 2) {
     uint64_t count = 1;
-    if (words.size() == 2 && (!ParseCount(words[1], &count) || count == 0)) {
+    if (words.size() == 2 && (!ParseNumber(words[1], UINT64_MAX, &count) || count == 0)) {
       Error("'" + words[1] + "' is not a count of 1 or more");
       return false;
     }
@@ -428,7 +429,7 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
       return false;
     }
     uint64_t frame = 0;
-    if (!ParseCount(words[1], &frame)) {
+    if (!ParseNumber(words[1], UINT64_MAX, &frame)) {
       Error("'" + words[1] + "' is not a frame number");
       return false;
     }

@@ -369,9 +369,9 @@ int RomsetCommand(int argc, char** argv) {
   unpackCommand->add_option("--manifest", unpack.manifest,
                             "the set's manifest: its sheets, names and rates");
   CLI::Option* rate =
-      unpackCommand
-          ->add_option("--rate", unpack.rate, "the WAV files' rate (default: the manifest's, 6060)")
-          ->check(CLI::Range(1, 192000));
+      AddNumberOption(*unpackCommand, "--rate", &unpack.rate, 1, 192000, "a rate 1-192000",
+                      "the WAV files' rate (default: the manifest's, 6060)")
+          ->type_name("HZ");
 
   const int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;

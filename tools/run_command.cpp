@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "kit/numbers.h"
 #include "session/session.h"
 
 namespace {
@@ -37,8 +38,8 @@ constexpr const char* kHelpFooter =
 bool ParseFrameFile(const std::string& text, std::map<uint64_t, std::vector<std::string>>* files) {
   const size_t colon = text.find(':');
   uint64_t frame = 0;
-  if (colon == std::string::npos || !ParseCount(text.substr(0, colon), &frame) || frame == 0 ||
-      colon + 1 == text.size()) {
+  if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), UINT64_MAX, &frame) ||
+      frame == 0 || colon + 1 == text.size()) {
     return false;
   }
   (*files)[frame].push_back(text.substr(colon + 1));
@@ -47,8 +48,8 @@ bool ParseFrameFile(const std::string& text, std::map<uint64_t, std::vector<std:
 
 bool ParseFrameRange(const std::string& text, uint64_t* first, uint64_t* last) {
   const size_t colon = text.find(':');
-  return colon != std::string::npos && ParseCount(text.substr(0, colon), first) &&
-         ParseCount(text.substr(colon + 1), last) && *first >= 1 && *first <= *last;
+  return colon != std::string::npos && ParseNumber(text.substr(0, colon), UINT64_MAX, first) &&
+         ParseNumber(text.substr(colon + 1), UINT64_MAX, last) && *first >= 1 && *first <= *last;
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ int RunCommand(int argc, char** argv) {
   if (parsed >= 0) return parsed;
 
   options.frames = kDefaultFrames;
-  if (!framesText.empty() && !ParseCount(framesText, &options.frames)) {
+  if (!framesText.empty() && !ParseNumber(framesText, UINT64_MAX, &options.frames)) {
     return BadArgument(app, "--frames needs a whole number, got '" + framesText + "'");
   }
   for (const std::string& path : keyFiles) {

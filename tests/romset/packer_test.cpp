@@ -660,7 +660,9 @@ TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
        "kova-tool romset: " + Dir("nowhere") + ": No such file or directory"},
       {"unpack " + Dir("set"), 2, "kova-tool romset: OUT is required"},
       {"unpack " + Dir("set") + " " + Dir("o") + " --rate 0", 2,
-       "kova-tool romset: --rate: Value 0 not in range 1 to 192000"},
+       "kova-tool romset: --rate: needs a rate 1-192000, not '0'"},
+      {"unpack " + Dir("set") + " " + Dir("o") + " --rate 44.1k", 2,
+       "kova-tool romset: --rate: needs a rate 1-192000, not '44.1k'"},
       {"unpack " + Dir("set") + " " + Dir("o"), 1,
        "kova-tool romset: " + Dir("set") + "/KOVA.EXP: cannot be opened"},
   };

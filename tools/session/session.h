@@ -48,11 +48,6 @@ bool ReadInputScript(const std::string& path, InputScript* script, std::string* 
 // Hands the events to the headless keyboard and mouse.
 void ApplyInputEvents(const std::vector<InputEvent>& events);
 
-// A decimal count ("300"); false for anything else.
-bool ParseCount(const std::string& text, uint64_t* value);
-// A number as an author writes it: 0x1234, 1234h, $1234 or decimal, at most `largest`.
-bool ParseValue(const std::string& text, uint32_t largest, uint32_t* value);
-
 // ---------------------------------------------------------------------------------------
 // The run.
 
