@@ -57,10 +57,10 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
   ProgramResult result;
   for (const char* file :
        {"bin/kova-tool", "bin/kova-program", "share/kova/demo/KOVA.BXP", "share/kova/demo/KOVA.EXP",
-        "share/kova/demo/KOVA.CCE", "share/kova/demo/demo.noi", "share/kova/sdk/include/kova.h",
-        "share/kova/sdk/src/crt0.s", "share/kova/sdk/cmake/KovaBoard.cmake",
-        "share/kova/cmake/KovaConfig.cmake", "share/kova/doc/board.md",
-        "share/kova/sdk/examples/hello/hello.c"}) {
+        "share/kova/demo/KOVA.CCE", "share/kova/demo/demo.noi", "share/kova/demo/demo.cdb",
+        "share/kova/sdk/include/kova.h", "share/kova/sdk/src/crt0.s",
+        "share/kova/sdk/cmake/KovaBoard.cmake", "share/kova/cmake/KovaConfig.cmake",
+        "share/kova/doc/board.md", "share/kova/sdk/examples/hello/hello.c"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
   }
   if (KOVA_HAS_GAME) {
@@ -90,7 +90,7 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
   EXPECT_NE(result.output.find("all documented"), std::string::npos) << result.output;
 
   const std::filesystem::path romset = build / "hello";
-  for (const char* file : {"KOVA.BXP", "KOVA.EXP", "KOVA.CCE", "hello.noi"})
+  for (const char* file : {"KOVA.BXP", "KOVA.EXP", "KOVA.CCE", "hello.noi", "hello.cdb"})
     EXPECT_TRUE(std::filesystem::is_regular_file(romset / file)) << file;
   result = RunProgram((prefix / "bin/kova-tool").string() + " run --romset " + romset.string() +
                       " -k --frames 60 --keys /dev/null 2>&1");

@@ -208,6 +208,36 @@ TEST_F(ProgramCheck, HexFilesAreLaidOutAtRomOffsets) {
   EXPECT_NE(error.find("wrong record checksum"), std::string::npos) << error;
 }
 
+TEST_F(ProgramCheck, BrokenHexRecordsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } const cases[] = {
+      {"020100003E05BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":0201000G3E05BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E05B\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E05BA00\n", "hex.ihx:1: not an Intel HEX record"},
+      {":02010000 E05BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E0-BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E05BB\n", "hex.ihx:1: wrong record checksum"},
+      {":0100\n", "hex.ihx:1: not an Intel HEX record"},
+      {":00000001FF\n:0201000X3E05BA\n", nullptr},  // nothing after the end record is read
+      {"\n:02010000+E05BA\n", "hex.ihx:2: not an Intel HEX record"},
+      {":", "hex.ihx:1: not an Intel HEX record"},
+  };
+  for (const Case& c : cases) {
+    ProgramImage image;
+    std::string error;
+    const bool added = AddHexFile(image, Write("hex.ihx", c.text), 0, error);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(added) << c.text << error;
+    } else {
+      EXPECT_FALSE(added) << c.text;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << error;
+    }
+  }
+}
+
 TEST_F(ProgramCheck, TheMemoryPlanIsKept) {
   ProgramImage image;
   image.bytes.assign(0x8000, 0xFF);

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "kit/numbers.h"
 #include "z80_decode.h"
 
 namespace {
@@ -16,16 +18,11 @@ constexpr uint32_t kStackReserveStart = 0xFC00;
 constexpr uint32_t kChecksumWord = 0x3DFFE;  // the packer's; must stay free
 constexpr uint32_t kImageLimit = 0x40000;
 
-bool IsHexDigit(char c) {
-  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-bool IsHexNumber(const std::string& text, size_t digits) {
-  if (text.size() != digits) return false;
-  for (char c : text) {
-    if (!IsHexDigit(c)) return false;
-  }
-  return true;
+// `text` as exactly `digits` hexadecimal digits, the linker's fixed-width fields.
+template <typename Number>
+bool ParseHexField(std::string_view text, size_t digits, Number* value) {
+  return text.size() == digits &&
+         ParseHexDigits<Number>(text, static_cast<Number>(~Number{0}), value);
 }
 
 // A line of a relocated listing that puts bytes into the image: either
@@ -46,8 +43,7 @@ bool ParseListingLine(const std::string& line, ListingLine& out) {
   const size_t start = line.find_first_not_of(' ');
   size_t at = start;
   out = ListingLine{};
-  if (start == 6 && start + 6 <= line.size() && IsHexNumber(line.substr(start, 6), 6)) {
-    out.address = static_cast<uint32_t>(std::stoul(line.substr(start, 6), nullptr, 16));
+  if (start == 6 && ParseHexField(std::string_view(line).substr(start, 6), 6, &out.address)) {
     at += 6;
   } else if (start == 13) {
     out.continued = true;
@@ -55,9 +51,11 @@ bool ParseListingLine(const std::string& line, ListingLine& out) {
   } else {
     return false;
   }
-  while (at + 3 <= line.size() && line[at] == ' ' && IsHexDigit(line[at + 1]) &&
-         IsHexDigit(line[at + 2]) && (at + 3 == line.size() || line[at + 3] == ' ')) {
-    out.bytes.push_back(static_cast<uint8_t>(std::stoul(line.substr(at + 1, 2), nullptr, 16)));
+  uint8_t byte = 0;
+  while (at + 3 <= line.size() && line[at] == ' ' &&
+         ParseHexField(std::string_view(line).substr(at + 1, 2), 2, &byte) &&
+         (at + 3 == line.size() || line[at + 3] == ' ')) {
+    out.bytes.push_back(byte);
     at += 3;
   }
   if (out.bytes.empty()) return false;
@@ -82,13 +80,7 @@ std::string Hex(uint32_t value) {
 }
 
 bool ParseHexByte(const std::string& line, size_t at, uint8_t& value) {
-  if (at + 2 > line.size()) return false;
-  try {
-    value = static_cast<uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16));
-  } catch (...) {
-    return false;
-  }
-  return true;
+  return at + 2 <= line.size() && ParseHexField(std::string_view(line).substr(at, 2), 2, &value);
 }
 
 void Put(ProgramImage& image, uint32_t offset, uint8_t value) {
@@ -114,25 +106,28 @@ bool AddHexFile(ProgramImage& image, const std::string& path, int bank, std::str
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     const std::string where = path + ":" + std::to_string(number) + ": ";
-    uint8_t count = 0, high = 0, low = 0, type = 0;
-    if (line[0] != ':' || !ParseHexByte(line, 1, count) || !ParseHexByte(line, 3, high) ||
-        !ParseHexByte(line, 5, low) || !ParseHexByte(line, 7, type) ||
-        line.size() != 11 + 2u * count) {
+    // ':', then the byte count, the address (two bytes), the type, the data and the checksum,
+    // each byte as two hexadecimal digits.
+    std::vector<uint8_t> record;
+    bool digits = line[0] == ':' && line.size() % 2 == 1;
+    for (size_t at = 1; digits && at < line.size(); at += 2) {
+      uint8_t byte = 0;
+      digits = ParseHexByte(line, at, byte);
+      record.push_back(byte);
+    }
+    if (!digits || record.size() < 5 || record.size() != 5u + record[0]) {
       error = where + "not an Intel HEX record";
       return false;
     }
-    uint8_t sum = static_cast<uint8_t>(count + high + low + type);
-    std::vector<uint8_t> data(count);
-    for (size_t i = 0; i < count; ++i) {
-      ParseHexByte(line, 9 + 2 * i, data[i]);
-      sum = static_cast<uint8_t>(sum + data[i]);
-    }
-    uint8_t check = 0;
-    ParseHexByte(line, 9 + 2u * count, check);
-    if (static_cast<uint8_t>(sum + check) != 0) {
+    uint8_t sum = 0;
+    for (uint8_t byte : record)
+      sum = static_cast<uint8_t>(sum + byte);
+    if (sum != 0) {
       error = where + "wrong record checksum";
       return false;
     }
+    const uint8_t count = record[0], high = record[1], low = record[2], type = record[3];
+    const uint8_t* data = record.data() + 4;
     if (type == 1) break;
     if (type == 4 && count == 2) {
       upper = static_cast<uint32_t>(data[0] << 8 | data[1]) << 16;
@@ -169,12 +164,13 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
   while (std::getline(file, line)) {
     std::istringstream words(line);
     std::string name, address, size, equals;
+    MapArea area;
     if (!(words >> name >> address >> size >> equals) || name[0] != '_' || equals != "=" ||
-        !IsHexNumber(address, 8) || !IsHexNumber(size, 8)) {
+        !ParseHexField(address, 8, &area.address) || !ParseHexField(size, 8, &area.size)) {
       continue;
     }
-    areas.push_back({name, static_cast<uint32_t>(std::stoul(address, nullptr, 16)),
-                     static_cast<uint32_t>(std::stoul(size, nullptr, 16))});
+    area.name = name;
+    areas.push_back(area);
   }
   if (areas.empty()) {
     error = path + ": no areas found";
@@ -313,8 +309,9 @@ std::vector<ListedLabel> ListingLabels(const std::string& path) {
     // "      000472                         72 _SetColours:" and
     // "                           00E000    41 _saved\t=\t0xe000"
     std::istringstream words(line);
-    std::string address, number, name, equals, value, rest;
-    if (!(words >> address >> number >> name) || !IsHexNumber(address, 6) ||
+    std::string address_field, number, name, equals, value, rest;
+    uint32_t address = 0;
+    if (!(words >> address_field >> number >> name) || !ParseHexField(address_field, 6, &address) ||
         !IsLineNumber(number)) {
       continue;
     }
@@ -324,7 +321,7 @@ std::vector<ListedLabel> ListingLabels(const std::string& path) {
     const bool equate = !label && line.compare(0, 27, std::string(27, ' ')) == 0 &&
                         words >> equals >> value && equals == "=" && !(words >> rest);
     if ((label || equate) && IsCName(name)) {
-      labels.push_back({name, static_cast<uint32_t>(std::stoul(address, nullptr, 16))});
+      labels.push_back({name, address});
     }
   }
   return labels;
@@ -343,4 +340,23 @@ std::vector<std::string> CheckAllListed(const ProgramImage& image,
     offset = end;
   }
   return problems;
+}
+
+std::string BankDebugRecords(const std::string& text, int bank) {
+  std::string out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t colon = line.rfind(':');
+    uint32_t address = 0;
+    if (line.starts_with("L:") && colon > 2 &&
+        ParseHexDigits<uint32_t>(std::string_view(line).substr(colon + 1), 0xFFFF, &address) &&
+        address >= kBankWindow && address < kBankWindowEnd) {
+      std::ostringstream banked;
+      banked << std::hex << std::uppercase << bank * 0x10000u + address;
+      line = line.substr(0, colon + 1) + banked.str();
+    }
+    out += line + "\n";
+  }
+  return out;
 }

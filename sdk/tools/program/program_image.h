@@ -64,3 +64,8 @@ std::vector<ListedLabel> ListingLabels(const std::string& path);
 // Every byte of the image must come from a listing, so that the instruction check has seen
 // all the code (no library or stray object linked in unlisted).
 std::vector<std::string> CheckAllListed(const ProgramImage& image, const std::vector<bool>& listed);
+
+// A bank link's debug records (SDCC's .cdb text) with the address of every line and symbol
+// record ("L:NAME:ADDRESS") in the bank window written as BANK x 0x10000 + ADDRESS, as the
+// program's symbols give them; every other line as it is.
+std::string BankDebugRecords(const std::string& text, int bank);
