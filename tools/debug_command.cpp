@@ -21,6 +21,7 @@
 #include "commands.h"
 #include "cpu/cpu.h"
 #include "cpu/instruction_set.h"
+#include "debug_reverse.h"
 #include "kit/disassembler.h"
 #include "kit/numbers.h"
 #include "platform/headless/headless.h"
@@ -44,7 +45,9 @@ constexpr const char* kHelp =
     "  step [N]                   run N instructions (default 1)\n"
     "  next                       run over a CALL or RST; otherwise one instruction\n"
     "  frame [N|+N]               run until frame N has been presented, or N frames more;\n"
-    "                             without N, print the number of frames presented\n"
+    "                             without N, print the number of frames presented\n";
+// After the commands that go back (kReverseHelp).
+constexpr const char* kHelpRest =
     "  regs                       the registers, im, iff1, iff2, the bank and F bit by bit\n"
     "  set REG VALUE              a, f, b, c, d, e, h, l, i, r, af, bc, de, hl, ix, iy, sp, pc,\n"
     "                             af', bc', de', hl', im (0-2), iff1, iff2 (0 or 1)\n"
@@ -60,7 +63,11 @@ constexpr const char* kHelp =
     "  quit                       end the run as the window closing does, and kova-tool\n"
     "  help                       this list\n"
     "Numbers are 0x1234, $1234, 1234h or decimal. c, s, n, b and q stand for continue, step,\n"
-    "next, break and quit; '#' starts a comment.\n";
+    "next, break and quit, rsi and rc for reverse-stepi and reverse-continue; '#' starts a\n"
+    "comment.\n";
+
+// The longest history: about 110 MiB of snapshots on the demo.
+constexpr uint32_t kLongestHistory = 600;
 
 bool Interactive = false;
 
@@ -180,6 +187,8 @@ std::string StopReason(const StopReport& report) {
       return "step";
     case StopKind::Paused:
       return "interrupted";
+    case StopKind::HistoryStart:
+      return "start of the history";
     case StopKind::EndOfRun:
       return "end of run (exit code " + std::to_string(report.exitCode) + ")";
   }
@@ -248,6 +257,7 @@ void CommandSet(const std::vector<std::string>& words) {
     if (bytes.empty()) return Error("set mem needs ADDR BYTE...");
     for (size_t k = 0; k < bytes.size(); ++k)
       WriteMemory(static_cast<uint16_t>(address + k), bytes[k]);
+    NoteMachineChanged();
     return;
   }
   if (words.size() != 3) return Error("set needs REG VALUE or mem ADDR BYTE...");
@@ -259,9 +269,11 @@ void CommandSet(const std::vector<std::string>& words) {
     Location where;
     if (ParseNumber(words[2], largest, &value)) {
       SetRegister(reg.name, static_cast<uint16_t>(value));
+      NoteMachineChanged();
     } else if (reg.width == 16 && !std::isdigit(static_cast<unsigned char>(words[2][0])) &&
                ParseLocation(words[2], &where, &error)) {
       SetRegister(reg.name, where.address);
+      NoteMachineChanged();
     } else {
       Error("'" + words[2] + "' is not a value 0-" + std::to_string(largest) + " for " + reg.name);
     }
@@ -379,6 +391,7 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
   if (name == "n") name = "next";
   if (name == "b") name = "break";
   if (name == "q") name = "quit";
+  if (IsReverseCommand(name)) return RunReverseCommand(words);
   const bool ended = RunEnded();
   const bool runs = name == "continue" || name == "step" || name == "next" ||
                     (name == "frame" && words.size() > 1);
@@ -390,6 +403,8 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
   std::string error;
   if (name == "help") {
     std::fputs(kHelp, stdout);
+    std::fputs(kReverseHelp, stdout);
+    std::fputs(kHelpRest, stdout);
   } else if (name == "break") {
     if (words.size() != 2) {
       Error("break needs LOC");
@@ -535,6 +550,11 @@ int DebugCommand(int argc, char** argv) {
   options.command = "debug";
   SessionArguments arguments;
   AddSessionOptions(app, &options, &arguments, "default: none, the run goes on until it ends");
+  AddNumberOption(app, "--history", &options.historySeconds, 0, kLongestHistory,
+                  "a length of 0 to " + std::to_string(kLongestHistory) + " seconds",
+                  "how far back the debugger can go, in seconds of board time (default 60; 0: "
+                  "no going back)")
+      ->type_name("SECONDS");
   const int parsed = ParseCommandLine(app, argc, argv);
   if (parsed >= 0) return parsed;
   const int finished = FinishSessionOptions(app, &options, arguments);

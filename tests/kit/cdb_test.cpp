@@ -354,6 +354,66 @@ TEST(Cdb, KeepsBanksApart) {
   EXPECT_TRUE(IsLineStart(info, 0x8002, 1));
 }
 
+// A function that takes its stack parameters off itself returns through JP (HL), and the
+// linker lists no end for it: it ends before the next symbol of its part of memory, or a little
+// past its last line.
+TEST(Cdb, EndsAFunctionWithoutAnEndRecordBeforeTheNextSymbol) {
+  const DebugInfo info = Parse(
+      "M:k\n"
+      "F:Fk$Rectangle$0_0$0({2}DF,SV:S),C,0,2,0,0,0\n"
+      "F:G$Copy$0_0$0({2}DF,SV:S),C,0,0,0,0,0\n"
+      "S:Fk$__str_0$0_0$0({3}DA3d,SC:U),D,0,0\n"
+      "F:G$Last$0_0$0({2}DF,SV:S),C,0,0,0,0,0\n"
+      "L:C$k.c$24$1_0$32:445\n"
+      "L:Fk$Rectangle$0$0:445\n"
+      "L:C$k.c$30$1_0$32:49B\n"
+      "L:C$k.c$32$1_0$34:4A3\n"
+      "L:G$Copy$0$0:4A3\n"
+      "L:C$k.c$41$1_0$34:4E4\n"
+      "L:Fk$__str_0$0_0$0:4F0\n"
+      "L:G$Last$0$0:500\n"
+      "L:C$k.c$50$1_0$40:500\n"
+      "L:C$k.c$52$1_0$40:510\n"
+      "L:G$kept$0_0$0:E100\n");
+  struct Case {
+    const char* name;
+    uint16_t end;
+  };
+  const Case cases[] = {{"Rectangle", 0x04A2}, {"Copy", 0x04EF}, {"Last", 0x0520}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FindFunction(info, c.name)->end, c.end) << c.name;
+  EXPECT_EQ(LineEnd(info, *LineAt(info, 0x049B, -1)), 0x04A3u);
+}
+
+// Two bank links may each have a global function of one name: each link's addresses go to its
+// own. A global declared in several modules is one variable.
+TEST(Cdb, GivesEachLinkItsOwnFunctionsAndKeepsOneRecordOfAGlobal) {
+  const DebugInfo info = Parse(
+      "M:main\n"
+      "S:G$ticks$0_0$0({1}SC:U),E,0,0\n"
+      "L:G$ticks$0_0$0:E100\n"
+      "M:one\n"
+      "F:G$Work$0_0$0({2}DF,SI:S),C,0,0,0,0,0\n"
+      "S:G$ticks$0_0$0({1}SC:U),E,0,0\n"
+      "L:G$Work$0$0:18000\n"
+      "L:XG$Work$0$0:18010\n"
+      "M:two\n"
+      "F:G$Work$0_0$0({2}DF,SI:S),C,0,0,0,0,0\n"
+      "S:Ltwo.Work$n$1_0$0({1}SC:U),R,0,0,[a]\n"
+      "L:G$Work$0$0:28004\n"
+      "L:XG$Work$0$0:28020\n");
+  ASSERT_EQ(info.functions.size(), 2u);
+  EXPECT_EQ(info.functions[0].bank, 1);
+  EXPECT_EQ(info.functions[0].start, 0x8000);
+  EXPECT_EQ(info.functions[1].bank, 2);
+  EXPECT_EQ(info.functions[1].start, 0x8004);
+  EXPECT_EQ(info.functions[1].variables.size(), 1u);
+  EXPECT_EQ(FunctionAt(info, 0x8008, 2), &info.functions[1]);
+  ASSERT_EQ(info.variables.size(), 2u);
+  EXPECT_EQ(info.variables[0].name, "ticks");
+  EXPECT_EQ(info.variables[0].address, 0xE100);
+}
+
 TEST(Cdb, AddsFilesToWhatItHoldsAndLeavesItAsItWasOnAFailure) {
   DebugInfo info = Parse(kProgram);
   std::string error;
@@ -427,13 +487,10 @@ TEST(Cdb, RefusesBrokenFilesAtTheirLine) {
       {"S:G$x$0_0$0({2}SI:S),R,0,0,[e,q]\n", "x.cdb:1: unknown register 'q'"},
       {"S:G$x$0_0$0({2}SI:S),R,0,0,[e,d\n", "x.cdb:1: register list does not end with ']'"},
       {"S:G$x$0_0$0({2}SI:S),B,1,-4\n", "x.cdb:1: a global on the stack"},
-      {"S:G$x$0_0$0({2}SI:S),E,0,0\nS:G$x$0_0$0({2}SI:S),E,0,0\n", "x.cdb:2: symbol defined twice"},
       {"F:G$f$0_0$0({2}SI:S),C,0,0,0,0,0\n",
        "x.cdb:1: function record of a type that is no "
        "function"},
       {"F:G$f$0_0$0({2}DF,SI:S)\n", "x.cdb:1: bad function record"},
-      {"F:G$f$0_0$0({2}DF,SI:S),C,0,0,0,0,0\nF:G$f$0_0$0({2}DF,SI:S),C,0,0,0,0,0\n",
-       "x.cdb:2: function defined twice"},
       {"T:Ft$p[({0}S:S$x$0_0$0({2}SI:S),Z,0,0)\n", "x.cdb:1: struct record does not end"},
       {"T:Ft$p[({0}Q$x$0_0$0({2}SI:S),Z,0,0)]\n", "x.cdb:1: bad struct field"},
       {"T:Ft$p({0}S:S$x$0_0$0({2}SI:S),Z,0,0)]\n", "x.cdb:1: bad struct record"},

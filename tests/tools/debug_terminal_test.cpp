@@ -54,8 +54,9 @@ class TerminalSession {
   // What comes within `milliseconds`, without waiting for anything in particular.
   std::string Drain(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-      ReadSome(20);
+    while (std::chrono::steady_clock::now() < end) {
+      if (!ReadSome(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::string fresh = output_.substr(taken_);
     taken_ = output_.size();
     return fresh;
@@ -64,8 +65,10 @@ class TerminalSession {
 
   // The exit status once the program has ended, -1 if it does not within ten seconds.
   int ExitStatus() {
-    for (int k = 0; k < 1000; ++k) {
-      ReadSome(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      // A closed terminal reads at once: wait between the looks.
+      if (!ReadSome(10)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "numbers.h"
+
 namespace {
 
 constexpr uint32_t kLargestType = 0x10000;  // nothing bigger fits the processor's view
@@ -28,29 +30,11 @@ std::string BaseName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-bool ParseDecimal(std::string_view text, int64_t low, int64_t high, int64_t* value) {
-  bool negative = false;
-  if (!text.empty() && text[0] == '-') {
-    negative = true;
-    text.remove_prefix(1);
-  }
-  if (text.empty() || text.size() > 10) return false;
-  int64_t result = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + (c - '0');
-  }
-  if (negative) result = -result;
-  if (result < low || result > high) return false;
-  *value = result;
-  return true;
-}
-
 template <typename T>
-bool ParseUnsigned(std::string_view text, int64_t high, T* value) {
-  int64_t result = 0;
-  if (!ParseDecimal(text, 0, high, &result)) return false;
-  *value = static_cast<T>(result);
+bool ParseUnsigned(std::string_view text, uint64_t high, T* value) {
+  uint64_t wide = 0;
+  if (ReadDecimal(text, high, &wide) != NumberResult::Ok) return false;
+  *value = static_cast<T>(wide);
   return true;
 }
 
@@ -67,19 +51,11 @@ bool ParseLevel(std::string_view text, uint16_t* level) {
 
 // A linker address: hexadecimal, BANK × 0x10000 + ADDRESS.
 bool ParseAddress(std::string_view text, uint16_t* address, int16_t* bank) {
-  if (text.empty() || text.size() > 6) return false;
   uint32_t value = 0;
-  for (char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (digit < 0) return false;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
+  if (!ParseHexDigits<uint32_t>(text, kBankCount * 0x10000 - 1, &value)) return false;
   const uint32_t number = value >> 16;
   *address = static_cast<uint16_t>(value & 0xFFFF);
-  if (number >= kBankCount || (number > 0 && !InWindow(*address))) return false;
+  if (number > 0 && !InWindow(*address)) return false;
   *bank = InWindow(*address) ? static_cast<int16_t>(number) : int16_t{-1};
   return true;
 }
@@ -183,6 +159,7 @@ class Reader {
 
  private:
   struct Record {
+    char kind;
     size_t line;
     std::string_view text;
     std::string_view module;  // of the M record before it: a global names no module
@@ -205,6 +182,7 @@ class Reader {
                  size_t line, int* type);
   int Intern(const CType& type);
   int FindRecord(const std::string& module, std::string_view name);
+  void EndWithoutRecord(CFunction* function);
   void Finish();
 
   std::string name_;
@@ -217,6 +195,8 @@ class Reader {
   std::map<std::pair<std::string, std::string>, int> functionsByModule_;
   size_t firstFunction_ = 0;
   size_t firstLine_ = 0;
+  std::vector<std::pair<uint16_t, int16_t>> marks_;  // every symbol's address, for the ends
+  std::vector<int> ended_;                           // the functions whose end the linker listed
 };
 
 int Reader::Intern(const CType& type) {
@@ -518,14 +498,13 @@ bool Reader::ReadFunction(const Record& record) {
   const std::vector<std::string_view> fields = Split(record.text.substr(close + 1), ',');
   if (fields.size() < 4 || !fields[0].empty()) return Fail(record.line, "bad function record");
   function.isInterrupt = fields.size() > 4 && fields[4] == "1";
-  const std::string label = FunctionLabel(key);
-  if (functionLabels_.count(label) != 0) return Fail(record.line, "function defined twice");
+  // The latest function of a label takes the records that follow: two bank links may each
+  // have a function of one name. A local's record names its function's module: a static one
+  // of that module, else the global one.
   info_.functions.push_back(function);
   const int index = static_cast<int>(info_.functions.size() - 1);
-  functionLabels_[label] = index;
-  // A local's record names its function's module: a static one of that module, else the
-  // global one.
-  functionsByModule_.try_emplace({key.scope == CScope::File ? key.module : "", key.name}, index);
+  functionLabels_[FunctionLabel(key)] = index;
+  functionsByModule_[{key.scope == CScope::File ? key.module : "", key.name}] = index;
   return true;
 }
 
@@ -560,8 +539,8 @@ bool Reader::ReadSymbol(const Record& record) {
   int64_t onStack = 0;
   int64_t offset = 0;
   if (fields.size() != 4 || !fields[0].empty() || fields[1].size() != 1 || fields[1][0] < 'A' ||
-      fields[1][0] > 'Z' || !ParseDecimal(fields[2], 0, 1, &onStack) ||
-      !ParseDecimal(fields[3], -0x10000, 0x10000, &offset)) {
+      fields[1][0] > 'Z' || !ParseSignedDecimal(fields[2], 0, 1, &onStack) ||
+      !ParseSignedDecimal(fields[3], -0x10000, 0x10000, &offset)) {
     return Fail(record.line, "bad symbol record");
   }
   const char space = fields[1][0];
@@ -594,8 +573,9 @@ bool Reader::ReadSymbol(const Record& record) {
   // temporaries (sloc0 ...) are locals of level 0: nothing the program declared.
   if (info_.types[variable.type].kind == CTypeKind::Function) return true;
   if (key.scope == CScope::Local && key.level == 0) return true;
+  // Every module that declares a global repeats its record: one variable.
   const std::string fullKey(record.text.substr(0, open));
-  if (variableKeys_.count(fullKey) != 0) return Fail(record.line, "symbol defined twice");
+  if (variableKeys_.count(fullKey) != 0) return true;
   if (key.scope == CScope::Local) {
     auto function = functionsByModule_.find({key.module, key.function});
     if (function == functionsByModule_.end())
@@ -646,6 +626,7 @@ bool Reader::ReadLink(const Record& record) {
     return true;  // assembly lines are not tracked
   }
   const bool end = key.starts_with("X");
+  marks_.push_back({address, bank});
   SymbolKey symbol;
   if (!ParseSymbolKey(end ? key.substr(1) : key, &symbol)) {
     return Fail(record.line, "bad address record");
@@ -665,12 +646,43 @@ bool Reader::ReadLink(const Record& record) {
   CFunction& found = info_.functions[function->second];
   if (end) {
     found.end = address;
+    ended_.push_back(function->second);
   } else {
     found.hasAddress = true;
     found.start = address;
     found.bank = bank;
   }
   return true;
+}
+
+// The end of a function that returns through a jump (one that takes its parameters off the
+// stack itself ends in JP (HL)), for which the linker lists none: just before the next symbol
+// in its part of the memory map, else a little past its last line, which holds the return.
+void Reader::EndWithoutRecord(CFunction* function) {
+  auto region = [](uint16_t address) { return InWindow(address) ? 1 : address < 0x8000 ? 0 : 2; };
+  uint32_t next = UINT32_MAX;
+  for (const auto& [address, bank] : marks_) {
+    if (address > function->start && bank == function->bank &&
+        region(address) == region(function->start)) {
+      next = std::min<uint32_t>(next, address);
+    }
+  }
+  if (next != UINT32_MAX) {
+    function->end = static_cast<uint16_t>(next - 1);
+    return;
+  }
+  constexpr uint32_t kLongestEnding = 16;  // ld sp,ix; pop ix; pop hl; ld iy,#n ... jp (hl)
+  uint32_t last = function->start;
+  for (const CLine& line : info_.lines) {
+    if (line.bank == function->bank && line.address > last &&
+        region(line.address) == region(function->start)) {
+      last = line.address;
+    }
+  }
+  const uint32_t regionEnd = InWindow(function->start)  ? 0xDFFF
+                             : function->start < 0x8000 ? 0x7FFF
+                                                        : 0xFFFF;
+  function->end = static_cast<uint16_t>(std::min(last + kLongestEnding, regionEnd));
 }
 
 // The functions' files and first statements, the lines in order.
@@ -687,6 +699,9 @@ void Reader::Finish() {
   for (size_t i = firstFunction_; i < info_.functions.size(); ++i) {
     CFunction& function = info_.functions[i];
     if (!function.hasAddress) continue;
+    if (std::find(ended_.begin(), ended_.end(), static_cast<int>(i)) == ended_.end()) {
+      EndWithoutRecord(&function);
+    }
     if (function.end < function.start) function.end = function.start;
     uint32_t opening = UINT32_MAX;
     for (const CLine& line : info_.lines) {
@@ -715,10 +730,11 @@ void Reader::Finish() {
 bool Reader::Read(std::string_view text, std::string* error) {
   firstFunction_ = info_.functions.size();
   firstLine_ = info_.lines.size();
+  // Struct records first, as fields and symbols name structs defined further on; the others
+  // in the file's order, so that a bank link's addresses go to its own functions even where
+  // another link has one of the same name.
   std::vector<Record> structs;
-  std::vector<Record> functions;
-  std::vector<Record> symbols;
-  std::vector<Record> links;
+  std::vector<Record> ordered;
   size_t number = 0;
   size_t records = 0;
   size_t start = 0;
@@ -736,7 +752,7 @@ bool Reader::Read(std::string_view text, std::string* error) {
       *error = error_;
       return false;
     }
-    const Record record{number, line.substr(2), module};
+    const Record record{line[0], number, line.substr(2), module};
     switch (line[0]) {
       case 'M':
         if (record.text.find_first_of(" $:") != std::string_view::npos) {
@@ -750,13 +766,9 @@ bool Reader::Read(std::string_view text, std::string* error) {
         structs.push_back(record);
         break;
       case 'F':
-        functions.push_back(record);
-        break;
       case 'S':
-        symbols.push_back(record);
-        break;
       case 'L':
-        links.push_back(record);
+        ordered.push_back(record);
         break;
       default:
         *error = name_ + ":" + std::to_string(number) + ": unknown record '" + line[0] + "'";
@@ -769,12 +781,12 @@ bool Reader::Read(std::string_view text, std::string* error) {
     return false;
   }
   bool read = ReadStructs(structs);
-  for (size_t i = 0; read && i < functions.size(); ++i)
-    read = ReadFunction(functions[i]);
-  for (size_t i = 0; read && i < symbols.size(); ++i)
-    read = ReadSymbol(symbols[i]);
-  for (size_t i = 0; read && i < links.size(); ++i)
-    read = ReadLink(links[i]);
+  for (size_t i = 0; read && i < ordered.size(); ++i) {
+    const Record& record = ordered[i];
+    read = record.kind == 'F'   ? ReadFunction(record)
+           : record.kind == 'S' ? ReadSymbol(record)
+                                : ReadLink(record);
+  }
   if (!read) {
     *error = error_;
     return false;
@@ -971,8 +983,12 @@ std::string DeclaratorName(const DebugInfo& info, int type, const std::string& i
 }  // namespace
 
 std::string TypeName(const DebugInfo& info, int type) {
+  return DeclareType(info, type, "");
+}
+
+std::string DeclareType(const DebugInfo& info, int type, const std::string& name) {
   if (type < 0 || static_cast<size_t>(type) >= info.types.size()) return "?";
-  return DeclaratorName(info, type, "");
+  return DeclaratorName(info, type, name);
 }
 
 uint32_t TypeSize(const DebugInfo& info, int type) {

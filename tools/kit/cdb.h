@@ -158,6 +158,8 @@ std::vector<const CLine*> LineStarts(const DebugInfo& info, int file, uint32_t l
 
 // "int", "unsigned char", "struct point *", "int [4]", "long (*)()".
 std::string TypeName(const DebugInfo& info, int type);
+// A declaration of `name` with the type: "int local[4]", "void (*table[2])()".
+std::string DeclareType(const DebugInfo& info, int type, const std::string& name);
 // The type's size in bytes (an array's whole size).
 uint32_t TypeSize(const DebugInfo& info, int type);
 // An index of the type `kind`/`isUnsigned`/`target`, made once and reused after.

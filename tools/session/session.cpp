@@ -118,6 +118,7 @@ void OnPresent(uint64_t frame) {
     Session.frameReached = true;
     Session.mode = ResumeMode::Continue;
   }
+  NoteHistoryFrame(frame);
   UpdateTracing();
   ChooseBatchRunner();
 }
@@ -191,6 +192,7 @@ int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   HeadlessSetPresentHook(OnPresent);
   Session.startPending = static_cast<bool>(stopHandler);
   Session.settingsPending = options.turnLength != 0 || options.seed >= 0;
+  ResetHistory();
   UpdateTracing();
   ChooseBatchRunner();
 
@@ -262,5 +264,6 @@ bool LoadSnapshotFile(const std::string& path, std::string* error) {
     return false;
   }
   Session.loadedHere = true;
+  NoteMachineChanged();
   return true;
 }

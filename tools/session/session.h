@@ -69,9 +69,21 @@ struct SessionOptions {
   // carries its own.
   int32_t turnLength = 0;
   int32_t seed = -1;
+  // How far back a debugged run can go, in seconds of board time (17 ms a frame); 0 keeps no
+  // history.
+  uint32_t historySeconds = 60;
 };
 
-enum class StopKind { Start, Breakpoint, Watchpoint, Frame, Step, Paused, EndOfRun };
+enum class StopKind {
+  Start,
+  Breakpoint,
+  Watchpoint,
+  Frame,
+  Step,
+  Paused,
+  HistoryStart,  // going back met the start of the history kept
+  EndOfRun
+};
 enum class WatchKind { Write, Read, Access, Out, In };
 
 struct StopReport {
@@ -153,6 +165,42 @@ void QuitSession();
 
 // A key for the next frame turn's input sampling.
 void QueueKey(uint8_t code, bool down);
+
+// ---------------------------------------------------------------------------------------
+// Going back. A debugged run keeps snapshots of the machine (in memory, in the format of the
+// snapshot files) at every kHistoryFrames-th frame boundary for historySeconds of board
+// time, and one wherever the debugger changed the machine. Going back puts the last snapshot
+// before the place wanted into the machine and runs forwards to that place again without
+// stopping, tracing or sounding on the way: the run is deterministic, so the machine there
+// is exactly as it was, registers, memory, devices, sound and screen. Going forwards again
+// meets the same places and the debugger's changes at theirs. A change made after going
+// back starts a new course from there: the snapshots of the old course after it are dropped.
+
+constexpr uint64_t kHistoryFrames = 60;
+
+// The place in the run: the processor steps (instructions) executed since its start.
+uint64_t StepsExecuted();
+// The earliest place the history reaches back to.
+uint64_t HistoryBegins();
+// The debugger changed the machine at this stop (registers or memory; keys and snapshots
+// loaded here note themselves): the change becomes part of the run at this place.
+void NoteMachineChanged();
+
+// Whether a place between two instructions is the one looked for; `report` says how the stop
+// there is to read.
+using PlaceTest = std::function<bool(StopReport* report)>;
+
+// How the machine goes on when the stop handler returns; false with `error` (and nothing
+// changed) when the run has ended or keeps no history. The stop comes at the place wanted,
+// as a Step, or at the start of the history (HistoryStart) when it reaches no further.
+// `instructions` back: every place between two instructions counts, the handler's first
+// instruction when an interrupt was taken there.
+bool ResumeBackSteps(uint64_t instructions, std::string* error);
+// Back to the last place before this one where `found` holds, with its report; it is asked
+// at every place from the start of the history on.
+bool ResumeBackTo(PlaceTest found, std::string* error);
+// Back to the last stop that a breakpoint or a watchpoint would have made forwards.
+bool ResumeBackToPoint(std::string* error);
 
 bool StartTrace(const std::string& path, std::string* error);
 // False when the file could not be written completely.

@@ -3,6 +3,8 @@
 // breakpoints or watchpoints need it. Between two steps it saves and loads snapshots and
 // stops for the debugger; an interrupt's acceptance is taken as its own part of the step, so
 // that a breakpoint at a handler's first instruction stops there and the trace shows it.
+#include <algorithm>
+
 #include "board/board.h"
 #include "cpu/cpu.h"
 #include "cpu/instruction_set.h"
@@ -67,10 +69,6 @@ struct SessionBus {
   }
 };
 
-bool InterruptDue() {
-  return IrqPending && Cpu.iff1;
-}
-
 bool BreakpointAt(uint16_t address, int* number) {
   const int bank = CurrentBank();
   for (const Breakpoint& point : Session.breakpoints) {
@@ -109,11 +107,7 @@ bool StopDue(bool afterAcceptance, StopReport* report) {
     report->kind = StopKind::Frame;
     return true;
   }
-  if (!Session.resumedHere && BreakpointAt(Cpu.pc, &report->number)) {
-    report->kind = StopKind::Breakpoint;
-    return true;
-  }
-  return false;
+  return !Session.resumedHere && PointHit(report);
 }
 
 void SaveDueSnapshots() {
@@ -141,7 +135,17 @@ bool AtPlaceBetweenSteps(bool afterAcceptance) {
   if (!afterAcceptance && !Session.dueSaves.empty()) SaveDueSnapshots();
   if (!Session.stopHandler) return false;
   StopReport report;
-  if (!StopDue(afterAcceptance, &report)) return false;
+  switch (HistoryAtPlace(afterAcceptance, &report)) {
+    case HistoryAction::Silent:
+      return false;
+    case HistoryAction::Restored:
+      return true;
+    case HistoryAction::Stop:
+      break;
+    case HistoryAction::Forward:
+      if (!StopDue(afterAcceptance, &report)) return false;
+      break;
+  }
   // Whatever stopped the machine, the step or frame it was running to is over with it.
   Session.stepDone = false;
   Session.frameReached = false;
@@ -150,7 +154,8 @@ bool AtPlaceBetweenSteps(bool afterAcceptance) {
   Session.stopHandler(report);
   PauseRequested.store(false, std::memory_order_relaxed);  // asked for while stopped
   Session.resumedHere = true;
-  if (!Session.loadedHere) return false;
+  const bool restored = HistoryAfterStop();
+  if (!Session.loadedHere && !restored) return false;
   Session.loadedHere = false;
   return true;
 }
@@ -176,7 +181,9 @@ void ExecuteStep() {
   Session.instructionStart = address;
   --Session.stepsLeft;
   z80::RunSteps<SessionBus>(1);
+  ++Session.steps;
   Session.resumedHere = false;
+  Session.restoredHere = false;
   if (Session.tracing) TraceInstruction(address, bank, bytes);
 
   if (Session.mode == ResumeMode::Steps && --Session.stepsToGo == 0) {
@@ -188,6 +195,14 @@ void ExecuteStep() {
     Session.stepDone = true;
     Session.mode = ResumeMode::Continue;
   }
+}
+
+// The steps from here the batch can run through CpuRun with nothing to look at on the way:
+// up to its end, a replay's target or the next change the debugger made ahead.
+uint32_t FreeSteps() {
+  const uint64_t until =
+      Session.back.phase == BackPhase::Replay ? Session.back.target : Session.nextChange;
+  return static_cast<uint32_t>(std::min<uint64_t>(Session.stepsLeft, until - Session.steps));
 }
 
 // The turn length and the seed the options give, in the first batch of the run: it then runs
@@ -211,9 +226,12 @@ void SessionBatch(uint32_t steps) {
     if (AtPlaceBetweenSteps(false)) continue;
     if (Session.quitting) break;
     if (!NeedsStepping()) {
-      CpuRun(Session.stepsLeft);
-      Session.stepsLeft = 0;
-      break;
+      const uint32_t steps = FreeSteps();
+      CpuRun(steps);
+      Session.stepsLeft -= steps;
+      Session.steps += steps;
+      Session.restoredHere = false;
+      continue;  // at the batch's end, or where the session looks in again
     }
     if (InterruptDue()) {
       TakeInterrupt();
@@ -227,6 +245,9 @@ void SessionBatch(uint32_t steps) {
 
 bool NeedsStepping() {
   if (Session.quitting) return false;
+  // Going back looks at every place of a scan, and at the replay's target alone.
+  if (Session.back.phase == BackPhase::Scan) return true;
+  if (Session.back.phase == BackPhase::Replay) return Session.steps == Session.back.target;
   if (Session.tracing || Session.settingsPending || Session.pendingLoad ||
       !Session.dueSaves.empty()) {
     return true;
@@ -235,7 +256,24 @@ bool NeedsStepping() {
   return Session.startPending || PauseRequested.load(std::memory_order_relaxed) ||
          Session.watchHit || Session.stepDone || Session.frameReached ||
          Session.mode == ResumeMode::Steps || Session.mode == ResumeMode::Next ||
-         !Session.breakpoints.empty() || !Session.watchpoints.empty();
+         !Session.breakpoints.empty() || !Session.watchpoints.empty() ||
+         Session.steps == Session.nextChange;
+}
+
+bool InterruptDue() {
+  return IrqPending && Cpu.iff1;
+}
+
+bool PointHit(StopReport* report) {
+  if (Session.watchHit) {
+    *report = Session.watchReport;
+    return true;
+  }
+  if (BreakpointAt(Cpu.pc, &report->number)) {
+    report->kind = StopKind::Breakpoint;
+    return true;
+  }
+  return false;
 }
 
 void ChooseBatchRunner() {
@@ -392,4 +430,5 @@ void QuitSession() {
 
 void QueueKey(uint8_t code, bool down) {
   Session.queuedKeys.emplace_back(code, down);
+  NoteMachineChanged();
 }
