@@ -336,11 +336,12 @@
     },
   };
 
-  // Before the frame's input sample: the pad's presses go on and Escape's hold is timed.
+  // Before the frame's input sample: the pad's presses go on, a touch's pointer moves and
+  // Escape's hold is timed.
   function animate(now) {
     window.kova.animationFrames++;
     if (Module.calledRun) {
-      Module._KovaStepControls();
+      Module._KovaBeforeSample();
       ending.tick(now);
     }
     const waiters = frameWaiters;
