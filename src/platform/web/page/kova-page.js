@@ -152,8 +152,9 @@
   function placeCentred(element, width, height) {
     element.style.width = width + "px";
     element.style.height = height + "px";
-    element.style.left = "calc(50% - " + width / 2 + "px)";
-    element.style.top = "calc(50% - " + height / 2 + "px)";
+    // Centred on the picture, its top and left edges kept on the page where it is larger.
+    element.style.left = "max(0px, calc(50% - " + width / 2 + "px))";
+    element.style.top = "max(0px, calc(50% - " + height / 2 + "px))";
   }
 
   // A message box over the picture until its OK is pressed; the promise settles then.
