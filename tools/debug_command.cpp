@@ -528,12 +528,6 @@ int DebugCommand(int argc, char** argv) {
   options.command = "debug";
   SessionArguments arguments;
   AddSessionOptions(app, &options, &arguments, "default: none, the run goes on until it ends");
-  app.add_option("--source-dir", options.sourceDirectories,
-                 "where the program's C files are (repeatable; the .cdb's directory and the "
-                 "current one are looked in too)")
-      ->type_name("DIR")
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   AddNumberOption(app, "--history", &options.historySeconds, 0, kLongestHistory,
                   "a length of 0 to " + std::to_string(kLongestHistory) + " seconds",
                   "how far back the debugger can go, in seconds of board time (default 60; 0: "

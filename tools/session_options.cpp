@@ -55,6 +55,10 @@ void AddSessionOptions(CLI::App& app, SessionOptions* options, SessionArguments*
                             "lists (repeatable; without it NAME.cdb and NAME.noi beside the ROM "
                             "set are read)")
                  ->type_name("FILE"));
+  repeatable(app.add_option("--source-dir", options->sourceDirectories,
+                            "where the program's C files are (repeatable; the .cdb's directory "
+                            "and the current one are looked in too)")
+                 ->type_name("DIR"));
   AddNumberOption(app, "--turn-steps", &options->turnLength,
                   static_cast<int32_t>(kMinimumTurnLength), kLargestTurnSteps,
                   "a turn length of 1024 to " + std::to_string(kLargestTurnSteps),
