@@ -455,8 +455,9 @@ std::vector<CallFrame> UnwindStack(const DebugInfo& info, const SymbolTable& sym
       }
     }
     frames.push_back(frame);
-    // The stack grows downwards: a caller's stack pointer lies above its callee's.
-    if (!unwinds || unwound.callerSp <= frame.sp) break;
+    // The stack grows downwards: a caller's stack pointer lies above its callee's, or where
+    // it is when the callee has taken everything of its own off (at its JP (HL)).
+    if (!unwinds || unwound.callerSp < frame.sp) break;
     CallFrame caller;
     caller.pc = unwound.returnAddress;
     caller.bank = ReturnBank(info, read, caller.pc, mapped);
