@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -252,6 +254,36 @@ TEST_F(CDebug, FindsTheCallersAtEveryInstruction) {
   }
   EXPECT_GE(helpers, 2u) << output;
   EXPECT_NE(output.find("run till exit from #0  0x"), std::string::npos) << output;
+}
+
+// The board's interrupt handlers, found through the vectors, have their callers too: the
+// place the interrupt came at, which finish goes back to.
+TEST_F(CDebug, UnwindsOutOfAnInterruptHandler) {
+  const std::string vector = Debug("x 0x0042 2\nquit\n");
+  const size_t at = vector.find("0x0042  ");
+  ASSERT_NE(at, std::string::npos) << vector;
+  const unsigned handler = std::stoul(vector.substr(at + 8, 2), nullptr, 16) |
+                           std::stoul(vector.substr(at + 11, 2), nullptr, 16) << 8;
+  const std::string output = Debug("break SumPoints\ncontinue\ndelete 1\nbreak *" + Hex4(handler) +
+                                   "\ncontinue\nbt\nfinish\nquit\n");
+  std::vector<std::string> stack;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind("#", 0) == 0) stack.push_back(line);
+  }
+  ASSERT_GE(stack.size(), 3u) << output;
+  EXPECT_EQ(stack[0], "#0  " + Hex4(handler) + " in <interrupt handler> ()");
+  const size_t in = stack[1].find(" in ");
+  ASSERT_EQ(stack[1].rfind("#1  0x", 0), 0u) << stack[1];
+  ASSERT_NE(in, std::string::npos) << stack[1];
+  const std::string interrupted = stack[1].substr(4, in - 4);  // where the interrupt came
+  EXPECT_NE(stack[1].find(" at "), std::string::npos) << stack[1];
+  EXPECT_NE(std::find_if(stack.begin(), stack.end(),
+                         [](const std::string& line) {
+                           return line.find(" in main () at cdebug.c:") != std::string::npos;
+                         }),
+            stack.end())
+      << output;
+  EXPECT_NE(output.find("stopped: step at " + interrupted + " "), std::string::npos) << output;
 }
 
 TEST_F(CDebug, ShowsTheCallStackThroughTheCallIntoBank1) {
