@@ -392,9 +392,11 @@ std::vector<CallFrame> UnwindStack(const DebugInfo& info, const SymbolTable& sym
       const uint32_t cleanup =
           routine.function != nullptr ? CalleeCleanup(info, *routine.function) : 0;
       if (at != nullptr) {
-        frame.hasFrameBase = at->ix == IxHolds::Frame && frame.ixKnown;
-        frame.frameBase = frame.ix;
+        // SDCC's offsets count from where IX points once a frame is set up, two bytes below
+        // the return address; a function without one reaches its parameters the same way.
         const uint16_t entry = static_cast<uint16_t>(frame.sp + at->depth);
+        frame.hasFrameBase = true;
+        frame.frameBase = static_cast<uint16_t>(entry - 2);
         if (at->returnInHl) {
           unwinds = innermost;
           unwound.returnAddress = state.hl;

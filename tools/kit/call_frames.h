@@ -38,10 +38,10 @@ struct CallFrame {
   uint16_t ix = 0;
   const CFunction* function = nullptr;  // that of FrameLine's place; nullptr: no C records
   const Symbol* routine = nullptr;      // the linker's symbol at or below pc, for such code
-  bool hasFrameBase = false;            // its locals are reached through IX
-  uint16_t frameBase = 0;
-  bool interrupted = false;  // an interrupt came at pc: the frame inside is its handler
-  bool atCall = false;       // an outer frame that goes on at pc after the call it made
+  bool hasFrameBase = false;  // its stack variables lie at frameBase + their offsets: where
+  uint16_t frameBase = 0;     // IX points in a function with a frame, 2 below the return address
+  bool interrupted = false;   // an interrupt came at pc: the frame inside is its handler
+  bool atCall = false;        // an outer frame that goes on at pc after the call it made
 };
 
 // At most `most` frames, the innermost first; an empty list only for `most` 0.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,7 +21,23 @@ struct SnapshotImageDeleter {
 using StagedSnapshot = std::unique_ptr<SnapshotImage, SnapshotImageDeleter>;
 
 // How a debugged machine goes on from a stop.
-enum class ResumeMode { Continue, Steps, Next, Frame, Back };
+enum class ResumeMode { Continue, Steps, Next, Frame, Back, Lines };
+
+// Stepping by C line (source_level.cpp): the code of the line stepped from, the calls entered
+// since (their return addresses' places on the stack), and a call or interrupt run over.
+struct LineStep {
+  bool overCalls = false;
+  uint64_t count = 0;  // lines still to go, this one included
+  uint32_t rangeStart = 0;
+  uint32_t rangeEnd = 0;  // exclusive; equal to rangeStart for none
+  int bank = -1;
+  bool frameKnown = false;  // the stack pointer at which the stepping frame has returned
+  uint16_t frameTop = 0;
+  std::vector<uint16_t> calls;
+  bool runningOver = false;  // until back at returnAddress with SP at returnStack or above
+  uint16_t returnAddress = 0;
+  uint16_t returnStack = 0;
+};
 
 // Going back (history.cpp): the way asked for at a stop, then its run. Replay runs forwards
 // to `target` and stops there; Scan runs the stretch from a snapshot to `target`, noting the
@@ -62,6 +79,11 @@ struct SessionRun {
   StopReport watchReport;
   std::vector<Breakpoint> breakpoints;
   std::vector<Watchpoint> watchpoints;
+  std::map<int, BreakpointRule> rules;  // by breakpoint number
+  LineStep lineStep;
+  DebugInfo debugInfo;  // the options', which evaluating expressions adds types to
+  std::map<int, std::vector<std::string>> sourceLines;  // the C files read, by their record
+  std::vector<std::string> sourceDirectories;
   int lastNumber = 0;
   bool watchReads = false;  // which accesses the bus looks at
   bool watchWrites = false;
@@ -128,6 +150,16 @@ bool HistoryAfterStop();
 // Whether a breakpoint or a watchpoint would stop here, ignoring where the run resumed.
 bool PointHit(StopReport* report);
 bool InterruptDue();
+
+// C-level debugging (source_level.cpp). Whether breakpoint `number`, whose place this is,
+// stops here: its condition, ignore count and log message, as the run goes forwards (or
+// `back`: its condition alone).
+bool BreakpointRuleStops(int number, bool back);
+// After a step while stepping by line: true when the step is over. `address`, `bank` and
+// `stackBefore` are the place and stack pointer before the instruction.
+bool LineStepEnds(uint16_t address, int bank, uint16_t stackBefore);
+// An interrupt is about to be taken while stepping by line: it is run over.
+void LineStepInterrupted();
 
 // Snapshot files.
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error);
