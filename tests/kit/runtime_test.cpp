@@ -1,4 +1,4 @@
-// The SDK's helpers for SDCC (sdk/src/runtime.s) on the processor: every operation on a table
+// The SDK's helpers for SDCC (sdk/src/helpers) on the processor: every operation on a table
 // of operands, signs and extremes included, against C's own arithmetic (and, where C leaves
 // the result open, division by zero and the most negative number divided by -1, against the
 // results the manual gives); each helper's registers, stack and result as SDCC calls it.
