@@ -194,7 +194,7 @@ function(kova_board_object name prefix source segment flags include_flags depend
       BYPRODUCTS ${dir}/${stem}.lst
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${KOVA_SDASZ80} -p -l -o -g ${object} ${source}
-      DEPENDS ${source}
+      DEPENDS ${source} ${depends}
       COMMENT "Assembling ${stem}.s for the board"
       VERBATIM)
   else()
@@ -282,11 +282,14 @@ function(kova_board_program name)
   # program, bank 0.
   kova_board_object(${name} sdk_ ${KOVA_SDK_DIR}/src/crt0.s "" "${ARG_SDCC_FLAGS}"
                     "${include_flags}" "${depends}" startup_object)
-  file(GLOB runtime_sources CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/src/helpers/*.s)
+  file(GLOB runtime_sources CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/src/helpers/*.s
+       ${KOVA_SDK_DIR}/src/helpers/*.c)
+  file(GLOB runtime_headers CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/src/helpers/*.inc
+       ${KOVA_SDK_DIR}/src/helpers/*.h)
   set(runtime_objects)
   foreach(source ${KOVA_SDK_DIR}/src/kova_io.s ${KOVA_SDK_DIR}/src/kova.c ${runtime_sources})
     kova_board_object(${name} sdk_ ${source} "" "${ARG_SDCC_FLAGS}" "${include_flags}"
-                      "${depends};${KOVA_SDK_DIR}/src/helpers/helpers.inc" object)
+                      "${depends};${runtime_headers}" object)
     list(APPEND runtime_objects ${object})
   endforeach()
   set(fixed_objects)
