@@ -106,4 +106,85 @@ TEST_F(Rebuild, TheLayoutHeaderAndTheRomSetFollowTheManifestsFiles) {
   EXPECT_TRUE(Built("grow/KOVA.CCE") != samples) << "the sample ROM packed again";
 }
 
+// An instruction the board does not run as written stops the build, named at its source: the
+// C file's line (an __asm block's own line) and function, or the assembly file's line.
+TEST_F(Rebuild, ARefusedInstructionIsNamedAtItsSourceLine) {
+  std::ofstream(root_ / "grow.c", std::ios::app) << "void Pause(void) {\n"
+                                                    "  __asm\n"
+                                                    "    nop\n"
+                                                    "    halt\n"
+                                                    "  __endasm;\n"
+                                                    "}\n";
+  std::ofstream(root_ / "wait.s") << "        .module wait\n"
+                                     "        .area   _CODE\n"
+                                     "_Wait::\n"
+                                     "        halt\n"
+                                     "        ret\n";
+  std::ofstream(root_ / "CMakeLists.txt")
+      << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
+      << "/sdk/cmake/KovaBoard.cmake)\n"
+      << "kova_board_program(grow SOURCES grow.c wait.s MANIFEST art/grow.manifest "
+         "LAYOUT_HEADER grow_layout.h)\n";
+  ProgramResult result =
+      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
+                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
+                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  ASSERT_EQ(result.status, 0) << result.output;
+  result = Build();
+  EXPECT_NE(result.status, 0);
+  const std::string halt = ": halt: HALT (76) does not wait on this board\n";
+  EXPECT_NE(
+      result.output.find("kova-program: " + (root_ / "grow.c").string() + ":11: in Pause" + halt),
+      std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("kova-program: " + (root_ / "wait.s").string() + ":4" + halt),
+            std::string::npos)
+      << result.output;
+}
+
+// A variable in a bank file stops the build, named with its C file.
+TEST_F(Rebuild, AVariableInABankFileIsNamedWithItsFile) {
+  std::ofstream(root_ / "entries.c") << "const int entries[1] = {0};\n";
+  std::ofstream(root_ / "texts.c") << "int counter;\n"
+                                      "int Count(void) {\n"
+                                      "  return ++counter;\n"
+                                      "}\n";
+  std::ofstream(root_ / "CMakeLists.txt")
+      << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
+      << "/sdk/cmake/KovaBoard.cmake)\n"
+      << "kova_board_program(grow SOURCES grow.c BANK1 entries.c texts.c "
+         "MANIFEST art/grow.manifest LAYOUT_HEADER grow_layout.h)\n";
+  ProgramResult result =
+      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
+                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
+                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  ASSERT_EQ(result.status, 0) << result.output;
+  result = Build();
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.output.find("kova-program: bank 1: " + (root_ / "texts.c").string() +
+                               ": the variable counter (_DATA, 2 bytes): bank files hold code and "
+                               "constants"),
+            std::string::npos)
+      << result.output;
+}
+
+// A call to a __banked function stops the build with the way the SDK calls into a bank.
+TEST_F(Rebuild, ABankedCallIsRefusedWithTheWayToCallABank) {
+  std::ofstream(root_ / "grow.c", std::ios::app) << "void Far(void) __banked;\n"
+                                                    "void CallFar(void) {\n"
+                                                    "  Far();\n"
+                                                    "}\n";
+  ProgramResult result =
+      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
+                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
+                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  ASSERT_EQ(result.status, 0) << result.output;
+  result = Build();
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.output.find("grow: a call to a __banked function, which the SDK does not link: "
+                               "call into a bank through the entry table its first file holds"),
+            std::string::npos)
+      << result.output;
+}
+
 }  // namespace
