@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(ReadMapAreas(path, areas, error) != areas.empty());
       CheckAreas(areas);
       CheckImage(ProgramImage{});
-      CheckBankLayout(bank == 0 ? 1 : bank, areas);
+      CheckBankLayout(bank == 0 ? 1 : bank, areas, {{"counter", "texts.c", 0x0000, 2}});
       break;
     }
     default: {
@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       image.used.assign(0x200, true);
       std::vector<std::string> problems;
       std::vector<bool> listed(image.bytes.size(), false);
-      const size_t checked = CheckListing(image, path, bank, problems, &listed);
+      const size_t checked =
+          CheckListing(image, path, bank, problems, &listed, bank % 2 == 1 ? "source.s" : "");
       Check(checked <= size);
+      ListingCFile(path);
       for (const ListedLabel& label : ListingLabels(path))
         Check(label.name.size() > 1 && label.name[0] == '_' && label.address <= 0xFFFFFF);
       break;
