@@ -34,12 +34,8 @@
 # Needs Debian's sdcc package; finds kova-tool and kova-program in the build that includes
 # this file or beside the installed SDK.
 
-# In script mode this file writes one of two build files.
-# A bank link's view of the fixed ROM, as linker options "-g NAME=VALUE": each symbol that
-# the bank's OBJECTS use and do not define, with its value from the fixed link's NOI when it
-# lies outside the bank window. So bank code calls the fixed ROM's functions and reaches its
-# variables; a use of bank 0's symbols (or any other) stays undefined and fails the link.
-#   cmake -DNOI=main.noi "-DOBJECTS=a.rel;b.rel" -DOUTPUT=file.lk -P KovaBoard.cmake
+# In script mode this file writes one of three build files: the runtime's modules a program
+# links, a bank link's view of the fixed ROM, and the build's manifest.
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
 endif()
@@ -121,6 +117,11 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED RUNTIME)
   return()
 endif()
 
+# A bank link's view of the fixed ROM, as linker options "-g NAME=VALUE": each symbol that
+# the bank's OBJECTS use and do not define, with its value from the fixed link's NOI when it
+# lies outside the bank window. So bank code calls the fixed ROM's functions and reaches its
+# variables; a use of bank 0's symbols (or any other) stays undefined and fails the link.
+#   cmake -DNOI=main.noi "-DOBJECTS=a.rel;b.rel" -DOUTPUT=file.lk -P KovaBoard.cmake
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
   kova_object_symbols("${OBJECTS}" defined used)
   if(defined)

@@ -314,8 +314,11 @@ bool ListingSource(const std::string& line, uint32_t* number, std::string* text)
   size_t start = kNumberEnd;
   while (start > kNumberEnd - 5 && std::isdigit(static_cast<unsigned char>(line[start - 1])))
     --start;
-  if (start == kNumberEnd || line[start - 1] != ' ') return false;
-  *number = static_cast<uint32_t>(std::stoul(line.substr(start, kNumberEnd - start)));
+  if (start == kNumberEnd || line[start - 1] != ' ' ||
+      !ParseNumber<uint32_t>(std::string_view(line).substr(start, kNumberEnd - start), 99999,
+                             number)) {
+    return false;
+  }
   *text = line.size() > kNumberEnd + 1 ? line.substr(kNumberEnd + 1) : "";
   return true;
 }
@@ -418,26 +421,28 @@ size_t CheckListing(const ProgramImage& image, const std::string& path, int bank
         (*listed)[offset + i] = true;
     }
     if (!line.instruction) continue;
-    const std::string where =
-        (place.Known()                         ? place.Of(line.source)
-         : !assembly_source.empty() && sourced ? assembly_source + ":" + std::to_string(source_line)
-                                               : path + ":" + std::to_string(number)) +
-        ": " + line.source;
+    const auto problem = [&](const std::string& reason) {
+      const std::string where = place.Known() ? place.Of(line.source)
+                                : !assembly_source.empty() && sourced
+                                    ? assembly_source + ":" + std::to_string(source_line)
+                                    : path + ":" + std::to_string(number);
+      problems.push_back(where + ": " + line.source + ": " + reason);
+    };
     ++checked;
     const Z80Decoded decoded = DecodeZ80(line.bytes.data(), line.bytes.size());
     if (!decoded.documented) {
-      problems.push_back(where + ": " + decoded.reason);
+      problem(decoded.reason);
       continue;
     }
     if (static_cast<size_t>(decoded.length) != line.bytes.size()) {
-      problems.push_back(where + ": " + std::to_string(line.bytes.size()) +
-                         " bytes listed for an instruction of " + std::to_string(decoded.length));
+      problem(std::to_string(line.bytes.size()) + " bytes listed for an instruction of " +
+              std::to_string(decoded.length));
       continue;
     }
     for (size_t i = 0; i < line.bytes.size(); ++i) {
       if (offset + i >= image.bytes.size() || !image.used[offset + i] ||
           image.bytes[offset + i] != line.bytes[i]) {
-        problems.push_back(where + ": not in the image as listed at " + Hex(address));
+        problem("not in the image as listed at " + Hex(address));
         break;
       }
     }
