@@ -21,11 +21,7 @@ class Rebuild : public testing::Test {
     root_ = std::filesystem::temp_directory_path() / ("kova-rebuild-" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "art");
-    std::ofstream(root_ / "CMakeLists.txt")
-        << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
-        << "/sdk/cmake/KovaBoard.cmake)\n"
-        << "kova_board_program(grow SOURCES grow.c MANIFEST art/grow.manifest "
-           "LAYOUT_HEADER grow_layout.h)\n";
+    WriteProject("SOURCES grow.c");
     std::ofstream(root_ / "grow.c") << "#include <kova.h>\n#include \"grow_layout.h\"\n"
                                        "void main(void) {\n"
                                        "  KovaBlitCopy(0, 0, GFX_SECOND, 3, 1, 0);\n"
@@ -63,6 +59,21 @@ class Rebuild : public testing::Test {
     put("data", 4), put(&data, 4), put(samples.data(), data);
   }
 
+  // The project's CMakeLists.txt, its program made of `files` ("SOURCES a.c BANK1 b.c").
+  void WriteProject(const std::string& files) const {
+    std::ofstream(root_ / "CMakeLists.txt")
+        << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
+        << "/sdk/cmake/KovaBoard.cmake)\n"
+        << "kova_board_program(grow " << files
+        << " MANIFEST art/grow.manifest LAYOUT_HEADER grow_layout.h)\n";
+  }
+  // Configures the project with the build's kova-tool and kova-program.
+  ProgramResult Configure() const {
+    return RunProgram(
+        std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " + (root_ / "build").string() +
+        " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
+        "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  }
   ProgramResult Build() const {
     return RunProgram(std::string(KOVA_CMAKE) + " --build " + (root_ / "build").string() + " 2>&1");
   }
@@ -75,10 +86,7 @@ class Rebuild : public testing::Test {
 };
 
 TEST_F(Rebuild, TheLayoutHeaderAndTheRomSetFollowTheManifestsFiles) {
-  ProgramResult result =
-      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
-                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
-                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  ProgramResult result = Configure();
   ASSERT_EQ(result.status, 0) << result.output;
   result = Build();
   ASSERT_EQ(result.status, 0) << result.output;
@@ -120,15 +128,8 @@ TEST_F(Rebuild, ARefusedInstructionIsNamedAtItsSourceLine) {
                                      "_Wait::\n"
                                      "        halt\n"
                                      "        ret\n";
-  std::ofstream(root_ / "CMakeLists.txt")
-      << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
-      << "/sdk/cmake/KovaBoard.cmake)\n"
-      << "kova_board_program(grow SOURCES grow.c wait.s MANIFEST art/grow.manifest "
-         "LAYOUT_HEADER grow_layout.h)\n";
-  ProgramResult result =
-      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
-                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
-                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  WriteProject("SOURCES grow.c wait.s");
+  ProgramResult result = Configure();
   ASSERT_EQ(result.status, 0) << result.output;
   result = Build();
   EXPECT_NE(result.status, 0);
@@ -149,15 +150,8 @@ TEST_F(Rebuild, AVariableInABankFileIsNamedWithItsFile) {
                                       "int Count(void) {\n"
                                       "  return ++counter;\n"
                                       "}\n";
-  std::ofstream(root_ / "CMakeLists.txt")
-      << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
-      << "/sdk/cmake/KovaBoard.cmake)\n"
-      << "kova_board_program(grow SOURCES grow.c BANK1 entries.c texts.c "
-         "MANIFEST art/grow.manifest LAYOUT_HEADER grow_layout.h)\n";
-  ProgramResult result =
-      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
-                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
-                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  WriteProject("SOURCES grow.c BANK1 entries.c texts.c");
+  ProgramResult result = Configure();
   ASSERT_EQ(result.status, 0) << result.output;
   result = Build();
   EXPECT_NE(result.status, 0);
@@ -174,10 +168,7 @@ TEST_F(Rebuild, ABankedCallIsRefusedWithTheWayToCallABank) {
                                                     "void CallFar(void) {\n"
                                                     "  Far();\n"
                                                     "}\n";
-  ProgramResult result =
-      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
-                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
-                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  ProgramResult result = Configure();
   ASSERT_EQ(result.status, 0) << result.output;
   result = Build();
   EXPECT_NE(result.status, 0);
