@@ -37,12 +37,8 @@
 # Needs Debian's sdcc package; finds kova-tool and kova-program in the build that includes
 # this file or beside the installed SDK.
 
-# In script mode this file writes one of two build files.
-# A bank link's view of the fixed ROM, as linker options "-g NAME=VALUE": each symbol that
-# the bank's OBJECTS use and do not define, with its value from the fixed link's NOI when it
-# lies outside the bank window. So bank code calls the fixed ROM's functions and reaches its
-# variables; a use of bank 0's symbols (or any other) stays undefined and fails the link.
-#   cmake -DNOI=main.noi "-DOBJECTS=a.rel;b.rel" -DOUTPUT=file.lk -P KovaBoard.cmake
+# In script mode this file writes one of three build files: the runtime's modules a program
+# links, a bank link's view of the fixed ROM, and the build's manifest.
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
 endif()
@@ -70,6 +66,18 @@ endfunction()
 # as linker arguments, one object a line, in the runtime's order.
 #   cmake "-DPROGRAM=a.rel;b.rel" "-DRUNTIME=x.rel;y.rel" -DOUTPUT=runtime.lk -P KovaBoard.cmake
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED RUNTIME)
+  # A call to a __banked function goes through ___sdcc_bcall...: the SDK links each bank on its
+  # own, so the fixed ROM cannot name a bank's functions; it calls through the bank's table.
+  foreach(object IN LISTS PROGRAM)
+    kova_object_symbols("${object}" object_defines object_uses)
+    if(object_uses MATCHES "(^|;)___sdcc_bcall")
+      get_filename_component(stem "${object}" NAME_WE)
+      message(NOTICE "${stem}: a call to a __banked function, which the SDK does not link: "
+        "call into a bank through the entry table its first file holds (docs/board.md, "
+        "\"Memory map and banks\")")
+      message(FATAL_ERROR "${stem} calls a __banked function")
+    endif()
+  endforeach()
   kova_object_symbols("${PROGRAM}" defined needed)
   set(count 0)
   foreach(module IN LISTS RUNTIME)
@@ -112,6 +120,11 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED RUNTIME)
   return()
 endif()
 
+# A bank link's view of the fixed ROM, as linker options "-g NAME=VALUE": each symbol that
+# the bank's OBJECTS use and do not define, with its value from the fixed link's NOI when it
+# lies outside the bank window. So bank code calls the fixed ROM's functions and reaches its
+# variables; a use of bank 0's symbols (or any other) stays undefined and fails the link.
+#   cmake -DNOI=main.noi "-DOBJECTS=a.rel;b.rel" -DOUTPUT=file.lk -P KovaBoard.cmake
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
   kova_object_symbols("${OBJECTS}" defined used)
   if(defined)
@@ -311,6 +324,17 @@ function(kova_board_program name)
     string(REGEX REPLACE "\\.rel$" ".rst" listing ${object})
     list(APPEND fixed_listings ${listing})
     list(APPEND program_options --listing ${listing})
+  endforeach()
+  # The assembly files' listings name their lines by the files themselves.
+  get_filename_component(startup_source ${KOVA_SDK_DIR}/src/crt0.s ABSOLUTE)
+  list(APPEND program_options --listing-source ${dir}/sdk_crt0.rst ${startup_source})
+  foreach(source ${all_sources})
+    get_filename_component(source ${source} ABSOLUTE)
+    get_filename_component(stem ${source} NAME_WE)
+    get_filename_component(extension ${source} EXT)
+    if(extension STREQUAL ".s")
+      list(APPEND program_options --listing-source ${dir}/${stem}.rst ${source})
+    endif()
   endforeach()
   set(all_objects ${startup_object} ${fixed_objects})
   foreach(bank 1 2 3 4 5 6)
