@@ -63,8 +63,9 @@ constexpr const char* kHelpRest =
     "  quit                       end the run as the window closing does, and kova-tool\n"
     "  help                       this list\n"
     "Numbers are 0x1234, $1234, 1234h or decimal. c, s, n, si, ni, b, l, p, fin and q stand\n"
-    "for continue, step, next, stepi, nexti, break, list, print, finish and quit, rsi and rc\n"
-    "for reverse-stepi and reverse-continue; '#' starts a comment.\n";
+    "for continue, step, next, stepi, nexti, break, list, print, finish and quit, rsi, rs,\n"
+    "rn and rc for reverse-stepi, reverse-step, reverse-next and reverse-continue; '#' starts\n"
+    "a comment.\n";
 
 // The longest history: about 110 MiB of snapshots on the demo.
 constexpr uint32_t kLongestHistory = 600;

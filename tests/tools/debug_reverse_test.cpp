@@ -65,7 +65,8 @@ TEST(DebugReverseTest, TheMachineBackThereIsTheOneARunThatNeverWentBackHas) {
     const char* forwards;  // to the place directly
     const char* back;      // past it, then back to it
   } cases[] = {
-      {"inside a frame", "frame 130\nstepi 1000\n", "frame 130\nstepi 21000\nreverse-stepi 20000\n"},
+      {"inside a frame", "frame 130\nstepi 1000\n",
+       "frame 130\nstepi 21000\nreverse-stepi 20000\n"},
       {"frames back", "frame 100\nstepi 5\n", "frame 140\nstepi 10\nrsi 869725\n"},
   };
   for (const auto& c : cases) {
@@ -284,7 +285,8 @@ TEST(DebugReverseTest, HelpListsTheCommandsAndTheHistorysOption) {
   const demo::DemoRun run("reverse-help");
   const ProgramResult result = Debug(run, "help\nquit\n");
   ASSERT_EQ(result.status, 0) << result.output;
-  for (const char* text : {"  reverse-stepi [N]", "  reverse-continue", "rsi and rc"})
+  for (const char* text : {"  reverse-stepi [N]", "  reverse-step [N]", "  reverse-next [N]",
+                           "  reverse-finish", "  reverse-continue", "rsi, rs,\nrn and rc"})
     EXPECT_NE(result.output.find(text), std::string::npos) << text;
   const ProgramResult help = RunProgram(session_test::Tool() + " debug --help");
   EXPECT_NE(help.output.find("--history SECONDS"), std::string::npos) << help.output;

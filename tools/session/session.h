@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "kit/c_expression.h"
 #include "kit/call_frames.h"
 #include "kit/cdb.h"
@@ -25,10 +26,7 @@
 // ---------------------------------------------------------------------------------------
 // Key names and the input script.
 
-// The DirectInput key code of a US-layout key name, in any letter case: ESC, 1 ... 0, -, =,
-// Q ... P, [, ], \, A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE, ENTER, TAB, BACKSPACE,
-// LSHIFT, RSHIFT, LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT.
-bool FindKeyCode(std::string name, uint8_t* code);
+// The key names are the input subsystem's (FindKeyCode in input/input.h).
 
 enum class InputEventKind { KeyDown, KeyUp, Move, Press, Release };
 
@@ -257,6 +255,16 @@ bool ResumeLines(bool overCalls, uint64_t count, std::string* error);
 // Until frame `frame` of `frames` has returned to its caller; false with `error` for the
 // outermost frame or one whose caller is not known.
 bool ResumeFinish(const std::vector<CallFrame>& frames, size_t frame, std::string* error);
+// Going back by C line (over the history, see "Going back" below): to the start of the last
+// line begun before here, into a function called on the way and since returned, or
+// (`overCalls`) over those, in this frame or a caller's; `count` lines in all. A stop at the
+// start of a line record goes back past that record's lines; interrupt handlers that have
+// returned are gone back over. False with `error` when the program has no lines or the run
+// no history.
+bool ResumeBackLines(bool overCalls, uint64_t count, std::string* error);
+// Back to the call that made the innermost frame (of the function an interrupt handler
+// interrupted, in one): the stop comes at the call instruction.
+bool ResumeBackFinish(std::string* error);
 // The value a function returns, as it lies in the registers just after its return (SDCC's
 // convention: 8 bits in A, 16 in DE, 32 in HL:DE); false for void and larger values.
 bool ReturnedValue(const CFunction& function, CValue* value);

@@ -39,20 +39,46 @@ struct LineStep {
   uint16_t returnStack = 0;
 };
 
+// A search backwards through the history: it is shown every place between two instructions
+// of a stretch of the run in order, the stretches from the latest to the earliest, and says at
+// each stretch's end which of its places it wants, if any.
+struct ScannedPlace {
+  uint64_t place = 0;
+  uint16_t pc = 0;
+  uint16_t sp = 0;
+  int bank = 0;            // mapped in the window
+  bool first = false;      // the stretch's first place: what came before it is not known
+  bool called = false;     // the instruction before it was a call that was taken
+  uint16_t callStack = 0;  // the stack pointer before that call
+  bool accepted = false;   // an interrupt was accepted just before this place
+};
+class BackSearch {
+ public:
+  virtual ~BackSearch() = default;
+  virtual void AtPlace(const ScannedPlace& place) = 0;
+  // The stretch is over: the last place wanted in it and the report of the stop there.
+  virtual bool EndStretch(uint64_t* place, StopReport* report) = 0;
+};
+using BackSearchMaker = std::function<std::unique_ptr<BackSearch>()>;
+// Back to the place a new search from `make` wants, `times` times over (the stop comes at the
+// last); false with `error` as ResumeBackSteps.
+bool ResumeBackSearch(BackSearchMaker make, uint64_t times, std::string* error);
+// CALL nn, CALL cc,nn and RST p: the instructions that push their return address and jump.
+bool IsCallOpcode(uint8_t op);
+
 // Going back (history.cpp): the way asked for at a stop, then its run. Replay runs forwards
-// to `target` and stops there; Scan runs the stretch from a snapshot to `target`, noting the
-// last place `found` holds, then goes on with the stretch before or replays to that place.
+// to `target` and stops there; Scan runs the stretch from a snapshot to `target` for the
+// search, then goes on with the stretch before or replays to the place it wants.
 enum class BackPhase { None, Replay, Scan };
 struct BackRun {
   BackPhase phase = BackPhase::None;
-  uint64_t instructions = 0;  // asked for: back this many, or (0) back to `found`
-  PlaceTest found;
+  uint64_t instructions = 0;  // asked for: back this many, or (0) back by searches
+  BackSearchMaker makeSearch;
+  uint64_t searches = 0;  // still to be made, the one under way included
+  std::shared_ptr<BackSearch> search;
   uint64_t target = 0;
   size_t entry = 0;   // Scan: the snapshot the stretch starts at
   StopReport report;  // Replay: the stop at the target
-  bool hit = false;   // Scan: `found` held in this stretch, last at hitPlace
-  uint64_t hitPlace = 0;
-  StopReport hitReport;
 };
 
 struct SessionRun {
@@ -91,6 +117,7 @@ struct SessionRun {
   bool watchOuts = false;
   uint16_t instructionStart = 0;  // the bytes of the instruction being executed
   uint8_t instructionLength = 1;
+  uint64_t acceptances = 0;  // interrupts accepted since the run's start
   std::vector<std::pair<uint8_t, bool>> queuedKeys;
 
   // The history.

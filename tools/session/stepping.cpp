@@ -169,6 +169,7 @@ void TakeInterrupt() {
   Session.instructionLength = 0;  // every read of the acceptance is data
   if (Session.mode == ResumeMode::Lines) LineStepInterrupted();
   z80::AcceptInterrupt<SessionBus>(Cpu);
+  ++Session.acceptances;
   Session.resumedHere = false;
   if (Session.tracing) TraceInterrupt(vector, mode, Cpu.pc);
 }
@@ -407,16 +408,19 @@ void ResumeSteps(uint64_t instructions) {
   Session.stepsToGo = instructions;
 }
 
+bool IsCallOpcode(uint8_t op) {
+  return op == 0xCD || (op & 0xC7) == 0xC4 || (op & 0xC7) == 0xC7;
+}
+
 void ResumeNext() {
   const uint8_t op = InstructionBytes(Cpu.pc, -1)[0];
-  const bool call = op == 0xCD || (op & 0xC7) == 0xC4;  // CALL nn, CALL cc,nn
-  const bool restart = (op & 0xC7) == 0xC7;             // RST p
-  if (!call && !restart) {
+  if (!IsCallOpcode(op)) {
     ResumeSteps(1);
     return;
   }
+  const bool restart = (op & 0xC7) == 0xC7;  // RST p
   Session.mode = ResumeMode::Next;
-  Session.nextAddress = static_cast<uint16_t>(Cpu.pc + (call ? 3 : 1));
+  Session.nextAddress = static_cast<uint16_t>(Cpu.pc + (restart ? 1 : 3));
   Session.nextStack = Cpu.sp;
 }
 
