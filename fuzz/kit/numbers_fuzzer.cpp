@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParseSignedDecimal(text, -1000, 1000, &signedValue)) {
     Check(signedValue >= -1000 && signedValue <= 1000);
     Check(text[0] == '-' ||
-          (result == NumberResult::Ok && value == static_cast<uint64_t>(signedValue)));
+          (wide == NumberResult::Ok && unlimited == static_cast<uint64_t>(signedValue)));
   }
   return 0;
 }
