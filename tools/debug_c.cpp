@@ -45,10 +45,13 @@ std::vector<CValue> History;
 // The frame that print, list, info locals, up, down and finish look at: 0 after every stop.
 size_t Selected = 0;
 
+// An expression shown after every stop; one that names a function's locals only where that
+// function is the innermost frame, as in gdb.
 struct Display {
   int number;
   std::string expression;
   char format;
+  const CFunction* function;  // nullptr: shown everywhere
 };
 std::vector<Display> Displays;
 int LastDisplay = 0;
@@ -542,7 +545,13 @@ bool CommandDisplay(const std::string& line, char format) {
   if (expression.nodes[expression.root].kind == CNodeKind::Assign) {
     return Fail("a display may not change the machine");
   }
-  Displays.push_back({++LastDisplay, text, format});
+  std::vector<CallFrame> frames;
+  CScopeView scope = SelectedScope(false, &frames);
+  const CFunction* function = scope.function;
+  scope.function = nullptr;
+  CValue value;
+  if (EvaluateCText(text, scope, &value, &error)) function = nullptr;  // no local in it
+  Displays.push_back({++LastDisplay, text, format, function});
   ShowDisplay(Displays.back());
   return false;
 }
@@ -728,6 +737,10 @@ void ShowSourceStop(const StopReport& report) {
     CValue value;
     if (ReturnedValue(*finished, &value)) PrintValue(scope, value, 0, "value returned is ");
   }
-  for (const Display& display : Displays)
-    ShowDisplay(display);
+  for (const Display& display : Displays) {
+    if (display.function == nullptr ||
+        (!frames.empty() && frames[0].function == display.function)) {
+      ShowDisplay(display);
+    }
+  }
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,6 +212,80 @@ TEST_F(CDebug, StepsNextsAndFinishesByLine) {
   EXPECT_NE(output.find("\n21\t  for (i = 0; i < count; i++) {\n"), std::string::npos) << output;
 }
 
+// The callers are found at every instruction: through a function's frame set-up, its body, a
+// helper without C records it calls, and the end of a function that takes its parameters off
+// the stack itself.
+TEST_F(CDebug, FindsTheCallersAtEveryInstruction) {
+  std::string commands = "break *" + Hex4(Function("SumPoints").start) + "\ncontinue\nbt 4\n";
+  for (int i = 0; i < 14; ++i)
+    commands += "stepi\nbt 4\n";
+  commands += "delete 1\nbreak Scale\ncontinue\nbt 5\n";
+  for (int i = 0; i < 9; ++i)
+    commands += "stepi\nbt 5\n";
+  commands += "finish\nbt 5\n";
+  for (int i = 0; i < 5; ++i)
+    commands += "stepi\nbt 5\n";
+  const std::string output = Debug(commands + "quit\n");
+  // The names of each backtrace's frames.
+  std::vector<std::vector<std::string>> stacks;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind("#", 0) != 0) continue;
+    if (line.rfind("#0 ", 0) == 0) stacks.emplace_back();
+    const size_t in = line.find(" in ");
+    const size_t start = in != std::string::npos ? in + 4 : line.find("  ") + 2;
+    stacks.back().push_back(line.substr(start, line.find(' ', start) - start));
+  }
+  ASSERT_EQ(stacks.size(), 31u) << output;
+  const std::vector<std::string> fromScale = {"Scale", "SumPoints", "main"};
+  size_t helpers = 0;
+  for (const std::vector<std::string>& stack : stacks) {
+    std::vector<std::string> callers(stack.begin() + 1, stack.end());
+    std::vector<std::string> expected;
+    if (stack[0] == "SumPoints") {
+      expected = {"main", "??"};
+    } else if (stack[0] == "Scale") {
+      expected = {"SumPoints", "main", "??"};
+    } else {
+      ++helpers;  // the multiplication's, without C records
+      expected = fromScale;
+      expected.push_back("??");
+    }
+    EXPECT_EQ(callers, expected) << stack[0] << "\n" << output;
+  }
+  EXPECT_GE(helpers, 2u) << output;
+  EXPECT_NE(output.find("run till exit from #0  0x"), std::string::npos) << output;
+}
+
+// The board's interrupt handlers, found through the vectors, have their callers too: the
+// place the interrupt came at, which finish goes back to.
+TEST_F(CDebug, UnwindsOutOfAnInterruptHandler) {
+  const std::string vector = Debug("x 0x0042 2\nquit\n");
+  const size_t at = vector.find("0x0042  ");
+  ASSERT_NE(at, std::string::npos) << vector;
+  const unsigned handler = std::stoul(vector.substr(at + 8, 2), nullptr, 16) |
+                           std::stoul(vector.substr(at + 11, 2), nullptr, 16) << 8;
+  const std::string output = Debug("break SumPoints\ncontinue\ndelete 1\nbreak *" + Hex4(handler) +
+                                   "\ncontinue\nbt\nfinish\nquit\n");
+  std::vector<std::string> stack;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind("#", 0) == 0) stack.push_back(line);
+  }
+  ASSERT_GE(stack.size(), 3u) << output;
+  EXPECT_EQ(stack[0], "#0  " + Hex4(handler) + " in <interrupt handler> ()");
+  const size_t in = stack[1].find(" in ");
+  ASSERT_EQ(stack[1].rfind("#1  0x", 0), 0u) << stack[1];
+  ASSERT_NE(in, std::string::npos) << stack[1];
+  const std::string interrupted = stack[1].substr(4, in - 4);  // where the interrupt came
+  EXPECT_NE(stack[1].find(" at "), std::string::npos) << stack[1];
+  EXPECT_NE(std::find_if(stack.begin(), stack.end(),
+                         [](const std::string& line) {
+                           return line.find(" in main () at cdebug.c:") != std::string::npos;
+                         }),
+            stack.end())
+      << output;
+  EXPECT_NE(output.find("stopped: step at " + interrupted + " "), std::string::npos) << output;
+}
+
 TEST_F(CDebug, ShowsTheCallStackThroughTheCallIntoBank1) {
   const uint32_t step = LineOf("mix.c", "/* mix: step */");
   const uint32_t call = LineOf("cdebug.c", "/* bank: call */");
@@ -329,6 +405,24 @@ TEST_F(CDebug, DisplaysExpressionsAtEveryStop) {
       shown.push_back(line.rfind("stopped:", 0) == 0 ? "stopped: breakpoint 1" : line);
     }
   }
+  EXPECT_EQ(shown, expected) << output;
+}
+
+// A display of a function's locals shows while that function is the innermost frame; one of
+// globals everywhere.
+TEST_F(CDebug, ShowsADisplayOfLocalsInItsFunctionOnly) {
+  const std::string output = Debug(
+      "break SumPoints\ncontinue\ndisplay count\ndisplay score\nbreak Scale\ncontinue\n"
+      "finish\nquit\n");
+  std::vector<std::string> shown;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind("stopped: ", 0) == 0) shown.push_back(line.substr(0, line.find(" at ")));
+    if (line.rfind("1: ", 0) == 0 || line.rfind("2: ", 0) == 0) shown.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "stopped: start", "stopped: breakpoint 1", "1: count = 3 '\\003'",
+      "2: score = 10",  "stopped: breakpoint 2", "2: score = 10",
+      "stopped: step",  "1: count = 3 '\\003'",  "2: score = 10"};
   EXPECT_EQ(shown, expected) << output;
 }
 
@@ -560,6 +654,83 @@ TEST(CDebugDemo, DebugsTheDemoByFileAndLine) {
             std::string::npos)
       << output;
   EXPECT_NE(output.find("\nvalue returned is $1 = "), std::string::npos) << output;
+}
+
+}  // namespace
+
+namespace {
+
+// The blocks of the manual's "Debugging" chapter fenced as ```KIND.
+std::vector<std::string> ChapterBlocks(const std::string& kind) {
+  std::ifstream manual(std::filesystem::path(KOVA_SOURCE_DIR) / "docs/board.md");
+  std::vector<std::string> blocks;
+  bool inChapter = false;
+  bool inside = false;
+  for (std::string line; std::getline(manual, line);) {
+    if (line.rfind("## ", 0) == 0) inChapter = line == "## Debugging";
+    if (!inChapter) continue;
+    if (!inside && line == "```" + kind) {
+      inside = true;
+      blocks.emplace_back();
+    } else if (inside && line == "```") {
+      inside = false;
+    } else if (inside) {
+      blocks.back() += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// Addresses move whenever the SDK's code changes; the rest of the session stays as shown.
+std::string WithoutAddresses(const std::string& text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "0x") == 0 && i + 2 < text.size() && std::isxdigit(text[i + 2])) {
+      result += "0x?";
+      for (i += 2; i + 1 < text.size() && std::isxdigit(text[i + 1]); ++i) {
+      }
+      continue;
+    }
+    result += text[i];
+  }
+  return result;
+}
+
+// The manual's session with the SDK's example runs as it is shown, its commands from the
+// "(kova) " lines and its key script from the block before it.
+TEST(ManualDebugging, TheSessionShownRunsAsShown) {
+  const std::vector<std::string> keys = ChapterBlocks("text");
+  const std::vector<std::string> sessions = ChapterBlocks("console");
+  ASSERT_EQ(keys.size(), 1u);
+  ASSERT_EQ(sessions.size(), 1u);
+  const std::vector<std::string> shown = Lines(sessions[0]);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0],
+            "$ kova-tool debug --romset build/hello -k --keys presses.txt --source-dir .");
+  std::string commands;
+  std::string expected;
+  for (size_t i = 1; i < shown.size(); ++i) {
+    if (shown[i].rfind("(kova) ", 0) == 0) {
+      commands += shown[i].substr(7) + "\n";
+    } else {
+      expected += shown[i] + "\n";
+    }
+  }
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("kova-manual-debug-" + std::to_string(getpid()));
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory / "hello");
+  for (const auto& entry : std::filesystem::directory_iterator(KOVA_HELLO_ROMSET))
+    std::filesystem::copy_file(entry.path(), directory / "hello" / entry.path().filename());
+  std::ofstream(directory / "presses.txt") << keys[0];
+  std::ofstream(directory / "commands.txt") << commands;
+  const ProgramResult result =
+      RunProgram("cd " + directory.string() + " && timeout -s KILL 120 " + Tool() +
+                 " debug --romset hello -k --keys presses.txt --source-dir " + KOVA_SOURCE_DIR +
+                 "/sdk/examples/hello < commands.txt 2>&1");
+  std::filesystem::remove_all(directory);
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(WithoutAddresses(result.output), WithoutAddresses(expected));
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ struct MachineState {
   uint16_t ix = 0;
   uint16_t hl = 0;  // a routine returning through JP (HL) holds its return address there
   int bank = 0;     // the bank mapped in the window
+  // Where code begins that the symbols may not name: the interrupt handlers, found through
+  // the processor's interrupt mode and vectors.
+  std::vector<uint16_t> entries;
 };
 
 struct CallFrame {

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "cpu/cpu.h"
 #include "cpu/instruction_set.h"
+#include "machine/machine.h"
 #include "session/session_internal.h"
 
 namespace {
@@ -244,6 +245,16 @@ std::vector<CallFrame> CallStack(size_t most) {
   state.ix = Cpu.ix;
   state.hl = Cpu.HL();
   state.bank = CurrentBank();
+  // The board's two interrupts: vectors 0x42 and 0x46 in mode 2, RST 38 in modes 0 and 1.
+  if (Cpu.im == 2) {
+    for (uint8_t vector : {kFrameIrqVector, kPresentIrqVector}) {
+      const auto table = static_cast<uint16_t>(Cpu.i << 8 | vector);
+      state.entries.push_back(static_cast<uint16_t>(
+          ::ReadMemory(table) | ::ReadMemory(static_cast<uint16_t>(table + 1)) << 8));
+    }
+  } else {
+    state.entries.push_back(0x0038);
+  }
   return UnwindStack(Session.debugInfo, SessionSymbols(), ReadAt, state, most);
 }
 
@@ -320,12 +331,15 @@ std::string FrameText(const std::vector<CallFrame>& frames, size_t frame) {
   const CallFrame& at = frames[frame];
   const std::string place = PlaceText(at.pc, at.bank);
   if (at.function == nullptr) {
-    const std::string name = at.routine != nullptr ? at.routine->name : "??";
+    const bool handler = frame + 1 < frames.size() && frames[frame + 1].interrupted;
+    const std::string name = at.routine != nullptr ? at.routine->name
+                             : handler             ? "<interrupt handler>"
+                                                   : "??";
     return place + " in " + name + " ()";
   }
   const CScopeView scope = FrameScope(frames, frame, false);
   std::string text;
-  if (at.atCall || !IsStatementStart(at.pc, at.bank)) text = place + " in ";
+  if (frame > 0 || !IsStatementStart(at.pc, at.bank)) text = place + " in ";
   text += at.function->name + " (";
   bool first = true;
   for (const CVariable* parameter : FrameParameters(at)) {

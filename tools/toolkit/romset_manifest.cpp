@@ -348,6 +348,48 @@ bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path,
   return written;
 }
 
+namespace {
+
+// A path as a make rule writes it: blanks, '#' and '\\' before them escaped with '\\', '$' as
+// "$$".
+std::string RulePath(const std::string& path) {
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == ' ' || c == '\t' || c == '#') {
+      for (size_t j = i; j > 0 && path[j - 1] == '\\'; --j)
+        out += '\\';
+      out += '\\';
+    }
+    out += c == '$' ? "$$" : std::string(1, c);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool WriteDependencyFile(const RomSetManifest& manifest, const std::string& target,
+                         const std::string& path, std::string& error) {
+  std::vector<std::string> inputs = {manifest.path};
+  if (!manifest.program.empty()) inputs.push_back(manifest.program);
+  for (const ManifestSheet& sheet : manifest.sheets)
+    inputs.push_back(sheet.path);
+  for (const ManifestSound& sound : manifest.sounds)
+    inputs.push_back(sound.path);
+  std::string text = RulePath(target) + ":";
+  for (const std::string& input : inputs)
+    text += " \\\n  " + RulePath(input);
+  text += "\n";
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  file.close();
+  if (!file) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The whole set from a manifest.
 

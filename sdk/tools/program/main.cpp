@@ -1,11 +1,12 @@
 // kova-program: makes a board program's image from its linked parts and checks it.
 //   kova-program --out IMAGE --map MAIN.map --main MAIN.ihx [--bank N FILE.ihx]...
 //                [--bank-map N FILE.map]... [--listing FILE.rst]... [--bank-listing N FILE.rst]...
-//                [--variables ADDR]
+//                [--listings-of FILE.lk]... [--variables ADDR]
 //                [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]
 //                [--cdb OUT.cdb --main-cdb MAIN.cdb [--bank-cdb N FILE.cdb]...]
 // MAIN.ihx holds the fixed ROM and bank 0, each --bank file one more bank linked at 0x8000,
-// with its link's map as --bank-map.
+// with its link's map as --bank-map. --listings-of names a linker file of objects (FILE.rel,
+// one a line) whose listings (FILE.rst) are the fixed link's too.
 // Fails (status 1) on any problem: areas outside the memory plan, an undocumented (or, on
 // this board, useless) instruction in a listing, a listed instruction not in the image, a
 // byte of the image that no listing accounts for. --symbols writes the program's symbols
@@ -32,7 +33,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kova-program --out IMAGE --map MAIN.map --main MAIN.ihx "
                "[--bank N FILE.ihx]... [--bank-map N FILE.map]... [--listing FILE.rst]... "
-               "[--bank-listing N FILE.rst]... "
+               "[--bank-listing N FILE.rst]... [--listings-of FILE.lk]... "
                "[--variables ADDR] [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...] "
                "[--cdb OUT.cdb --main-cdb MAIN.cdb [--bank-cdb N FILE.cdb]...]\n");
   return 2;
@@ -61,6 +62,26 @@ void DropSymbols(const std::set<std::string>& names, std::vector<Symbol>* symbol
   std::erase_if(*symbols, [&](const Symbol& symbol) {
     return names.contains(symbol.name) || symbol.name.find('$') != std::string::npos;
   });
+}
+
+// The fixed link's listings of the objects a linker file names, one a line.
+bool AddListingsOf(const std::string& path, std::vector<std::pair<int, std::string>>* listings,
+                   std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = path + " cannot be read";
+    return false;
+  }
+  std::string object;
+  while (std::getline(file, object)) {
+    if (object.empty()) continue;
+    if (!object.ends_with(".rel")) {
+      error = path + ": " + object + " is no object (.rel)";
+      return false;
+    }
+    listings->emplace_back(0, object.substr(0, object.size() - 4) + ".rst");
+  }
+  return true;
 }
 
 bool ReadText(const std::string& path, std::string* text, std::string& error) {
@@ -160,6 +181,12 @@ int main(int argc, char** argv) {
       main_hex = argv[++i];
     } else if (option == "--listing" && i + 1 < argc) {
       listings.emplace_back(0, argv[++i]);
+    } else if (option == "--listings-of" && i + 1 < argc) {
+      std::string error;
+      if (!AddListingsOf(argv[++i], &listings, error)) {
+        std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+        return 1;
+      }
     } else if (option == "--symbols" && i + 1 < argc) {
       symbols_out = argv[++i];
     } else if (option == "--noi" && i + 1 < argc) {
@@ -191,8 +218,29 @@ int main(int argc, char** argv) {
   if (symbols_out.empty() != main_noi.empty()) return Usage();
   if (cdb_out.empty() != main_cdb.empty()) return Usage();
 
-  ProgramImage image;
+  // The stores first: an area too big for its store also overlaps what lies beyond it, and
+  // the store's own problem says by how much.
   std::string error;
+  std::vector<MapArea> areas;
+  if (!ReadMapAreas(map, areas, error)) {
+    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> problems = CheckAreas(areas, variables);
+  for (const auto& [bank, path] : bank_maps) {
+    std::vector<MapArea> bank_areas;
+    if (!ReadMapAreas(path, bank_areas, error)) {
+      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+      return 1;
+    }
+    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
+      problems.push_back(problem);
+  }
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "kova-program: %s\n", problem.c_str());
+  if (!problems.empty()) return 1;
+
+  ProgramImage image;
   if (!AddHexFile(image, main_hex, 0, error)) {
     std::fprintf(stderr, "kova-program: %s\n", error.c_str());
     return 1;
@@ -203,21 +251,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<MapArea> areas;
-  if (!ReadMapAreas(map, areas, error)) {
-    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
-    return 1;
-  }
-  std::vector<std::string> problems = CheckLayout(image, areas, variables);
-  for (const auto& [bank, path] : bank_maps) {
-    std::vector<MapArea> bank_areas;
-    if (!ReadMapAreas(path, bank_areas, error)) {
-      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
-      return 1;
-    }
-    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
-      problems.push_back(problem);
-  }
+  problems = CheckImage(image);
   size_t instructions = 0;
   std::vector<bool> listed(image.bytes.size(), false);
   for (const auto& [bank, path] : listings)

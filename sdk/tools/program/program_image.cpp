@@ -1,7 +1,11 @@
 #include "program_image.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
+#include <iomanip>
+#include <span>
 #include <sstream>
 #include <string_view>
 
@@ -11,6 +15,7 @@
 namespace {
 
 // The memory plan of the SDK's start-up code (sdk/src/crt0.s).
+constexpr uint32_t kFixedRomStart = 0x0100;       // the start-up code's entries below
 constexpr uint32_t kPowerOnOverlayPage = 0x7000;  // covered by the overlay at power-on
 constexpr uint32_t kOverlayPage = 0x7F00;         // 0xFF bytes under the program's overlay
 constexpr uint32_t kOverlayPageEnd = 0x7F80;
@@ -73,9 +78,10 @@ bool ParseListingLine(const std::string& line, ListingLine& out) {
   return true;
 }
 
-std::string Hex(uint32_t value) {
+// "0x" and the value in at least `digits` hexadecimal digits.
+std::string Hex(uint32_t value, int digits = 1) {
   std::ostringstream text;
-  text << "0x" << std::hex << std::uppercase << value;
+  text << "0x" << std::hex << std::uppercase << std::setfill('0') << std::setw(digits) << value;
   return text.str();
 }
 
@@ -170,7 +176,10 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
       continue;
     }
     area.name = name;
-    areas.push_back(area);
+    // The map repeats its table of areas on every page of symbols.
+    const bool listed = std::any_of(areas.begin(), areas.end(),
+                                    [&](const MapArea& other) { return other.name == name; });
+    if (!listed) areas.push_back(area);
   }
   if (areas.empty()) {
     error = path + ": no areas found";
@@ -179,32 +188,73 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
   return true;
 }
 
-std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas,
-                                     uint32_t variables_start) {
-  std::vector<std::string> problems;
+namespace {
+
+// The areas of each store, in the start-up code's link order.
+constexpr std::array<std::string_view, 5> kFixedRomAreas = {"_HOME", "_CODE", "_INITIALIZER",
+                                                            "_GSINIT", "_GSFINAL"};
+constexpr std::array<std::string_view, 5> kVariablesAreas = {"_DATA", "_INITIALIZED", "_BSEG",
+                                                             "_BSS", "_HEAP"};
+
+bool IsOneOf(std::span<const std::string_view> names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Range(uint32_t first, uint32_t last) {
+  return Hex(first, 4) + "-" + Hex(last, 4);
+}
+
+std::string Bytes(uint32_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// One store of the memory plan, from `start` up to (not including) `limit`, and the areas of a
+// link that fill it from `start` on: the problem when they reach past the limit, naming the
+// store, its size, what they need and how much more that is, and each area.
+void CheckStore(const std::string& store, const char* verb, uint32_t start, uint32_t limit,
+                const std::string& where, const std::vector<MapArea>& areas,
+                std::span<const std::string_view> names, std::vector<std::string>& problems) {
+  uint32_t end = start;
+  std::string parts;
   for (const MapArea& area : areas) {
-    if (area.size == 0) continue;
-    const uint32_t end = area.address + area.size;
-    const std::string name = area.name + " (" + Hex(area.address) + "-" + Hex(end - 1) + ")";
-    if (area.name == "_HOME" || area.name == "_CODE" || area.name == "_INITIALIZER" ||
-        area.name == "_GSINIT" || area.name == "_GSFINAL") {
-      if (end > kPowerOnOverlayPage) {
-        problems.push_back(name + " runs into 0x7000-0x707F, which the overlay covers at power-on");
-      }
-    } else if (area.name == "_BANK0") {
-      if (area.address < kBankWindow || end > kBankWindowEnd) {
-        problems.push_back(name + " does not fit the bank window 0x8000-0xDFFF");
-      }
-    } else if (area.name == "_DATA" || area.name == "_INITIALIZED" || area.name == "_BSS" ||
-               area.name == "_HEAP") {
-      if (area.address < variables_start) {
-        problems.push_back(name + " overlaps the battery RAM blocks below " + Hex(variables_start));
-      }
-      if (end > kStackReserveStart) {
-        problems.push_back(name + " leaves the stack less than its reserve from 0xFC00");
-      }
-    }
+    if (area.size == 0 || !IsOneOf(names, area.name)) continue;
+    end = std::max(end, area.address + area.size);
+    parts += (parts.empty() ? ": " : ", ") + area.name + " " +
+             Range(area.address, area.address + area.size - 1) + " " + Bytes(area.size);
   }
+  if (end <= limit) return;
+  problems.push_back(store + " " + verb + " " + Bytes(end - start) + ", " +
+                     std::to_string(end - limit) + " more than the " +
+                     std::to_string(limit - start) + " of " + where + parts);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckAreas(const std::vector<MapArea>& areas, uint32_t variables_start) {
+  std::vector<std::string> problems;
+  CheckStore("the fixed ROM", "needs", kFixedRomStart, kPowerOnOverlayPage,
+             Range(kFixedRomStart, kPowerOnOverlayPage - 1) +
+                 " (the overlay covers 0x7000-0x707F at power-on)",
+             areas, kFixedRomAreas, problems);
+  const std::string_view bank_zero[] = {"_BANK0"};
+  CheckStore("bank 0", "needs", kBankWindow, kBankWindowEnd,
+             "the bank window " + Range(kBankWindow, kBankWindowEnd - 1), areas, bank_zero,
+             problems);
+  for (const MapArea& area : areas) {
+    if (area.size == 0 || !IsOneOf(kVariablesAreas, area.name) || area.address >= variables_start)
+      continue;
+    problems.push_back(area.name + " (" + Range(area.address, area.address + area.size - 1) +
+                       ") overlaps the battery RAM blocks below " + Hex(variables_start, 4));
+  }
+  CheckStore(
+      "the variables", "need", variables_start, kStackReserveStart,
+      Range(variables_start, kStackReserveStart - 1) + " (the stack's reserve is 0xFC00-0xFFEF)",
+      areas, kVariablesAreas, problems);
+  return problems;
+}
+
+std::vector<std::string> CheckImage(const ProgramImage& image) {
+  std::vector<std::string> problems;
   for (uint32_t address = kOverlayPage; address < kOverlayPageEnd; ++address) {
     if (address >= image.bytes.size() || image.bytes[address] != 0xFF) {
       problems.push_back("the overlay page's ROM byte at " + Hex(address) + " is not 0xFF");
@@ -222,18 +272,16 @@ std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& a
   std::vector<std::string> problems;
   const std::string own = "_BANK" + std::to_string(bank);
   for (const MapArea& area : areas) {
-    if (area.size == 0) continue;
-    const uint32_t end = area.address + area.size;
-    const std::string name = "bank " + std::to_string(bank) + ": " + area.name + " (" +
-                             Hex(area.address) + "-" + Hex(end - 1) + ")";
-    if (area.name != own) {
-      problems.push_back(name +
-                         " is not the bank's code and constants: variables belong in "
-                         "the fixed ROM's files, declared extern in the bank's");
-    } else if (area.address < kBankWindow || end > kBankWindowEnd) {
-      problems.push_back(name + " does not fit the bank window 0x8000-0xDFFF");
-    }
+    if (area.size == 0 || area.name == own) continue;
+    problems.push_back("bank " + std::to_string(bank) + ": " + area.name + " (" +
+                       Range(area.address, area.address + area.size - 1) +
+                       ") is not the bank's code and constants: variables belong in "
+                       "the fixed ROM's files, declared extern in the bank's");
   }
+  const std::string_view own_area[] = {own};
+  CheckStore("bank " + std::to_string(bank), "needs", kBankWindow, kBankWindowEnd,
+             "the bank window " + Range(kBankWindow, kBankWindowEnd - 1), areas, own_area,
+             problems);
   return problems;
 }
 
