@@ -183,21 +183,13 @@ TEST_F(DisasmCommand, ABankOfAProgramImageIsReadFromItsOffsetWithItsBanksSymbols
             std::string::npos);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 TEST_F(DisasmCommand, TheCRecordsNameTheProgramAndMarkItsConstantsAsData) {
   // Bank 1's entry table, a struct of one function pointer: a word naming the function.
   const std::string romset = KOVA_CDEBUG_ROMSET;
   ProgramResult result = Disasm(romset + ".bin --bank 1 --start 0x8000 --count 2 --symbols " +
                                 romset + "/kit_cdebug.cdb");
   ASSERT_EQ(result.status, 0) << result.output;
-  std::vector<std::string> lines = Lines(result.output);
+  std::vector<std::string> lines = SplitLines(result.output);
   const auto entries = std::find(lines.begin(), lines.end(), "_bank1_entries:");
   ASSERT_NE(entries, lines.end()) << result.output;
   ASSERT_NE(entries + 1, lines.end());
@@ -209,7 +201,7 @@ TEST_F(DisasmCommand, TheCRecordsNameTheProgramAndMarkItsConstantsAsData) {
   result =
       Disasm(demo + "/demo/demo.bin --start CellRow --count 2 --symbols " + demo + "/demo.cdb");
   ASSERT_EQ(result.status, 0) << result.output;
-  lines = Lines(result.output);
+  lines = SplitLines(result.output);
   ASSERT_EQ(lines.size(), 3u) << result.output;
   EXPECT_EQ(lines[0], "_CellRow:");
   for (size_t k = 1; k < 3; ++k)
