@@ -311,3 +311,61 @@ bool IsBufferPlaying(SoundBufferHandle buffer, bool* playing);                //
 bool SetBufferVolume(SoundBufferHandle buffer, int32_t hundredthsOfDecibel);  // 0 = full
 void ReleaseSoundBuffer(SoundBufferHandle buffer);
 void ReleaseSound(SoundHandle sound);
+
+// ---------------------------------------------------------------------------------------
+// The operations above that can return false or null, by name: the headless host (and every
+// host built on the host model) makes each of them fail on request.
+
+enum class PlatformCall {
+  CreateMachineThread,
+  CreateMainWindow,
+  DestroyWindow,
+  SetWindowText,
+  GetWindowRect,
+  SetWindowPosition,
+  PostMessage,
+  CreateDialog,
+  SetDialogItemText,
+  CreateDisplay,
+  SetExclusiveFullScreen,
+  SetDisplayMode,
+  RestoreDisplayMode,
+  CreatePrimarySurface,
+  CreateClientSurface,
+  CreateSurface,
+  LockSurface,
+  UnlockSurface,
+  StretchBlit,
+  FastBlit,
+  FillSurface,
+  RestoreSurface,
+  CreatePalette,
+  AttachPalette,
+  SetPaletteEntries,
+  GetSurfaceTextContext,
+  GetTextExtent,
+  DrawText,
+  CreateInput,
+  CreateInputDevice,
+  SetStandardDataFormat,
+  SetNonExclusiveForeground,
+  SetInputBufferSize,
+  DisableEventNotification,
+  AcquireDevice,
+  UnacquireDevice,
+  GetDeviceState,
+  CreateSound,
+  SetPriorityLevel,
+  CreatePrimaryBuffer,
+  SetBufferFormat,
+  CreateSecondaryBuffer,
+  LockBuffer,
+  UnlockBuffer,
+  PlayBuffer,
+  StopBuffer,
+  SetBufferPosition,
+  GetPlayCursor,
+  IsBufferPlaying,
+  SetBufferVolume,
+  Count
+};

@@ -1,12 +1,6 @@
-// Text of the headless host: a built-in bitmap font, so that text extents and the pixels a
-// text sets are the same on every machine. Each ASCII glyph is a 5 x 8 design (row 7 for
-// descenders) drawn one pixel wide and two pixels high at column 1 of an 8 x 16 cell; every
-// other code point is a hollow 16 x 16 box, the width of a CJK character.
-#include <string_view>
-
-#include "platform/headless/headless_internal.h"
-
-HandleRegistry<PlatformTextContext> TextContexts;
+// The bitmap font: printable ASCII as 5 x 8 designs (row 7 for descenders), every other code
+// point a hollow box, in the cells a layout gives.
+#include "platform/model/model.h"
 
 namespace {
 
@@ -116,8 +110,7 @@ constexpr std::array<Glyph, 95> kGlyphs = {{
 // clang-format on
 
 constexpr int kDesignWidth = 5;
-constexpr int kGlyphLeft = 1;  // column of the cell where a design starts
-constexpr int kBoxInset = 1;   // the box glyph's outline lies 1 pixel inside its cell
+constexpr int kBoxInset = 1;  // the box glyph's outline lies 1 pixel inside its cell
 constexpr uint32_t kFirstGlyph = 0x20;
 constexpr uint32_t kLastGlyph = 0x7E;
 
@@ -166,96 +159,55 @@ bool Narrow(uint32_t codePoint) {
   return codePoint >= kFirstGlyph && codePoint <= kLastGlyph;
 }
 
-int TextWidth(std::string_view text) {
-  int width = 0;
-  for (size_t offset = 0; offset < text.size();) {
-    width += Narrow(NextCodePoint(text, &offset)) ? kHeadlessNarrowAdvance : kHeadlessWideAdvance;
-  }
-  return width;
-}
-
-void Plot(PlatformSurface& surface, int x, int y, uint8_t index) {
-  const uint8_t set = 1;
-  DrawMaskPixels(surface.image, x, y, &set, 1, 1, 1, index);
-}
-
-void DrawGlyph(PlatformSurface& surface, int x, int y, uint32_t codePoint, uint8_t index) {
+// The glyph of a code point as a mask of its cell, kMaskPitch bytes a row; returns the
+// cell's width.
+constexpr int kMaskPitch = 16;
+int GlyphMask(uint32_t codePoint, const BitmapFontCells& cells,
+              std::array<uint8_t, kMaskPitch * 16>* mask) {
+  mask->fill(0);
+  auto set = [&](int x, int y) { (*mask)[y * kMaskPitch + x] = 1; };
   if (Narrow(codePoint)) {
     const Glyph& glyph = kGlyphs[codePoint - kFirstGlyph];
     for (int row = 0; row < 8; row++) {
       for (int column = 0; column < kDesignWidth; column++) {
         if (glyph.rows[row][column] != '#') continue;
-        Plot(surface, x + kGlyphLeft + column, y + 2 * row, index);
-        Plot(surface, x + kGlyphLeft + column, y + 2 * row + 1, index);
+        for (int y = 0; y < cells.rowHeight; ++y)
+          set(cells.left + column, cells.rowHeight * row + y);
       }
     }
-    return;
+    return cells.narrowAdvance;
   }
-  int first = kBoxInset;
-  int last = kHeadlessWideAdvance - 1 - kBoxInset;
-  for (int i = first; i <= last; i++) {
-    Plot(surface, x + i, y + first, index);
-    Plot(surface, x + i, y + last, index);
-    Plot(surface, x + first, y + i, index);
-    Plot(surface, x + last, y + i, index);
+  const int right = cells.wideAdvance - 1 - kBoxInset;
+  const int bottom = cells.height - 1 - kBoxInset;
+  for (int x = kBoxInset; x <= right; x++) {
+    set(x, kBoxInset);
+    set(x, bottom);
   }
+  for (int y = kBoxInset; y <= bottom; y++) {
+    set(kBoxInset, y);
+    set(right, y);
+  }
+  return cells.wideAdvance;
 }
-
-std::vector<HeadlessTextRecord> TextRecords;
 
 }  // namespace
 
-void ResetText() {
-  TextContexts.live.clear();
-  TextRecords.clear();
-}
-
-TextContext GetSurfaceTextContext(SurfaceHandle surface) {
-  if (InjectedFailure(HeadlessCall::GetSurfaceTextContext) || !Usable(Surfaces, surface)) {
-    return nullptr;
+int BitmapTextWidth(std::string_view text, const BitmapFontCells& cells) {
+  int width = 0;
+  for (size_t offset = 0; offset < text.size();) {
+    width += Narrow(NextCodePoint(text, &offset)) ? cells.narrowAdvance : cells.wideAdvance;
   }
-  if (surface->locked || surface->lost || surface->text != nullptr) return nullptr;
-  TextContext context = TextContexts.Add();
-  context->surface = surface;
-  surface->text = context;
-  return context;
+  return width;
 }
 
-void ReleaseSurfaceTextContext(SurfaceHandle surface, TextContext context) {
-  if (!Usable(Surfaces, surface) || !Usable(TextContexts, context)) return;
-  if (surface->text != context) return;
-  surface->text = nullptr;
-  TextContexts.Remove(context);
-}
-
-void SetTextColourIndex(TextContext context, uint8_t paletteIndex) {
-  if (Usable(TextContexts, context)) context->colourIndex = paletteIndex;
-}
-
-bool GetTextExtent(TextContext context, const std::string& text, int* width, int* height) {
-  if (InjectedFailure(HeadlessCall::GetTextExtent) || !Usable(TextContexts, context)) {
-    return false;
-  }
-  if (width == nullptr || height == nullptr) return false;
-  *width = TextWidth(text);
-  *height = kHeadlessTextHeight;
-  return true;
-}
-
-bool DrawText(TextContext context, int x, int y, const std::string& text) {
-  if (InjectedFailure(HeadlessCall::DrawText) || !Usable(TextContexts, context)) return false;
-  PlatformSurface& surface = *context->surface;
+int DrawBitmapText(SurfacePixels& surface, int x, int y, std::string_view text, uint8_t colourIndex,
+                   const BitmapFontCells& cells) {
+  std::array<uint8_t, kMaskPitch * 16> mask;
   int penX = x;
   for (size_t offset = 0; offset < text.size();) {
-    uint32_t codePoint = NextCodePoint(text, &offset);
-    DrawGlyph(surface, penX, y, codePoint, context->colourIndex);
-    penX += Narrow(codePoint) ? kHeadlessNarrowAdvance : kHeadlessWideAdvance;
+    const int advance = GlyphMask(NextCodePoint(text, &offset), cells, &mask);
+    DrawMaskPixels(surface, penX, y, mask.data(), advance, cells.height, kMaskPitch, colourIndex);
+    penX += advance;
   }
-  TextRecords.push_back(
-      {context->surface, text, x, y, context->colourIndex, penX - x, kHeadlessTextHeight});
-  return true;
-}
-
-std::vector<HeadlessTextRecord> HeadlessTextRecords() {
-  return TextRecords;
+  return penX - x;
 }
