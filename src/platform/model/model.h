@@ -253,10 +253,11 @@ struct PlatformSoundBuffer {
 };
 
 // Mixes the sound object's playing secondary buffers into `mix` (count samples added, when
-// `mix` is not null) and moves their play cursors on by `count` samples: a looping buffer
-// wraps, a buffer played once stops at its end with its cursor back at 0. The host's device
-// calls this; it allocates nothing and takes no lock.
-void MixSoundBuffers(SoundHandle sound, int32_t* mix, uint32_t count);
+// `mix` is not null; buffers played once only `withPlayedOnce`, for a device that plays those
+// itself) and moves their play cursors on by `count` samples: a looping buffer wraps, a
+// buffer played once stops at its end with its cursor back at 0. The host's device calls
+// this; it allocates nothing and takes no lock.
+void MixSoundBuffers(SoundHandle sound, int32_t* mix, uint32_t count, bool withPlayedOnce = true);
 // The mix limited to 16 bits.
 void ClipMix(const int32_t* mix, int16_t* out, uint32_t count);
 // Sets a buffer's volume (hundredths of a decibel, -10,000 to 0) and so its gain.

@@ -97,11 +97,13 @@ void PlayOn(PlatformSoundBuffer& buffer, int32_t* mix, uint32_t count) {
 
 }  // namespace
 
-void MixSoundBuffers(SoundHandle sound, int32_t* mix, uint32_t count) {
+void MixSoundBuffers(SoundHandle sound, int32_t* mix, uint32_t count, bool withPlayedOnce) {
   for (PlatformSoundBuffer& buffer : Model.soundBuffers.records) {
     if (!buffer.inUse.load(std::memory_order_acquire) || buffer.primary) continue;
     if (buffer.sound.load(std::memory_order_relaxed) != sound) continue;
-    if (buffer.playing.load(std::memory_order_acquire)) PlayOn(buffer, mix, count);
+    if (!buffer.playing.load(std::memory_order_acquire)) continue;
+    const bool heard = withPlayedOnce || buffer.looping.load(std::memory_order_relaxed);
+    PlayOn(buffer, heard ? mix : nullptr, count);
   }
 }
 
