@@ -12,13 +12,6 @@ constexpr uint8_t kVkSpace = 0x20;
 constexpr uint8_t kLeftShift = 0x2A;  // DirectInput codes
 constexpr uint8_t kRightShift = 0x36;
 
-bool InWindowTable(const PlatformWindow* window) {
-  const auto at = reinterpret_cast<uintptr_t>(window);
-  const auto first = reinterpret_cast<uintptr_t>(Model.windows.data());
-  return at >= first && at < first + sizeof(PlatformWindow) * kMaxWindows &&
-         (at - first) % sizeof(PlatformWindow) == 0;
-}
-
 // The next record in its start state, not yet alive; null once every record was handed out.
 WindowHandle NewWindow() {
   const size_t index = Model.windowCount.load();
@@ -101,7 +94,7 @@ bool ShiftDown() {
 }  // namespace
 
 bool IsLiveWindow(WindowHandle window) {
-  return InWindowTable(window) && window->alive.load(std::memory_order_acquire);
+  return PointsIntoRecords(Model.windows, window) && window->alive.load(std::memory_order_acquire);
 }
 
 bool IsLiveDialog(WindowHandle window) {
