@@ -1,11 +1,13 @@
 // The host layer: the operations the system calls where the original program called the
 // Win32 kernel and user libraries, GDI, DirectDraw, DirectInput and DirectSound. Plain C++:
-// results are bools or null handles. Every call that can fail here can fail on a real host,
-// and the headless host can make each of them fail on request.
+// results are bools or null handles; a null or released handle is refused, never followed.
+// Every call that can fail here can fail on a real host, and the headless host can make each
+// of them fail on request.
 //
-// Three implementations exist and exactly one is linked into a program: platform/sdl (the
-// Linux desktop, for kova.exe), platform/win32 (Win32 and DirectX, for the Windows kova.exe)
-// and platform/headless (in memory, for tests and kova-tool run).
+// Four implementations exist and exactly one is linked into a program: platform/win32 (Win32
+// and DirectX, for the Windows kova.exe), and on the host model of platform/model, which
+// says what these calls mean once, platform/sdl (the Linux desktop, for kova.exe),
+// platform/web (the browser) and platform/headless (in memory, for tests and kova-tool run).
 //
 // Threads: window, message, dialog and message-box calls belong to the main thread. Once the
 // machine thread runs, it alone uses the display, input and sound objects until it posts the

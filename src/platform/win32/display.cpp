@@ -37,13 +37,7 @@ SurfaceHandle NewSurface(DisplayHandle display, DDSURFACEDESC2* description) {
   if (!Displays.Holds(display)) return nullptr;
   IDirectDrawSurface7* surface = nullptr;
   if (FAILED(display->directDraw->CreateSurface(description, &surface, nullptr))) return nullptr;
-  SurfaceHandle handle = Surfaces.Add();
-  if (handle == nullptr) {
-    surface->Release();
-    return nullptr;
-  }
-  handle->surface = surface;
-  return handle;
+  return HoldObject(Surfaces, surface, &PlatformSurface::surface);
 }
 
 }  // namespace
@@ -58,13 +52,7 @@ DisplayHandle CreateDisplay() {
                                 nullptr))) {
     return nullptr;
   }
-  DisplayHandle display = Displays.Add();
-  if (display == nullptr) {
-    directDraw->Release();
-    return nullptr;
-  }
-  display->directDraw = directDraw;
-  return display;
+  return HoldObject(Displays, directDraw, &PlatformDisplay::directDraw);
 }
 
 bool SetExclusiveFullScreen(DisplayHandle display, WindowHandle window) {
@@ -194,13 +182,7 @@ PaletteHandle CreatePalette(DisplayHandle display, const PaletteEntry entries[25
                                                 nullptr))) {
     return nullptr;
   }
-  PaletteHandle handle = Palettes.Add();
-  if (handle == nullptr) {
-    palette->Release();
-    return nullptr;
-  }
-  handle->palette = palette;
-  return handle;
+  return HoldObject(Palettes, palette, &PlatformPalette::palette);
 }
 
 bool AttachPalette(SurfaceHandle primary, PaletteHandle palette) {

@@ -11,13 +11,7 @@ InputHandle CreateInput() {
                                  reinterpret_cast<void**>(&input), nullptr))) {
     return nullptr;
   }
-  InputHandle handle = Inputs.Add();
-  if (handle == nullptr) {
-    input->Release();
-    return nullptr;
-  }
-  handle->input = input;
-  return handle;
+  return HoldObject(Inputs, input, &PlatformInput::input);
 }
 
 InputDeviceHandle CreateInputDevice(InputHandle input, InputDeviceKind kind) {
@@ -28,13 +22,8 @@ InputDeviceHandle CreateInputDevice(InputHandle input, InputDeviceKind kind) {
                                           reinterpret_cast<void**>(&created), nullptr))) {
     return nullptr;
   }
-  InputDeviceHandle handle = InputDevices.Add();
-  if (handle == nullptr) {
-    created->Release();
-    return nullptr;
-  }
-  handle->device = created;
-  handle->kind = kind;
+  InputDeviceHandle handle = HoldObject(InputDevices, created, &PlatformInputDevice::device);
+  if (handle != nullptr) handle->kind = kind;
   return handle;
 }
 

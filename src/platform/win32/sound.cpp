@@ -11,13 +11,8 @@ SoundBufferHandle NewBuffer(SoundHandle sound, const DSBUFFERDESC& description) 
   if (!Sounds.Holds(sound)) return nullptr;
   IDirectSoundBuffer* buffer = nullptr;
   if (FAILED(sound->sound->CreateSoundBuffer(&description, &buffer, nullptr))) return nullptr;
-  SoundBufferHandle handle = SoundBuffers.Add();
-  if (handle == nullptr) {
-    buffer->Release();
-    return nullptr;
-  }
-  handle->buffer = buffer;
-  handle->bytes = description.dwBufferBytes;
+  SoundBufferHandle handle = HoldObject(SoundBuffers, buffer, &PlatformSoundBuffer::buffer);
+  if (handle != nullptr) handle->bytes = description.dwBufferBytes;
   return handle;
 }
 
@@ -38,13 +33,7 @@ WAVEFORMATEX WinFormat(const WaveFormat& format) {
 SoundHandle CreateSound() {
   IDirectSound* sound = nullptr;
   if (FAILED(DirectSoundCreate(nullptr, &sound, nullptr))) return nullptr;
-  SoundHandle handle = Sounds.Add();
-  if (handle == nullptr) {
-    sound->Release();
-    return nullptr;
-  }
-  handle->sound = sound;
-  return handle;
+  return HoldObject(Sounds, sound, &PlatformSound::sound);
 }
 
 bool SetPriorityLevel(SoundHandle sound, WindowHandle window) {

@@ -139,5 +139,18 @@ extern HandleTable<PlatformInputDevice, 8> InputDevices;
 extern HandleTable<PlatformSound, 4> Sounds;
 extern HandleTable<PlatformSoundBuffer, 16> SoundBuffers;
 
+// A DirectX object just created, held in a record of its table (in `member`): the record, or
+// null with the object released when the table is full.
+template <typename Record, size_t N, typename Object>
+Record* HoldObject(HandleTable<Record, N>& table, Object* object, Object* Record::*member) {
+  Record* record = table.Add();
+  if (record == nullptr) {
+    object->Release();
+    return nullptr;
+  }
+  record->*member = object;
+  return record;
+}
+
 // The font of the texts drawn on surfaces; made once on first use.
 HFONT SurfaceFont();
