@@ -175,12 +175,14 @@ void ReleaseSoundBuffer(SoundBufferHandle buffer) {
 // The buffers fall silent with their device; their handles stay valid until released.
 void ReleaseSound(SoundHandle sound) {
   if (!Model.sounds.Holds(sound)) return;
-  HostCloseSound(sound);
+  HostLockSound(sound, true);
   for (PlatformSoundBuffer& buffer : Model.soundBuffers.records) {
     if (buffer.sound.load(std::memory_order_relaxed) != sound) continue;
     buffer.sound.store(nullptr, std::memory_order_relaxed);
     buffer.playing.store(false, std::memory_order_relaxed);
   }
+  HostLockSound(sound, false);
+  HostCloseSound(sound);
   Model.releasedSound = sound->state;
   Model.sounds.Remove(sound);
 }
