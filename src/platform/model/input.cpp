@@ -164,6 +164,11 @@ void FeedMouseMotion(int64_t dx, int64_t dy) {
   Model.input.motionY.fetch_add(dy, std::memory_order_relaxed);
 }
 
+void SetMouseMotion(int64_t dx, int64_t dy) {
+  Model.input.motionX.store(dx, std::memory_order_relaxed);
+  Model.input.motionY.store(dy, std::memory_order_relaxed);
+}
+
 void FeedMouseWheel(int64_t delta) {
   Model.input.wheel.fetch_add(delta, std::memory_order_relaxed);
 }

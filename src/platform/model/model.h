@@ -324,6 +324,9 @@ const PaletteEntry* SurfacePaletteEntries(SurfaceHandle surface);
 // every key and button and takes the acquisition of foreground devices.
 void FeedKey(uint8_t directInputCode, bool down);
 void FeedMouseMotion(int64_t dx, int64_t dy);
+// The motion the next mouse read returns, whatever came before: a host that puts the
+// pointer where a touch is.
+void SetMouseMotion(int64_t dx, int64_t dy);
 void FeedMouseWheel(int64_t delta);
 void FeedMouseButton(int button, bool down);
 void FeedForeground(bool active);

@@ -8,6 +8,10 @@
 
 #include "platform/model/model.h"
 
+// While set, message boxes are not shown: the page's look at a ROM set before the run
+// (exports.cpp) reads the loaders' findings instead.
+extern bool HoldMessageBoxes;
+
 // The screen shown on the canvas: the primary surface converted through its palette once
 // per animation frame when something changed it.
 struct WebScreen {
