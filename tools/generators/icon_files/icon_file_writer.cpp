@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app.h"
+#include "app/icon.h"
 #include "base/little_endian.h"
 
 namespace {
