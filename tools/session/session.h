@@ -22,6 +22,7 @@
 #include "kit/call_frames.h"
 #include "kit/cdb.h"
 #include "kit/symbols.h"
+#include "snapshot/snapshot.h"
 
 // ---------------------------------------------------------------------------------------
 // Key names and the input script.
@@ -309,18 +310,7 @@ bool StartTrace(const std::string& path, std::string* error);
 // False when the file could not be written completely.
 bool StopTrace();
 
-// Snapshots at the present stop; false with a clear `error` (and nothing changed).
+// Snapshots at the present stop (the files of snapshot/snapshot.h); false with a clear `error`
+// (and nothing changed).
 bool SaveSnapshotFile(const std::string& path, std::string* error);
 bool LoadSnapshotFile(const std::string& path, std::string* error);
-
-// ---------------------------------------------------------------------------------------
-// Snapshot files.
-
-// The identity of a ROM set: a 64-bit hash of its three data files in the directory.
-uint64_t RomSetHash(const std::string& directory);
-// Parses and checks a snapshot file's bytes for the ROM set of that hash without using it;
-// false with `error` saying why it is refused. Checks share one parsed image: not for two
-// threads at once.
-bool CheckSnapshot(const uint8_t* data, size_t size, uint64_t romsetHash, std::string* error);
-// The same for the body alone, the part after the header that the checksum covers.
-bool CheckSnapshotBody(const uint8_t* data, size_t size, std::string* error);

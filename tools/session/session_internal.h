@@ -13,13 +13,6 @@
 
 #include "session/session.h"
 
-// A snapshot read from its file and checked, not yet put into the machine.
-struct SnapshotImage;
-struct SnapshotImageDeleter {
-  void operator()(SnapshotImage* image) const;
-};
-using StagedSnapshot = std::unique_ptr<SnapshotImage, SnapshotImageDeleter>;
-
 // How a debugged machine goes on from a stop.
 enum class ResumeMode { Continue, Steps, Next, Frame, Back, Lines };
 
@@ -188,7 +181,8 @@ bool LineStepEnds(uint16_t address, int bank, uint16_t stackBefore);
 // An interrupt is about to be taken while stepping by line: it is run over.
 void LineStepInterrupted();
 
-// Snapshot files.
+// Snapshot files of the session's machine: the headless host's clock and the session's batch
+// and queued keys with it.
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error);
 bool ReadSnapshotFile(const std::string& path, uint64_t romsetHash, StagedSnapshot* snapshot,
                       std::string* error);

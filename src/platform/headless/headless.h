@@ -314,36 +314,17 @@ void AppendWavSamples(WavWriter* wav, const int16_t* samples, size_t count);
 bool CloseWavFile(WavWriter* wav);
 
 // ---------------------------------------------------------------------------------------
-// Machine snapshots: the host's part of what decides how a run goes on. Read and set on the
-// machine thread between processor steps, or while no machine thread runs.
+// Machine snapshots (snapshot/snapshot.h): the host's part of what decides how a run goes on
+// beyond the model, its clock. Read and set on the machine thread between processor steps, or
+// while no machine thread runs.
 
 struct HeadlessRunState {
   uint32_t clock = 0;
   uint32_t tickStep = 1;
   uint64_t soundMilliseconds = 0;  // the clock's advances since the reset
-  uint64_t keyboardReads = 0;      // the numbers the hooks were last called with
-  uint64_t presents = 0;
-  std::array<uint8_t, 256> keys{};  // what the next keyboard read returns
-  int64_t motionX = 0;              // mouse motion not yet read
-  int64_t motionY = 0;
-  int64_t motionWheel = 0;
-  std::array<uint8_t, 4> buttons{};
 };
 HeadlessRunState HeadlessGetRunState();
 void HeadlessSetRunState(const HeadlessRunState& state);
-
-// A secondary buffer's content and play state.
-struct HeadlessBufferState {
-  bool playing = false;
-  bool looping = false;
-  uint32_t position = 0;  // the play cursor in bytes
-  int32_t volume = 0;
-  std::vector<uint8_t> data;
-};
-// False for a handle that is not a live secondary buffer; setting also refuses a state whose
-// data is not the buffer's size or whose position is not a sample frame inside it.
-bool HeadlessGetBufferState(SoundBufferHandle buffer, HeadlessBufferState* state);
-bool HeadlessSetBufferState(SoundBufferHandle buffer, const HeadlessBufferState& state);
 
 // ---------------------------------------------------------------------------------------
 // Failure injection: every call of platform.h that can return false or null.

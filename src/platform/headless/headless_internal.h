@@ -24,9 +24,6 @@ void ResetDisplay();
 void ResetInput();
 void ResetSound();
 
-// Each file's part of HeadlessGetRunState and HeadlessSetRunState; sound's with the clock's
-// lock held.
+// Sound's part of HeadlessGetRunState and HeadlessSetRunState, with the clock's lock held.
 void GetSoundRunState(HeadlessRunState* state);
 void SetSoundRunState(const HeadlessRunState& state);
-void GetInputRunState(HeadlessRunState* state);
-void SetInputRunState(const HeadlessRunState& state);

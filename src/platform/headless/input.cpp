@@ -49,29 +49,6 @@ void HeadlessSetMouseButton(int button, bool down) {
   FeedMouseButton(button, down);
 }
 
-void GetInputRunState(HeadlessRunState* state) {
-  const InputState& input = Model.input;
-  state->keyboardReads = input.keyboardReads.load();
-  for (size_t i = 0; i < state->keys.size(); ++i)
-    state->keys[i] = input.keys[i].load();
-  state->motionX = input.motionX.load();
-  state->motionY = input.motionY.load();
-  state->motionWheel = input.wheel.load();
-  for (size_t i = 0; i < state->buttons.size(); ++i)
-    state->buttons[i] = input.buttons[i].load();
-}
-
-void SetInputRunState(const HeadlessRunState& state) {
-  InputState& input = Model.input;
-  input.keyboardReads.store(state.keyboardReads);
-  HeadlessSetKeyboardState(state.keys);
-  input.motionX.store(state.motionX);
-  input.motionY.store(state.motionY);
-  input.wheel.store(state.motionWheel);
-  for (size_t i = 0; i < state.buttons.size(); ++i)
-    input.buttons[i].store(state.buttons[i]);
-}
-
 HeadlessInputDeviceInfo HeadlessInputDevice(InputDeviceKind kind) {
   const PlatformInputDevice* latest = nullptr;
   for (const PlatformInputDevice& device : Model.inputDevices.records) {

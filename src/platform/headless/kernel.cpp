@@ -56,27 +56,19 @@ uint32_t HeadlessClock() {
 }
 
 HeadlessRunState HeadlessGetRunState() {
+  std::lock_guard lock(ClockMutex);
   HeadlessRunState state;
-  {
-    std::lock_guard lock(ClockMutex);
-    state.clock = Clock;
-    state.tickStep = TickStep;
-    GetSoundRunState(&state);
-  }
-  GetInputRunState(&state);
-  state.presents = Model.presents;
+  state.clock = Clock;
+  state.tickStep = TickStep;
+  GetSoundRunState(&state);
   return state;
 }
 
 void HeadlessSetRunState(const HeadlessRunState& state) {
-  {
-    std::lock_guard lock(ClockMutex);
-    Clock = state.clock;
-    TickStep = state.tickStep;
-    SetSoundRunState(state);
-  }
-  SetInputRunState(state);
-  Model.presents = state.presents;
+  std::lock_guard lock(ClockMutex);
+  Clock = state.clock;
+  TickStep = state.tickStep;
+  SetSoundRunState(state);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -149,34 +149,6 @@ void HeadlessSetCaptureSink(HeadlessCaptureSink sink) {
   CaptureSink = std::move(sink);
 }
 
-bool HeadlessGetBufferState(SoundBufferHandle buffer, HeadlessBufferState* state) {
-  std::lock_guard lock(ClockMutex);
-  if (!Model.soundBuffers.Holds(buffer) || buffer->primary) return false;
-  state->playing = buffer->playing.load();
-  state->looping = buffer->looping.load();
-  state->position = buffer->playCursor.load();
-  state->volume = buffer->volume.load();
-  state->data.assign(buffer->data.get(), buffer->data.get() + buffer->bytes);
-  return true;
-}
-
-bool HeadlessSetBufferState(SoundBufferHandle buffer, const HeadlessBufferState& state) {
-  std::lock_guard lock(ClockMutex);
-  if (!Model.soundBuffers.Holds(buffer) || buffer->primary) return false;
-  if (state.data.size() != buffer->bytes || state.position >= buffer->bytes ||
-      state.position % kDeviceFormat.blockAlign != 0) {
-    return false;
-  }
-  if (state.volume < kSilentVolume || state.volume > 0) return false;
-  // A buffer whose device is gone stays silent.
-  buffer->playing.store(state.playing && buffer->sound.load() != nullptr);
-  buffer->looping.store(state.looping);
-  buffer->playCursor.store(state.position);
-  std::copy(state.data.begin(), state.data.end(), buffer->data.get());
-  StoreBufferVolume(buffer, state.volume);
-  return true;
-}
-
 std::vector<int16_t> HeadlessCapturedSamples() {
   std::lock_guard lock(ClockMutex);
   return Capture;
