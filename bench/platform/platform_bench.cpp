@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_desktop.h"
+#include "platform/surfaces/surfaces.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ void BM_ConvertScreen(benchmark::State& state) {
   std::vector<uint8_t> picture = TestPicture();
   std::vector<uint32_t> output(kWidth * kHeight);
   for (auto _ : state) {
-    ConvertScreen(picture.data(), kWidth, kHeight, kWidth, palette.data(), output.data(),
-                  kWidth * 4);
+    ConvertSurfacePixelsXrgb(picture.data(), kWidth, kHeight, kWidth, palette.data(), output.data(),
+                             kWidth * 4);
     benchmark::DoNotOptimize(output.data());
   }
 }

@@ -20,10 +20,14 @@
 
 extern WindowHandle DialogHandle;  // the start-up dialog open now, else null
 
-// The whole program: priorities, language and titles, window class, command line, StartUp,
-// then the message loop. Returns the exit code: the final Quit's (0), or 0 after a failed
-// start-up.
+// The whole program: StartProgram, then the message loop. Returns the exit code: the final
+// Quit's (0), or 0 after a failed start-up.
 int KovaMain();
+// The program up to its message loop, for a host that runs the loop its own way (the libretro
+// core): priorities, language and titles, window class, command line, StartUp. After a
+// failure, AbandonStartUp shuts down what was set up and ends with a Quit of exit code -1.
+bool StartProgram();
+void AbandonStartUp();
 
 // Every device handle null, no window, no holds counted: the state before any set-up.
 void ClearHostState();

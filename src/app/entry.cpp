@@ -92,19 +92,26 @@ void ShutDown() {
   if (NvramLoaded) SaveNvram();
 }
 
-int KovaMain() {
+bool StartProgram() {
   SetProcessPriorityHigh();
   SetCurrentThreadPriority(ThreadPriority::TimeCritical);
   ChooseLanguage();
   RegisterMainWindowClass();
   ParseCommandLine(CommandLineArguments(CommandLine()));
-  if (StartUp()) return RunMessageLoop();
+  return StartUp();
+}
 
+void AbandonStartUp() {
   CloseStartUpDialog();
   if (MainWindow != nullptr) {
     ShutDown();
     if (!DestroyWindow(MainWindow)) ShowWarning("Can Not Destroy Window");
     PostQuitMessage(-1);
   }
+}
+
+int KovaMain() {
+  if (StartProgram()) return RunMessageLoop();
+  AbandonStartUp();
   return 0;
 }

@@ -229,5 +229,14 @@ extern bool NvramLoaded;  // set by LoadNvram; the shutdown saves only then
 // Fills the battery RAM from KOVA.DAT: bytes the file does not provide (all of them when it
 // is missing or empty) become 0xFF; a longer file gives its first 8,192 bytes.
 void LoadNvram();
-// Replaces KOVA.DAT with the battery RAM; a failure is not reported and leaves the old file.
+// Replaces KOVA.DAT with the battery RAM (through NvramFileWriter); a failure is not reported
+// and leaves the old file.
 void SaveNvram();
+
+// The battery RAM from the first `count` bytes of KOVA.DAT's content (at most 8,192), the rest
+// 0xFF; and the battery RAM as KOVA.DAT holds it, 8,192 bytes.
+void FillNvram(const uint8_t* file, uint32_t count);
+void EncodeNvram(uint8_t* file);
+// Where SaveNvram puts KOVA.DAT's bytes: the file in the program directory unless a host that
+// keeps the battery RAM itself sets its own (the libretro core: its frontend's save RAM).
+extern void (*NvramFileWriter)(const uint8_t* file, uint32_t size);

@@ -100,3 +100,6 @@ void TextCentred(TextContext context, const std::string& text, int x, int y, int
 // BufferSurface of ShownBuffer at the pointer position, clipped at the buffer's edges, with 0
 // transparent.
 void DrawCursor();
+// The frame buffer's point that the screen shows at (x, y), clamped to the frame buffer:
+// where a pointer put on the screen points for the mouse cursor. False while GameRect is empty.
+bool FramePointAt(int x, int y, int* frameX, int* frameY);

@@ -25,8 +25,8 @@ bool UploadSlot(SdlWindow& window, const ScreenSlot& slot) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(window.texture, nullptr, &pixels, &pitch) != 0) return false;
-  ConvertScreen(slot.pixels.get(), slot.width, slot.height, slot.width, slot.palette.data(),
-                static_cast<uint32_t*>(pixels), pitch);
+  ConvertSurfacePixelsXrgb(slot.pixels.get(), slot.width, slot.height, slot.width,
+                           slot.palette.data(), static_cast<uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(window.texture);
   return true;
 }
@@ -70,22 +70,6 @@ SDL_Texture* ScaledPicture(SdlWindow& window, const SDL_Rect& target) {
 }
 
 }  // namespace
-
-void ConvertScreen(const uint8_t* pixels, int width, int height, int pitch,
-                   const PaletteEntry* palette, uint32_t* output, int outputPitch) {
-  std::array<uint32_t, 256> colours;
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = static_cast<uint32_t>(palette[i].red) << 16 |
-                 static_cast<uint32_t>(palette[i].green) << 8 | palette[i].blue;
-  }
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* from = pixels + static_cast<int64_t>(y) * pitch;
-    auto* into = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) +
-                                             static_cast<int64_t>(y) * outputPitch);
-    for (int x = 0; x < width; ++x)
-      into[x] = colours[from[x]];
-  }
-}
 
 bool UploadFreshScreen() {
   WindowHandle window = Model.mainWindow.load();

@@ -252,3 +252,21 @@ void ConvertSurfacePixels(const uint8_t* indices, int width, int height, int pit
     ConvertRows<3>(indices, width, height, pitch, colours, out);
   }
 }
+
+void ConvertSurfacePixelsXrgb(const uint8_t* indices, int width, int height, int pitch,
+                              const PaletteEntry* palette, uint32_t* output, int outputPitch) {
+  std::array<uint32_t, 256> colours;
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = palette == nullptr
+                     ? 0
+                     : static_cast<uint32_t>(palette[i].red) << 16 |
+                           static_cast<uint32_t>(palette[i].green) << 8 | palette[i].blue;
+  }
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* from = indices + static_cast<int64_t>(y) * pitch;
+    auto* into = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) +
+                                             static_cast<int64_t>(y) * outputPitch);
+    for (int x = 0; x < width; ++x)
+      into[x] = colours[from[x]];
+  }
+}

@@ -68,3 +68,7 @@ bool SetSurfacePaletteEntries(SurfacePalette* palette, int first, int count,
 // `bytesPerPixel` each: 3 for red, green, blue; 4 for red, green, blue and an opaque alpha.
 void ConvertSurfacePixels(const uint8_t* indices, int width, int height, int pitch,
                           const PaletteEntry* palette, int bytesPerPixel, uint8_t* out);
+// The same into 32-bit words 0x00RRGGBB, rows `outputPitch` bytes apart: the desktop's
+// textures and the libretro core's frames.
+void ConvertSurfacePixelsXrgb(const uint8_t* indices, int width, int height, int pitch,
+                              const PaletteEntry* palette, uint32_t* output, int outputPitch);

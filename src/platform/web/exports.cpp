@@ -3,8 +3,6 @@
 // its buttons, the pointer put where a touch is, the play mode, and the keys the board saw.
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "app/app.h"
 #include "board/board.h"
 #include "controls/controls.h"
@@ -117,12 +115,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int KovaPlayMode() {
 // Mouse play by touch: the pointer goes to (x, y) of the screen, as far as the game's
 // picture reaches, at the next sample.
 extern "C" EMSCRIPTEN_KEEPALIVE void KovaPointTo(int x, int y) {
-  const int width = GameRect.right - GameRect.left;
-  const int height = GameRect.bottom - GameRect.top;
-  if (width <= 0 || height <= 0) return;
-  PageSet.pointX = std::clamp((x - GameRect.left) * kFrameWidth / width, 0, kFrameWidth - 1);
-  PageSet.pointY = std::clamp((y - GameRect.top) * kFrameHeight / height, 0, kFrameHeight - 1);
-  PageSet.pointing = true;
+  if (FramePointAt(x, y, &PageSet.pointX, &PageSet.pointY)) PageSet.pointing = true;
 }
 
 // The names of the keys down in the board's last keyboard sample, by code, blank-separated.
