@@ -10,8 +10,10 @@
 #include <string>
 
 #include "app/app.h"
+#include "input/input.h"
 #include "machine/machine.h"
 #include "platform/libretro/libretro_host.h"
+#include "sound/sound.h"
 
 FrontendCalls Frontend;
 
@@ -81,11 +83,32 @@ void StepEnding() {
   }
 }
 
+// What a fresh process starts with and a start-up leaves as it finds it: the board RAM, the
+// overlay and the port latches, which the board's power-on keeps, the devices' last samples,
+// and the stream's last slice and slot count. A newly loaded game starts from these as the
+// program does on the desktop, so that every load of the same content runs alike; a restart
+// keeps the board's memory, as the board's own does, and starts the sound afresh.
+void ClearMachineMemory() {
+  std::fill(MemoryImage.begin() + kBoardRamOffset, MemoryImage.end(), 0);
+  OverlayRam.fill(0);
+  KeySelect = 0;
+  DipSelect = 0;
+  KeyboardState.fill(0);
+  MouseState.fill(0);
+}
+
+void ClearStream() {
+  SliceBuffer.fill(0);
+  SlotCounter = 0;
+}
+
 // The program from its start-up to the first turn of its run; false after its message. The
 // first start of a game takes its battery RAM from KOVA.DAT beside the set, a restart from
 // the save RAM.
 bool StartGame(bool first) {
   ResetHost();
+  if (first) ClearMachineMemory();
+  ClearStream();
   ClaimNvramSaves();
   ReadOptions();
   Run.mousePlay = Options.mousePlay;
@@ -106,6 +129,7 @@ bool StartGame(bool first) {
   AttachSaveRam(first);
   IdentifyRomSet(Run.directory);
   BeginRun();
+  DropSound();  // the start-up's milliseconds: the first frame's sound is a frame's
   if (MachineRunning.load(std::memory_order_relaxed) == 0) BeginEnding();
   return true;
 }
