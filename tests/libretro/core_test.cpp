@@ -39,7 +39,9 @@ std::vector<uint8_t> BatteryRam(const std::vector<uint8_t>& saveRam) {
 class CoreTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(frontend_.loaded()) << "cannot load " << KOVA_LIBRETRO_CORE;
+    ASSERT_TRUE(frontend_.loaded()) << "cannot load " << KOVA_LIBRETRO_CORE << ", missing "
+                                    << testing::PrintToString(frontend_.missing);
+    ASSERT_FALSE(scratch_.path().empty());
     content_ = CopyDemoRomSet(scratch_.path());
   }
 
@@ -357,7 +359,7 @@ TEST_F(CoreTest, TheFrontendsSaveFileGoesIntoTheBatteryRam) {
   frontend_.api.unloadGame();
 
   Load();
-  frontend_.WriteSaveRam(oneCredit);
+  ASSERT_TRUE(frontend_.WriteSaveRam(oneCredit));
   frontend_.RunFrames(30);
   EXPECT_EQ(Credits(), 1);
   KeyIn();

@@ -1,7 +1,5 @@
 #include "frontend.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -50,9 +48,10 @@ void CloseLibrary(void* library) {
 }
 
 template <typename Function>
-void Resolve(void* library, const char* name, Function* function) {
+void Resolve(void* library, const char* name, Function* function,
+             std::vector<std::string>* missing) {
   *function = reinterpret_cast<Function>(Symbol(library, name));
-  if (*function == nullptr) ADD_FAILURE() << "the core does not export " << name;
+  if (*function == nullptr) missing->push_back(name);
 }
 
 void Log(retro_log_level, const char* format, ...) {
@@ -163,26 +162,31 @@ Frontend::Frontend(const std::filesystem::path& corePath) {
   KeyboardCallback = nullptr;
   OptionValues.clear();
   OptionsChanged = false;
-  Resolve(library_, "retro_init", &api.init);
-  Resolve(library_, "retro_deinit", &api.deinit);
-  Resolve(library_, "retro_api_version", &api.apiVersion);
-  Resolve(library_, "retro_get_system_info", &api.systemInfo);
-  Resolve(library_, "retro_get_system_av_info", &api.avInfo);
-  Resolve(library_, "retro_set_environment", &api.setEnvironment);
-  Resolve(library_, "retro_set_video_refresh", &api.setVideo);
-  Resolve(library_, "retro_set_audio_sample", &api.setAudioSample);
-  Resolve(library_, "retro_set_audio_sample_batch", &api.setAudioBatch);
-  Resolve(library_, "retro_set_input_poll", &api.setInputPoll);
-  Resolve(library_, "retro_set_input_state", &api.setInputState);
-  Resolve(library_, "retro_load_game", &api.loadGame);
-  Resolve(library_, "retro_unload_game", &api.unloadGame);
-  Resolve(library_, "retro_run", &api.run);
-  Resolve(library_, "retro_reset", &api.reset);
-  Resolve(library_, "retro_serialize_size", &api.serializeSize);
-  Resolve(library_, "retro_serialize", &api.serialize);
-  Resolve(library_, "retro_unserialize", &api.unserialize);
-  Resolve(library_, "retro_get_memory_data", &api.memoryData);
-  Resolve(library_, "retro_get_memory_size", &api.memorySize);
+  Resolve(library_, "retro_init", &api.init, &missing);
+  Resolve(library_, "retro_deinit", &api.deinit, &missing);
+  Resolve(library_, "retro_api_version", &api.apiVersion, &missing);
+  Resolve(library_, "retro_get_system_info", &api.systemInfo, &missing);
+  Resolve(library_, "retro_get_system_av_info", &api.avInfo, &missing);
+  Resolve(library_, "retro_set_environment", &api.setEnvironment, &missing);
+  Resolve(library_, "retro_set_video_refresh", &api.setVideo, &missing);
+  Resolve(library_, "retro_set_audio_sample", &api.setAudioSample, &missing);
+  Resolve(library_, "retro_set_audio_sample_batch", &api.setAudioBatch, &missing);
+  Resolve(library_, "retro_set_input_poll", &api.setInputPoll, &missing);
+  Resolve(library_, "retro_set_input_state", &api.setInputState, &missing);
+  Resolve(library_, "retro_load_game", &api.loadGame, &missing);
+  Resolve(library_, "retro_unload_game", &api.unloadGame, &missing);
+  Resolve(library_, "retro_run", &api.run, &missing);
+  Resolve(library_, "retro_reset", &api.reset, &missing);
+  Resolve(library_, "retro_serialize_size", &api.serializeSize, &missing);
+  Resolve(library_, "retro_serialize", &api.serialize, &missing);
+  Resolve(library_, "retro_unserialize", &api.unserialize, &missing);
+  Resolve(library_, "retro_get_memory_data", &api.memoryData, &missing);
+  Resolve(library_, "retro_get_memory_size", &api.memorySize, &missing);
+  if (!missing.empty()) {
+    CloseLibrary(library_);
+    library_ = nullptr;
+    return;
+  }
   // The order a frontend calls them in: the environment first, then the rest, then init.
   api.setEnvironment(Environment);
   api.setVideo(Video);
@@ -250,12 +254,11 @@ std::vector<uint8_t> Frontend::SaveRam() {
   return std::vector<uint8_t>(data, data + api.memorySize(RETRO_MEMORY_SAVE_RAM));
 }
 
-void Frontend::WriteSaveRam(const std::vector<uint8_t>& file) {
+bool Frontend::WriteSaveRam(const std::vector<uint8_t>& file) {
   auto* data = static_cast<uint8_t*>(api.memoryData(RETRO_MEMORY_SAVE_RAM));
-  const size_t size = api.memorySize(RETRO_MEMORY_SAVE_RAM);
-  ASSERT_NE(data, nullptr);
-  ASSERT_EQ(file.size(), size);
-  std::memcpy(data, file.data(), size);
+  if (data == nullptr || file.size() != api.memorySize(RETRO_MEMORY_SAVE_RAM)) return false;
+  std::memcpy(data, file.data(), file.size());
+  return true;
 }
 
 ScratchDirectory::ScratchDirectory() {
@@ -267,7 +270,6 @@ ScratchDirectory::ScratchDirectory() {
     std::error_code error;
     if (std::filesystem::create_directory(path, error)) path_ = path;
   }
-  if (path_.empty()) ADD_FAILURE() << "no new directory under the temporary directory";
 }
 
 ScratchDirectory::~ScratchDirectory() {

@@ -38,7 +38,8 @@ struct PlayerInput {
 
 class Frontend {
  public:
-  // Loads the core from `path`; `loaded()` says whether it could.
+  // Loads the core from `path`; `loaded()` says whether it could, `missing` names the entry
+  // points it lacks.
   explicit Frontend(const std::filesystem::path& corePath);
   ~Frontend();
   Frontend(const Frontend&) = delete;
@@ -63,7 +64,7 @@ class Frontend {
 
   // The save RAM as the core shows it to the frontend, and a frontend's save file put into it.
   std::vector<uint8_t> SaveRam();
-  void WriteSaveRam(const std::vector<uint8_t>& file);
+  bool WriteSaveRam(const std::vector<uint8_t>& file);
 
   // What the core told the frontend.
   std::vector<std::string> messages;  // RETRO_ENVIRONMENT_SET_MESSAGE
@@ -77,6 +78,7 @@ class Frontend {
   std::map<std::string, std::string> declaredOptions;  // key: "Description; a|b"
   bool shutdownAsked = false;
   bool keyboardCallbackSet = false;
+  std::vector<std::string> missing;
 
   // The core's exports.
   struct Api {
@@ -108,7 +110,8 @@ class Frontend {
   bool initialised_ = false;
 };
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
+// A fresh directory under the system's temporary directory, removed with everything in it;
+// an empty path when none could be made.
 class ScratchDirectory {
  public:
   ScratchDirectory();
