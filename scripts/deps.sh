@@ -19,6 +19,8 @@ KOVA_PACKAGES=(
   g++-mingw-w64-x86-64 googletest libz-mingw-w64-dev wine wine64
   # kova.exe's end-to-end tests under wine are a Python script; it also serves the web build.
   python3
+  # The libretro core's test in Debian's RetroArch (1.14).
+  retroarch
   # The web build and its tests in the browser (puppeteer-core comes from npm:
   # kova_web_test_setup).
   emscripten node-acorn chromium
