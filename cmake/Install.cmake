@@ -7,6 +7,9 @@
 #   share/kova/sdk/     the board program SDK: include/, src/, cmake/, examples/
 #   share/kova/cmake/   KovaConfig.cmake, for find_package(Kova) with CMAKE_PREFIX_PATH=DIR
 #   share/kova/doc/     the board's manual (board.md) and the README
+#   lib/<multiarch>/libretro/kova_libretro.so and share/libretro/info/kova_libretro.info: the
+#                       libretro core and its info file, where Debian's RetroArch looks for
+#                       them with the prefix /usr
 if(TARGET kova.exe)
   install(TARGETS kova.exe RUNTIME DESTINATION bin)
 endif()
@@ -26,3 +29,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/sdk/cmake/KovaBoard.cmake DESTINATION share/
 install(FILES ${PROJECT_SOURCE_DIR}/sdk/cmake/KovaConfig.cmake DESTINATION share/kova/cmake)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/board.md ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION share/kova/doc)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(libretro_directory lib/${CMAKE_LIBRARY_ARCHITECTURE}/libretro)
+else()
+  set(libretro_directory lib/libretro)
+endif()
+install(TARGETS kova_libretro LIBRARY DESTINATION ${libretro_directory})
+install(FILES ${CMAKE_BINARY_DIR}/kova_libretro.info DESTINATION share/libretro/info)
