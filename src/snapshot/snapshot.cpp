@@ -551,18 +551,18 @@ bool ReadWholeFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
 // multi-megabyte image each time. The reader writes every field it reaches, so what an
 // earlier check left in it does not matter.
 SnapshotImage& CheckImage() {
-  static SnapshotImage* const image = new SnapshotImage;
-  return *image;
+  static SnapshotImage image;
+  return image;
 }
 
 // The body's fields appended to `out`. One image for every capture: a debugger's history and
 // a frontend's rewind capture often.
 void AppendBody(const SnapshotRun& run, std::vector<uint8_t>* out) {
-  static SnapshotImage* const image = new SnapshotImage;
-  CaptureMachine(run, image);
+  static SnapshotImage image;
+  CaptureMachine(run, &image);
   Writer writer;
   writer.bytes.swap(*out);
-  Visit(writer, *image);
+  Visit(writer, image);
   out->swap(writer.bytes);
 }
 
