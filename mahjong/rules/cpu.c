@@ -22,7 +22,11 @@ enum {
 
 /* What the groups stage is evaluating: the 3n+2 tiles to discard from, or 3n+1 tiles
  * whose shanten alone is wanted. */
-#define MERGE_COST 6 /* search steps a merge counts as */
+/* What the work besides the search counts as, in search steps of about the same number of
+ * board instructions. */
+#define MERGE_COST 5
+#define PAIR_COST 4
+#define EVALUATE_COST 3
 #define MAX_CROSS_CHECKS 6
 #define BIG_SHANTEN 127
 
@@ -41,8 +45,8 @@ static uint8_t IsValueTile(const MjGame* game, uint8_t player, uint8_t kind) {
 
 static void CopyValue(const MjGroupValue* from, MjGroupValue* to) {
   uint8_t i;
-  const int8_t* a = &from->taatsu[0][0];
-  int8_t* b = &to->taatsu[0][0];
+  const uint8_t* a = &from->taatsu[0][0];
+  uint8_t* b = &to->taatsu[0][0];
   for (i = 0; i < 10; i++)
     b[i] = a[i];
 }
@@ -69,6 +73,11 @@ static uint16_t Evaluate(MjThink* think, const uint8_t* counts, uint8_t group,
 static void Merge(MjThink* think, const MjGroupValue* a, const MjGroupValue* b, MjGroupValue* sum) {
   MjMergeGroups(a, b, sum);
   think->spent = (uint16_t)(think->spent + MERGE_COST);
+}
+
+static int8_t PairShanten(MjThink* think, const MjGroupValue* a, const MjGroupValue* b) {
+  think->spent = (uint16_t)(think->spent + PAIR_COST);
+  return MjPairShanten(a, b, think->melds);
 }
 
 /* The seven-pairs and thirteen-orphans shanten of think->counts with `out` discarded and
@@ -140,20 +149,23 @@ static void StartGroups(MjThink* think) {
   think->cursor = 0;
 }
 
-static void FinishGroups(MjThink* think) {
-  MjGroupValue half;
-  uint8_t g, i;
-  for (g = 0; g < 4; g++) {
-    const uint8_t a = (uint8_t)(g == 0 ? 1 : 0);
-    const uint8_t b = (uint8_t)(g <= 1 ? 2 : 1);
-    const uint8_t d = (uint8_t)(g <= 2 ? 3 : 2);
-    Merge(think, &think->groups[a], &think->groups[b], &half);
-    Merge(think, &half, &think->groups[d], &think->others[g]);
-  }
-  for (i = 0; i < 6; i++) {
-    Merge(think, &think->groups[pair_rest[i][0]], &think->groups[pair_rest[i][1]],
-          &think->others_2[i]);
-  }
+/* The groups but one, and (for the acceptance) the groups but two: a pair of merges first,
+ * each of the others from them. */
+static void FinishGroups(MjThink* think, uint8_t pairs_too) {
+  MjGroupValue low, high; /* man and pin, sou and honors */
+  const MjGroupValue* g = think->groups;
+  uint8_t i;
+  Merge(think, &g[0], &g[1], &low);
+  Merge(think, &g[2], &g[3], &high);
+  Merge(think, &g[1], &high, &think->others[0]);
+  Merge(think, &g[0], &high, &think->others[1]);
+  Merge(think, &low, &g[3], &think->others[2]);
+  Merge(think, &low, &g[2], &think->others[3]);
+  if (!pairs_too) return;
+  CopyValue(&high, &think->others_2[0]);
+  CopyValue(&low, &think->others_2[5]);
+  for (i = 1; i < 5; i++)
+    Merge(think, &g[pair_rest[i][0]], &g[pair_rest[i][1]], &think->others_2[i]);
 }
 
 /* The kinds the evaluated hand may discard: every kind in it but a call's forbidden ones. */
@@ -180,7 +192,7 @@ static void EvaluateCandidate(MjThink* think, MjCandidate* c) {
   int8_t s;
   think->counts[c->kind]--;
   Evaluate(think, think->counts, g, &c->rest);
-  s = Least(MjPairShanten(&c->rest, &think->others[g], think->melds), special);
+  s = Least(PairShanten(think, &c->rest, &think->others[g]), special);
   think->counts[c->kind]++;
   c->shanten = s;
   if (s < think->best_shanten) think->best_shanten = s;
@@ -209,7 +221,7 @@ static uint8_t CheckImproving(MjThink* think, uint8_t kind) {
   think->counts[kind]++;
   if (near) {
     Evaluate(think, think->counts, g, &plus);
-    s = MjPairShanten(&plus, &think->others[g], think->melds);
+    s = PairShanten(think, &plus, &think->others[g]);
   } else {
     CopyValue(&think->groups[g], &plus); /* a lone tile changes no group's value */
   }
@@ -235,16 +247,16 @@ static uint8_t CheckAcceptance(MjThink* think, MjCandidate* c, uint8_t i) {
   think->counts[c->kind]--;
   think->counts[kind]++;
   if (kind == c->kind) {
-    s = MjPairShanten(&think->groups[g], &think->others[g], think->melds);
+    s = PairShanten(think, &think->groups[g], &think->others[g]);
   } else if (g == h) {
     MjGroupValue value;
     Evaluate(think, think->counts, g, &value);
-    s = MjPairShanten(&value, &think->others[g], think->melds);
+    s = PairShanten(think, &value, &think->others[g]);
     evaluated = 1;
   } else {
     MjGroupValue both;
     Merge(think, &c->rest, &think->improved[i], &both);
-    s = MjPairShanten(&both, &think->others_2[pair_index[g][h]], think->melds);
+    s = PairShanten(think, &both, &think->others_2[pair_index[g][h]]);
   }
   s = Least(s, special);
   think->counts[kind]--;
@@ -442,12 +454,9 @@ static void DecideTurn(MjThink* think, const MjGame* game) {
   }
   {
     const MjCandidate* c = &think->candidates[best];
-    const uint8_t riichi = (uint8_t)(think->level == 0 || c->accepted > 0);
-    if (riichi && FindAction(think, MJ_ACTION_RIICHI, c->kind, &action)) {
-      Choose(think, &action);
-      return;
-    }
+    const uint8_t riichi = (uint8_t)(c->shanten == 0 && (think->level == 0 || c->accepted > 0));
     if (FindAction(think, MJ_ACTION_DISCARD, c->kind, &action)) {
+      if (riichi && MjMayRiichi(game, action.index)) action.type = MJ_ACTION_RIICHI;
       Choose(think, &action);
       return;
     }
@@ -543,7 +552,7 @@ void MjThinkStart(MjThink* think, const MjGame* game, uint8_t level) {
   think->candidate_count = 0;
   think->best_option = MJ_MAX_ACTIONS;
   think->best_option_shanten = BIG_SHANTEN;
-  think->action_count = MjListActions(game, think->actions);
+  think->action_count = MjListPlainActions(game, think->actions);
   if (!think->action_count) {
     think->done = 1;
     think->stage = STAGE_DONE;
@@ -590,22 +599,21 @@ static void StepGroups(MjThink* think, const MjGame* game) {
     think->cursor++;
     return;
   }
-  FinishGroups(think);
+  FinishGroups(think, (uint8_t)(game->phase == MJ_PHASE_TURN && think->level > 0));
   if (game->phase == MJ_PHASE_TURN) {
     StartCandidates(think, me->forbidden, me->forbidden_2);
     return;
   }
   if (think->option == MJ_MAX_ACTIONS) {
     /* the hand as it is, 13 tiles */
-    think->base_shanten = Least(MjPairShanten(&think->groups[0], &think->others[0], think->melds),
+    think->base_shanten = Least(PairShanten(think, &think->groups[0], &think->others[0]),
                                 SpecialShanten(think, MJ_NO_TILE, MJ_NO_TILE));
     think->option = 0;
     NextCallOption(think, game);
     return;
   }
   if (think->actions[think->option].type == MJ_ACTION_OPEN_KAN) {
-    RecordCallOption(think, game,
-                     MjPairShanten(&think->groups[0], &think->others[0], think->melds));
+    RecordCallOption(think, game, PairShanten(think, &think->groups[0], &think->others[0]));
     return;
   }
   {
@@ -620,6 +628,17 @@ static void StepGroups(MjThink* think, const MjGame* game) {
   }
 }
 
+/* The acceptance decides between discards at the best shanten, and for a ready hand whether
+ * its waits are live (riichi): with a single such discard short of ready it has nothing to
+ * decide. */
+static uint8_t NeedsAcceptance(const MjThink* think) {
+  uint8_t i, best = 0;
+  for (i = 0; i < think->candidate_count; i++) {
+    if (think->candidates[i].shanten == think->best_shanten) best++;
+  }
+  return (uint8_t)(best > 1 || think->best_shanten == 0);
+}
+
 static void StepCandidates(MjThink* think, const MjGame* game) {
   if (think->cursor < think->candidate_count && !(think->cursor && OverBudget(think))) {
     EvaluateCandidate(think, &think->candidates[think->cursor++]);
@@ -630,7 +649,7 @@ static void StepCandidates(MjThink* think, const MjGame* game) {
     return;
   }
   think->cursor = 0;
-  think->stage = think->level == 0 ? STAGE_CHOOSE : STAGE_IMPROVING;
+  think->stage = think->level == 0 || !NeedsAcceptance(think) ? STAGE_CHOOSE : STAGE_IMPROVING;
 }
 
 static void StepImproving(MjThink* think) {
@@ -642,10 +661,9 @@ static void StepImproving(MjThink* think) {
   think->stage = STAGE_ACCEPTANCE;
 }
 
-/* The discards worth the acceptance count: those at the best shanten, and at strong levels
- * one above it too (a safer or more valuable tile may be worth a step back). */
+/* The discards worth the acceptance count: those at the best shanten. */
 static uint8_t WorthAccepting(const MjThink* think, const MjCandidate* c) {
-  return (uint8_t)(c->shanten <= think->best_shanten + (think->level >= 2 ? 1 : 0));
+  return (uint8_t)(c->shanten == think->best_shanten);
 }
 
 static void StepAcceptance(MjThink* think) {
