@@ -15,6 +15,7 @@ enum {
   STAGE_CANDIDATES, /* the shanten each discard leaves, one a step */
   STAGE_IMPROVING,  /* the draws that would lower the best shanten */
   STAGE_ACCEPTANCE, /* each discard's accepted tiles */
+  STAGE_FURTHER,    /* the strongest level: what those draws would accept in turn */
   STAGE_CHOOSE,     /* the turn's decision */
   STAGE_CALL_NEXT,  /* the next call option to try, or the call decision */
   STAGE_DONE
@@ -179,6 +180,9 @@ static void StartCandidates(MjThink* think, uint8_t forbidden, uint8_t forbidden
     c->kind = kind;
     c->shanten = BIG_SHANTEN;
     c->accepted = 0;
+    c->accepting[0] = 0;
+    c->accepting[1] = 0;
+    c->accepting[2] = 0;
     c->further = 0;
   }
   think->best_shanten = BIG_SHANTEN;
@@ -261,8 +265,136 @@ static uint8_t CheckAcceptance(MjThink* think, MjCandidate* c, uint8_t i) {
   s = Least(s, special);
   think->counts[kind]--;
   think->counts[c->kind]++;
-  if (s < c->shanten) c->accepted = (uint8_t)(c->accepted + think->unseen[kind]);
+  if (s < c->shanten) {
+    c->accepted = (uint8_t)(c->accepted + think->unseen[kind]);
+    c->accepting[i >> 3] = (uint8_t)(c->accepting[i >> 3] | (1 << (i & 7)));
+  }
   return evaluated;
+}
+
+/* ---- Looking a draw further ---------------------------------------------------------- */
+
+/* The groups of the hand after discarding c and drawing improving[i], and each three of
+ * them merged. */
+static void SetUpFurther(MjThink* think, const MjCandidate* c, uint8_t i) {
+  const MjGroupValue* t[4];
+  MjGroupValue low, high;
+  const uint8_t kind = think->improving[i];
+  const uint8_t g = MjGroupOf(c->kind);
+  const uint8_t h = MjGroupOf(kind);
+  uint8_t k;
+  for (k = 0; k < 4; k++)
+    t[k] = &think->groups[k];
+  if (g == h) {
+    think->counts[c->kind]--;
+    think->counts[kind]++;
+    Evaluate(think, think->counts, g, &think->drawn_group);
+    think->counts[kind]--;
+    think->counts[c->kind]++;
+    t[g] = &think->drawn_group;
+  } else {
+    t[g] = &c->rest;
+    t[h] = &think->improved[i];
+  }
+  Merge(think, t[0], t[1], &low);
+  Merge(think, t[2], t[3], &high);
+  Merge(think, t[1], &high, &think->others_drawn[0]);
+  Merge(think, t[0], &high, &think->others_drawn[1]);
+  Merge(think, &low, t[3], &think->others_drawn[2]);
+  Merge(think, &low, t[2], &think->others_drawn[3]);
+  think->further_count = 0;
+}
+
+/* Whether the next draw improving[j] would lower the shanten once more, with a free discard
+ * (seven pairs and orphans aside). Returns 1 when it took a group evaluation. */
+static uint8_t CheckFurther(MjThink* think, const MjCandidate* c, uint8_t i, uint8_t j) {
+  MjGroupValue value;
+  const MjGroupValue* plus = &think->improved[j];
+  const uint8_t first = think->improving[i];
+  const uint8_t kind = think->improving[j];
+  const uint8_t k = MjGroupOf(kind);
+  const uint8_t left = (uint8_t)(think->unseen[kind] - (kind == first ? 1 : 0));
+  uint8_t evaluated = 0;
+  if (!left) return 0;
+  if (k == MjGroupOf(c->kind) || k == MjGroupOf(first)) {
+    think->counts[c->kind]--;
+    think->counts[first]++;
+    think->counts[kind]++;
+    Evaluate(think, think->counts, k, &value);
+    think->counts[kind]--;
+    think->counts[first]--;
+    think->counts[c->kind]++;
+    plus = &value;
+    evaluated = 1;
+  }
+  if (PairShanten(think, plus, &think->others_drawn[k]) < c->shanten - 1) {
+    think->further_count = (uint8_t)(think->further_count + left);
+  }
+  return evaluated;
+}
+
+/* The two discards at the best shanten with the most acceptance, when there are two and
+ * the hand is short of ready. */
+static uint8_t ChooseTop(MjThink* think) {
+  uint8_t i, found = 0;
+  think->top[0] = MJ_MAX_CANDIDATES;
+  think->top[1] = MJ_MAX_CANDIDATES;
+  if (think->best_shanten < 1) return 0;
+  for (i = 0; i < think->candidate_count; i++) {
+    const MjCandidate* c = &think->candidates[i];
+    if (c->shanten != think->best_shanten) continue;
+    found++;
+    if (think->top[0] == MJ_MAX_CANDIDATES ||
+        c->accepted > think->candidates[think->top[0]].accepted) {
+      think->top[1] = think->top[0];
+      think->top[0] = i;
+    } else if (think->top[1] == MJ_MAX_CANDIDATES ||
+               c->accepted > think->candidates[think->top[1]].accepted) {
+      think->top[1] = i;
+    }
+  }
+  return (uint8_t)(found >= 2);
+}
+
+static void StartFurther(MjThink* think) {
+  think->further_ready = 0;
+  think->cursor = 0;
+  think->inner = 0;
+  think->set_up = 0;
+  think->stage = think->level >= 3 && ChooseTop(think) ? STAGE_FURTHER : STAGE_CHOOSE;
+}
+
+static void StepFurther(MjThink* think) {
+  uint8_t checks = 0;
+  while (think->cursor < 2 && !OverBudget(think)) {
+    MjCandidate* c = &think->candidates[think->top[think->cursor]];
+    const uint8_t i = think->inner;
+    if (i >= think->improving_count) {
+      think->cursor++;
+      think->inner = 0;
+      continue;
+    }
+    if (!(c->accepting[i >> 3] & (1 << (i & 7)))) {
+      think->inner++;
+      continue;
+    }
+    if (!think->set_up) {
+      SetUpFurther(think, c, i);
+      think->set_up = 1;
+      think->deep = 0;
+      return;
+    }
+    if (think->deep >= think->improving_count) {
+      c->further = (uint16_t)(c->further +
+                              (uint16_t)think->unseen[think->improving[i]] * think->further_count);
+      think->inner++;
+      think->set_up = 0;
+      continue;
+    }
+    if (CheckFurther(think, c, i, think->deep++) || ++checks == MAX_CROSS_CHECKS) return;
+  }
+  think->further_ready = (uint8_t)(think->cursor >= 2);
+  think->stage = STAGE_CHOOSE;
 }
 
 /* ---- Judging ------------------------------------------------------------------------- */
@@ -365,7 +497,8 @@ static int16_t Worth(const MjThink* think, const MjGame* game, const MjCandidate
   if (c->shanten == BIG_SHANTEN) return -32000;
   worth = (int16_t)(-400 * c->shanten);
   if (think->level == 0) return (int16_t)(worth + Spread(game, kind));
-  worth = (int16_t)(worth + 8 * c->accepted + 2 * c->further);
+  worth = (int16_t)(worth + 8 * c->accepted);
+  if (think->further_ready) worth = (int16_t)(worth + (int16_t)(c->further >> 3));
   if (MjIsTerminalOrHonor(kind) && think->counts[kind] == 1) worth = (int16_t)(worth + 2);
   if (think->level >= 2) {
     worth = (int16_t)(worth - 25 * DoraCount(game, kind));
@@ -383,10 +516,11 @@ static int16_t Worth(const MjThink* think, const MjGame* game, const MjCandidate
     }
     if (them->riichi) {
       const int16_t danger = Danger(think, game, kind);
+      /* fold far from ready, weigh both one away, push when ready */
       if (think->best_shanten >= 2) {
         worth = (int16_t)(worth - 200 * danger);
       } else if (think->best_shanten == 1) {
-        worth = (int16_t)(worth - (think->level >= 3 ? 45 : 30) * danger);
+        worth = (int16_t)(worth - 30 * danger);
       } else {
         worth = (int16_t)(worth - 8 * danger);
       }
@@ -550,6 +684,7 @@ void MjThinkStart(MjThink* think, const MjGame* game, uint8_t level) {
   think->spent = 0;
   think->improving_count = 0;
   think->candidate_count = 0;
+  think->further_ready = 0;
   think->best_option = MJ_MAX_ACTIONS;
   think->best_option_shanten = BIG_SHANTEN;
   think->action_count = MjListPlainActions(game, think->actions);
@@ -677,7 +812,7 @@ static void StepAcceptance(MjThink* think) {
     }
     if (CheckAcceptance(think, c, think->inner++) || ++checks == MAX_CROSS_CHECKS) return;
   }
-  think->stage = STAGE_CHOOSE;
+  StartFurther(think);
 }
 
 uint8_t MjThinkStep(MjThink* think, const MjGame* game) {
@@ -693,6 +828,9 @@ uint8_t MjThinkStep(MjThink* think, const MjGame* game) {
       break;
     case STAGE_ACCEPTANCE:
       StepAcceptance(think);
+      break;
+    case STAGE_FURTHER:
+      StepFurther(think);
       break;
     case STAGE_CHOOSE:
       DecideTurn(think, game);

@@ -363,11 +363,12 @@ void MjCountHeld(const MjPlayer* player, uint8_t* held);
 #define MJ_MAX_IMPROVING 24
 
 typedef struct {
-  uint8_t kind;      /* the discard */
-  int8_t shanten;    /* of the tiles left */
-  uint8_t accepted;  /* unseen tiles that lower it */
-  uint8_t further;   /* what the best of those leaves to accept (strongest level) */
-  MjGroupValue rest; /* its group without it */
+  uint8_t kind;         /* the discard */
+  int8_t shanten;       /* of the tiles left */
+  uint8_t accepted;     /* unseen tiles that lower it */
+  uint8_t accepting[3]; /* which of the improving draws do, a bit each */
+  uint16_t further;     /* those draws' own acceptance, by their number (strongest level) */
+  MjGroupValue rest;    /* its group without it */
 } MjCandidate;
 
 typedef struct {
@@ -395,6 +396,15 @@ typedef struct {
   uint8_t improving_count;
   uint8_t cursor; /* the candidate, kind or call being worked on */
   uint8_t inner;
+  /* looking a draw further: the two discards compared, the draw and the next draw on
+   * trial, the groups after the first draw and what its next draws accept */
+  uint8_t top[2];
+  uint8_t deep;
+  uint8_t set_up;
+  uint8_t further_ready;
+  uint8_t further_count;
+  MjGroupValue drawn_group;
+  MjGroupValue others_drawn[4];
   /* calls: the shanten now, the option on trial and the best one found */
   int8_t base_shanten;
   uint8_t option;
