@@ -44,26 +44,6 @@ static uint8_t IsValueTile(const MjGame* game, uint8_t player, uint8_t kind) {
                    kind == MJ_EAST + game->round_wind);
 }
 
-static void CopyValue(const MjGroupValue* from, MjGroupValue* to) {
-  uint8_t i;
-  const uint8_t* a = &from->taatsu[0][0];
-  uint8_t* b = &to->taatsu[0][0];
-  for (i = 0; i < 10; i++)
-    b[i] = a[i];
-}
-
-static void CopyAction(const MjAction* from, MjAction* to) {
-  to->type = from->type;
-  to->index = from->index;
-  to->tile = from->tile;
-}
-
-static void CopyMeld(const MjMeld* from, MjMeld* to) {
-  to->type = from->type;
-  to->tile = from->tile;
-  to->called = from->called;
-}
-
 static uint16_t Evaluate(MjThink* think, const uint8_t* counts, uint8_t group,
                          MjGroupValue* value) {
   const uint16_t steps = MjEvaluateGroup(counts + GroupStart(group), (uint8_t)(group == 3), value);
@@ -163,8 +143,8 @@ static void FinishGroups(MjThink* think, uint8_t pairs_too) {
   Merge(think, &low, &g[3], &think->others[2]);
   Merge(think, &low, &g[2], &think->others[3]);
   if (!pairs_too) return;
-  CopyValue(&high, &think->others_2[0]);
-  CopyValue(&low, &think->others_2[5]);
+  think->others_2[0] = high;
+  think->others_2[5] = low;
   for (i = 1; i < 5; i++)
     Merge(think, &g[pair_rest[i][0]], &g[pair_rest[i][1]], &think->others_2[i]);
 }
@@ -227,13 +207,13 @@ static uint8_t CheckImproving(MjThink* think, uint8_t kind) {
     Evaluate(think, think->counts, g, &plus);
     s = PairShanten(think, &plus, &think->others[g]);
   } else {
-    CopyValue(&think->groups[g], &plus); /* a lone tile changes no group's value */
+    plus = think->groups[g]; /* a lone tile changes no group's value */
   }
   s = Least(s, special);
   think->counts[kind]--;
   if (s < think->best_shanten) {
     think->improving[think->improving_count] = kind;
-    CopyValue(&plus, &think->improved[think->improving_count]);
+    think->improved[think->improving_count] = plus;
     think->improving_count++;
   }
   return near;
@@ -451,8 +431,8 @@ static uint8_t YakuPlans(const MjThink* think, const MjGame* game, const MjMeld*
   MjMeld melds[4];
   uint8_t count = 0, i, kind, plans = 0, orphans = 0, s;
   for (i = 0; i < me->meld_count; i++)
-    CopyMeld(&me->melds[i], &melds[count++]);
-  if (extra) CopyMeld(extra, &melds[count++]);
+    melds[count++] = me->melds[i];
+  if (extra) melds[count++] = *extra;
   plans = PLAN_SIMPLES;
   for (i = 0; i < count; i++) {
     if (melds[i].type != MJ_MELD_CHI && IsValueTile(game, think->player, melds[i].tile))
@@ -536,14 +516,14 @@ static uint8_t FindAction(const MjThink* think, uint8_t type, uint8_t tile, MjAc
   for (i = 0; i < think->action_count; i++) {
     const MjAction* a = &think->actions[i];
     if (a->type != type || a->tile != tile) continue;
-    CopyAction(a, out); /* the last of them: for a discard, the tile just drawn if it is one */
+    *out = *a; /* the last of them: for a discard, the tile just drawn if it is one */
     found = 1;
   }
   return found;
 }
 
 static void Choose(MjThink* think, const MjAction* action) {
-  CopyAction(action, &think->choice);
+  think->choice = *action;
   think->done = 1;
   think->stage = STAGE_DONE;
 }

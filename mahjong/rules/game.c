@@ -10,6 +10,8 @@
 #define HONBA_PAYMENT 3
 #define RIICHI_STICK 10
 
+static const MjScore no_score = {{0}, {0}, 0, 0, 0, 0, 0, 0, 0};
+
 /* xorshift32 */
 static uint16_t Random16(MjGame* game) {
   uint32_t x = game->random;
@@ -252,11 +254,8 @@ static void FillWin(const MjGame* game, uint8_t player, uint8_t tile, uint8_t fl
     win->hand[win->hand_count++] = p->hand[i];
   if (!(flags & MJ_WIN_TSUMO)) win->hand[win->hand_count++] = tile;
   win->meld_count = p->meld_count;
-  for (i = 0; i < p->meld_count; i++) {
-    win->melds[i].type = p->melds[i].type;
-    win->melds[i].tile = p->melds[i].tile;
-    win->melds[i].called = p->melds[i].called;
-  }
+  for (i = 0; i < p->meld_count; i++)
+    win->melds[i] = p->melds[i];
   win->tile = tile;
   if (p->riichi) flags |= MJ_WIN_RIICHI;
   if (p->riichi == MJ_DOUBLE_RIICHI) flags |= MJ_WIN_DOUBLE_RIICHI;
@@ -299,11 +298,7 @@ static uint8_t ScoreOption(const MjGame* game, uint8_t tsumo, MjScore* score) {
 static void Settle(MjGame* game, uint8_t winner, uint8_t kind, uint8_t tile, const MjScore* score) {
   MjResult* result = &game->result;
   const int16_t paid = (int16_t)(score->value + HONBA_PAYMENT * game->honba);
-  uint8_t* to = (uint8_t*)&result->score;
-  const uint8_t* from = (const uint8_t*)score;
-  uint8_t i;
-  for (i = 0; i < sizeof(MjScore); i++)
-    to[i] = from[i];
+  result->score = *score;
   result->kind = kind;
   result->winner = winner;
   result->tile = tile;
@@ -321,9 +316,7 @@ static void Settle(MjGame* game, uint8_t winner, uint8_t kind, uint8_t tile, con
 static void ExhaustiveDraw(MjGame* game) {
   MjResult* result = &game->result;
   uint8_t p;
-  uint8_t* bytes = (uint8_t*)&result->score;
-  for (p = 0; p < sizeof(MjScore); p++)
-    bytes[p] = 0;
+  result->score = no_score;
   result->kind = MJ_END_DRAW;
   result->winner = 0;
   result->tile = MJ_NO_TILE;
