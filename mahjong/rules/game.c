@@ -350,6 +350,17 @@ static uint8_t Forbidden(const MjPlayer* player, uint8_t kind) {
   return (uint8_t)(kind == player->forbidden || kind == player->forbidden_2);
 }
 
+/* Whether the tiles the player holds besides `counts` (3n+1 closed tiles of shanten 0) leave
+ * a wait to win on: always, unless the player holds all four of some kind, which might be
+ * the only waits. */
+static uint8_t LiveReady(const uint8_t* counts, uint8_t melds, const uint8_t* held) {
+  uint8_t kind;
+  for (kind = 0; kind < MJ_KINDS; kind++) {
+    if (held[kind] >= 4) return MjHasWait(counts, melds, held);
+  }
+  return 1;
+}
+
 /* The kinds whose discard leaves the 3n+2 tiles ready (with a wait not all in the hand). */
 static void ReadyDiscards(const MjPlayer* player, uint8_t* ready) {
   uint8_t counts[MJ_KINDS], held[MJ_KINDS];
@@ -363,7 +374,7 @@ static void ReadyDiscards(const MjPlayer* player, uint8_t* ready) {
     if (after[kind] != 0) continue;
     counts[kind]--;
     held[kind]--;
-    ready[kind] = MjHasWait(counts, player->meld_count, held);
+    ready[kind] = LiveReady(counts, player->meld_count, held);
     counts[kind]++;
     held[kind]++;
   }
@@ -411,7 +422,7 @@ uint8_t MjMayRiichi(const MjGame* game, uint8_t index) {
   MjCountHeld(p, held);
   counts[p->hand[index]]--;
   held[p->hand[index]]--;
-  return (uint8_t)(MjShanten(counts, p->meld_count) == 0 && MjHasWait(counts, p->meld_count, held));
+  return (uint8_t)(MjShanten(counts, p->meld_count) == 0 && LiveReady(counts, p->meld_count, held));
 }
 
 static void ListTurn(const MjGame* game, ActionList* list, uint8_t riichi) {
