@@ -83,16 +83,6 @@ static uint8_t OverBudget(const MjThink* think) {
 
 /* ---- Seeing the table ------------------------------------------------------------------ */
 
-static void AddMeldTiles(const MjMeld* meld, uint8_t* counts) {
-  if (meld->type == MJ_MELD_CHI) {
-    counts[meld->tile]++;
-    counts[meld->tile + 1]++;
-    counts[meld->tile + 2]++;
-  } else {
-    counts[meld->tile] = (uint8_t)(counts[meld->tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
-  }
-}
-
 /* Four of each kind less what the player sees: the own hand and melds, both players'
  * discards (a called one only once, in its meld), the opponent's melds, the dora
  * indicators. */
@@ -104,7 +94,7 @@ static void CountUnseen(MjThink* think, const MjGame* game) {
   for (p = 0; p < 2; p++) {
     const MjPlayer* player = &game->player[p];
     for (i = 0; i < player->meld_count; i++)
-      AddMeldTiles(&player->melds[i], seen);
+      MjAddMeld(&player->melds[i], seen);
     for (i = 0; i < player->discard_count; i++) {
       if (!(player->discards[i] & MJ_DISCARD_CALLED)) seen[player->discards[i] & MJ_DISCARD_KIND]++;
     }
@@ -130,23 +120,31 @@ static void StartGroups(MjThink* think) {
   think->cursor = 0;
 }
 
-/* The groups but one, and (for the acceptance) the groups but two: a pair of merges first,
- * each of the others from them. */
+/* Each group's three others merged, from the two pairs of neighbours (`low` the first two
+ * groups together, `high` the last two). */
+static void MergeOthers(MjThink* think, const MjGroupValue* const* t, MjGroupValue* others,
+                        MjGroupValue* low, MjGroupValue* high) {
+  Merge(think, t[0], t[1], low);
+  Merge(think, t[2], t[3], high);
+  Merge(think, t[1], high, &others[0]);
+  Merge(think, t[0], high, &others[1]);
+  Merge(think, low, t[3], &others[2]);
+  Merge(think, low, t[2], &others[3]);
+}
+
+/* The groups but one, and (for the acceptance) the groups but two. */
 static void FinishGroups(MjThink* think, uint8_t pairs_too) {
   MjGroupValue low, high; /* man and pin, sou and honors */
-  const MjGroupValue* g = think->groups;
+  const MjGroupValue* t[4];
   uint8_t i;
-  Merge(think, &g[0], &g[1], &low);
-  Merge(think, &g[2], &g[3], &high);
-  Merge(think, &g[1], &high, &think->others[0]);
-  Merge(think, &g[0], &high, &think->others[1]);
-  Merge(think, &low, &g[3], &think->others[2]);
-  Merge(think, &low, &g[2], &think->others[3]);
+  for (i = 0; i < 4; i++)
+    t[i] = &think->groups[i];
+  MergeOthers(think, t, think->others, &low, &high);
   if (!pairs_too) return;
   think->others_2[0] = high;
   think->others_2[5] = low;
   for (i = 1; i < 5; i++)
-    Merge(think, &g[pair_rest[i][0]], &g[pair_rest[i][1]], &think->others_2[i]);
+    Merge(think, t[pair_rest[i][0]], t[pair_rest[i][1]], &think->others_2[i]);
 }
 
 /* The kinds the evaluated hand may discard: every kind in it but a call's forbidden ones. */
@@ -276,12 +274,7 @@ static void SetUpFurther(MjThink* think, const MjCandidate* c, uint8_t i) {
     t[g] = &c->rest;
     t[h] = &think->improved[i];
   }
-  Merge(think, t[0], t[1], &low);
-  Merge(think, t[2], t[3], &high);
-  Merge(think, t[1], &high, &think->others_drawn[0]);
-  Merge(think, t[0], &high, &think->others_drawn[1]);
-  Merge(think, &low, t[3], &think->others_drawn[2]);
-  Merge(think, &low, t[2], &think->others_drawn[3]);
+  MergeOthers(think, t, think->others_drawn, &low, &high);
   think->further_count = 0;
 }
 

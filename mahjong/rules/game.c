@@ -39,16 +39,8 @@ void MjCountHand(const MjPlayer* player, uint8_t* counts) {
 void MjCountHeld(const MjPlayer* player, uint8_t* held) {
   uint8_t i;
   MjCountHand(player, held);
-  for (i = 0; i < player->meld_count; i++) {
-    const MjMeld* meld = &player->melds[i];
-    if (meld->type == MJ_MELD_CHI) {
-      held[meld->tile]++;
-      held[meld->tile + 1]++;
-      held[meld->tile + 2]++;
-    } else {
-      held[meld->tile] = (uint8_t)(held[meld->tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
-    }
-  }
+  for (i = 0; i < player->meld_count; i++)
+    MjAddMeld(&player->melds[i], held);
 }
 
 static uint8_t IsClosed(const MjPlayer* player) {

@@ -156,6 +156,9 @@ typedef struct {
   uint8_t called;
 } MjMeld;
 
+/* Adds a meld's tiles (four for a kan) to 34 counts by kind. */
+void MjAddMeld(const MjMeld* meld, uint8_t* counts);
+
 /* What a win is scored on. */
 #define MJ_WIN_TSUMO 0x01         /* else ron */
 #define MJ_WIN_RIICHI 0x02        /* the winner has declared riichi */
