@@ -295,6 +295,96 @@ TEST(MahjongGame, AClosedKanIsRobbedOnlyForThirteenOrphans) {
   EXPECT_EQ(v.game.actor, 0);
 }
 
+// ---- The situation yaku as the game sets them ------------------------------------------------
+
+bool HasYaku(const MjGame& game, uint8_t yaku) {
+  for (int i = 0; i < game.result.score.yaku_count; ++i) {
+    if (game.result.score.yaku[i] == yaku) return true;
+  }
+  return false;
+}
+
+TEST(MahjongGame, ADoubleRiichiWinsWithIppatsuOnTheNextDiscard) {
+  Table t;
+  t.Hand(0, "123m456p789s3469m1z", true);
+  t.Hand(1, "123m456p789s1122z7z", true);  // player 2 acts first here: its first discard
+  t.game.actor = 1;
+  t.game.dealer = 1;
+  t.Play(MJ_ACTION_RIICHI, "7z");
+  EXPECT_EQ(t.game.player[1].riichi, MJ_DOUBLE_RIICHI);
+  // player 1 draws and discards the East
+  t.Hand(0, "123m456p789s3469m1z", true);
+  t.Play(MJ_ACTION_DISCARD, "1z");
+  t.Play(MJ_ACTION_RON);
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_DOUBLE_RIICHI));
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_IPPATSU));
+}
+
+TEST(MahjongGame, ACallBreaksIppatsu) {
+  Table t;
+  t.Hand(0, "123m456p789s3469m7z", true);
+  t.Hand(1, "123m456p789s1122z");
+  t.game.player[1].riichi = MJ_RIICHI;
+  t.game.player[1].ippatsu = 1;
+  t.game.player[1].discard_count = 3;
+  t.Hand(0, "123m456p789s3466m7z", true);
+  t.Play(MJ_ACTION_DISCARD, "7z");  // no call on it; player 2 draws, discards...
+  EXPECT_TRUE(t.game.player[1].ippatsu);
+  t.Hand(1, "123m456p789s1122z9m", true);
+  t.Play(MJ_ACTION_DISCARD, "9m");  // the riichi hand's own discard ends ippatsu
+  EXPECT_FALSE(t.game.player[1].ippatsu);
+  // a pon by player 1 ends any ippatsu as well
+  Table u;
+  u.Hand(0, "123m456p789s3466m7z", true);
+  u.Hand(1, "123m456p789s1177z");
+  u.game.player[0].riichi = MJ_RIICHI;
+  u.game.player[0].ippatsu = 1;
+  u.Play(MJ_ACTION_DISCARD, "7z");
+  u.Play(MJ_ACTION_PON, "7z");
+  EXPECT_FALSE(u.game.player[0].ippatsu);
+}
+
+TEST(MahjongGame, TheLastTileWinsHaiteiAndItsDiscardHoutei) {
+  Table t;
+  t.Hand(0, "123m456p789s1122z", false);
+  t.Hand(1, "123m456p789s3469m1z", true);
+  t.game.actor = 1;
+  t.game.next = static_cast<uint8_t>(t.game.live_end - 1);
+  t.Draws("2z");
+  t.Discards(0, "9s");              // not its first draw: no tenhou
+  t.Play(MJ_ACTION_DISCARD, "9m");  // player 1 draws the last tile, the South
+  ASSERT_TRUE(t.Has(MJ_ACTION_TSUMO));
+  t.Play(MJ_ACTION_TSUMO);
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_HAITEI));
+  Table u;
+  u.Hand(0, "123m456p789s3469m1z", true);
+  u.Hand(1, "123m456p789s1122z");
+  u.game.next = u.game.live_end;  // player 1 drew the last tile
+  u.Play(MJ_ACTION_DISCARD, "1z");
+  u.Play(MJ_ACTION_RON);
+  EXPECT_TRUE(HasYaku(u.game, MJ_YAKU_HOUTEI));
+}
+
+TEST(MahjongGame, AKanReplacementWinsRinshanAndARobbedKanChankan) {
+  Table t;
+  t.Hand(0, "222m456p789s11z23p2m", true);
+  t.Discards(0, "9s");
+  t.game.wall[MJ_TILES - MJ_DEAD_WALL] = Tile("4p");  // the replacement completes 234p
+  t.Play(MJ_ACTION_CLOSED_KAN, "2m");
+  ASSERT_TRUE(t.Has(MJ_ACTION_TSUMO));
+  t.Play(MJ_ACTION_TSUMO);
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_RINSHAN));
+  Table u;
+  u.Hand(0, "123m789m11s23z5p", true);
+  u.Meld(0, "pon 555p");
+  u.Hand(1, "46p123s456s789s11z");
+  u.Play(MJ_ACTION_ADDED_KAN, "5p");
+  ASSERT_EQ(u.game.phase, MJ_PHASE_CHANKAN);
+  u.Play(MJ_ACTION_RON);
+  EXPECT_TRUE(HasYaku(u.game, MJ_YAKU_CHANKAN));
+  EXPECT_EQ(u.game.result.winner, 1);
+}
+
 // ---- Draws, payments, the deal and the end -----------------------------------------------
 
 struct DrawCase {
