@@ -306,7 +306,7 @@ bool HasYaku(const MjGame& game, uint8_t yaku) {
 
 TEST(MahjongGame, ADoubleRiichiWinsWithIppatsuOnTheNextDiscard) {
   Table t;
-  t.Hand(0, "123m456p789s3469m1z", true);
+  t.Hand(0, "123m456p789s3469m");
   t.Hand(1, "123m456p789s1122z7z", true);  // player 2 acts first here: its first discard
   t.game.actor = 1;
   t.game.dealer = 1;
@@ -322,7 +322,6 @@ TEST(MahjongGame, ADoubleRiichiWinsWithIppatsuOnTheNextDiscard) {
 
 TEST(MahjongGame, ACallBreaksIppatsu) {
   Table t;
-  t.Hand(0, "123m456p789s3469m7z", true);
   t.Hand(1, "123m456p789s1122z");
   t.game.player[1].riichi = MJ_RIICHI;
   t.game.player[1].ippatsu = 1;
