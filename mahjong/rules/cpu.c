@@ -17,12 +17,9 @@ enum {
   STAGE_ACCEPTANCE, /* each discard's accepted tiles */
   STAGE_FURTHER,    /* the strongest level: what those draws would accept in turn */
   STAGE_CHOOSE,     /* the turn's decision */
-  STAGE_CALL_NEXT,  /* the next call option to try, or the call decision */
   STAGE_DONE
 };
 
-/* What the groups stage is evaluating: the 3n+2 tiles to discard from, or 3n+1 tiles
- * whose shanten alone is wanted. */
 /* What the work besides the search counts as, in search steps of about the same number of
  * board instructions. */
 #define MERGE_COST 5
@@ -31,7 +28,7 @@ enum {
 #define MAX_CROSS_CHECKS 6
 #define BIG_SHANTEN 127
 
-/* The two groups left beside each pair of groups, by MjPairIndex. */
+/* The number (0-5) of each pair of groups, and the two groups left beside each pair. */
 static const uint8_t pair_index[4][4] = {{0, 0, 1, 2}, {0, 0, 3, 4}, {1, 3, 0, 5}, {2, 4, 5, 0}};
 static const uint8_t pair_rest[6][2] = {{2, 3}, {1, 3}, {1, 2}, {0, 3}, {0, 2}, {0, 1}};
 
@@ -44,11 +41,9 @@ static uint8_t IsValueTile(const MjGame* game, uint8_t player, uint8_t kind) {
                    kind == MJ_EAST + game->round_wind);
 }
 
-static uint16_t Evaluate(MjThink* think, const uint8_t* counts, uint8_t group,
-                         MjGroupValue* value) {
+static void Evaluate(MjThink* think, const uint8_t* counts, uint8_t group, MjGroupValue* value) {
   const uint16_t steps = MjEvaluateGroup(counts + GroupStart(group), (uint8_t)(group == 3), value);
-  think->spent = (uint16_t)(think->spent + steps);
-  return steps;
+  think->spent = (uint16_t)(think->spent + steps + EVALUATE_COST);
 }
 
 static void Merge(MjThink* think, const MjGroupValue* a, const MjGroupValue* b, MjGroupValue* sum) {
@@ -726,13 +721,8 @@ static void StepGroups(MjThink* think, const MjGame* game) {
   }
   {
     const MjAction* a = &think->actions[think->option];
-    const uint8_t low = a->tile;
-    uint8_t swap = MJ_NO_TILE;
-    if (a->type == MJ_ACTION_CHI) {
-      if (game->offered == low && MjNumberOf(low) <= 5) swap = (uint8_t)(low + 3);
-      if (game->offered == low + 2 && MjNumberOf(low) >= 1) swap = (uint8_t)(low - 1);
-    }
-    StartCandidates(think, game->offered, swap);
+    StartCandidates(think, game->offered,
+                    a->type == MJ_ACTION_CHI ? MjSwapKind(a->tile, game->offered) : MJ_NO_TILE);
   }
 }
 

@@ -456,8 +456,7 @@ static uint8_t LeavesDiscard(const uint8_t* counts, uint8_t forbidden, uint8_t f
   return 0;
 }
 
-/* A chi's forbidden discards: the called kind, and the kind at the sequence's far end. */
-static uint8_t SwapKind(uint8_t low, uint8_t tile) {
+uint8_t MjSwapKind(uint8_t low, uint8_t tile) {
   if (tile == low && MjNumberOf(low) <= 5) return (uint8_t)(low + 3);
   if (tile == low + 2 && MjNumberOf(low) >= 1) return (uint8_t)(low - 1);
   return MJ_NO_TILE;
@@ -489,7 +488,7 @@ static void ListCall(const MjGame* game, ActionList* list) {
       counts[low + 1]--;
       counts[low + 2]--;
       counts[tile]++;
-      ok = LeavesDiscard(counts, tile, SwapKind(low, tile));
+      ok = LeavesDiscard(counts, tile, MjSwapKind(low, tile));
       counts[low]++;
       counts[low + 1]++;
       counts[low + 2]++;
@@ -652,7 +651,7 @@ static void Call(MjGame* game, uint8_t type, uint8_t low) {
       if (k != tile) RemoveKind(p, k, 1);
     }
     p->forbidden = tile;
-    p->forbidden_2 = SwapKind(low, tile);
+    p->forbidden_2 = MjSwapKind(low, tile);
   } else {
     RemoveKind(p, tile, (uint8_t)(type == MJ_MELD_PON ? 2 : 3));
     p->forbidden = (uint8_t)(type == MJ_MELD_PON ? tile : MJ_NO_TILE);
