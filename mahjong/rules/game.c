@@ -576,6 +576,8 @@ static void Pass(MjGame* game) {
   if (game->phase == MJ_PHASE_CHANKAN) {
     MjPlayer* declarer = &game->player[from];
     uint8_t i;
+    game->calls++;
+    ClearIppatsu(game);
     if (game->kan_type == MJ_MELD_ADDED_KAN) {
       RemoveKind(declarer, game->offered, 1);
       for (i = 0; i < declarer->meld_count; i++) {
@@ -665,10 +667,9 @@ static void Call(MjGame* game, uint8_t type, uint8_t low) {
 }
 
 static void Kan(MjGame* game, uint8_t type, uint8_t kind) {
-  game->calls++;
-  ClearIppatsu(game);
   game->kan_type = type;
-  /* The opponent may rob the kan: its tiles stay in the hand until it is done (Pass). */
+  /* The opponent may rob the kan first: its tiles stay in the hand, and it counts as a call
+   * (ending ippatsu), once it is made (Pass). */
   Offer(game, MJ_PHASE_CHANKAN, kind);
 }
 

@@ -377,10 +377,13 @@ TEST(MahjongGame, AKanReplacementWinsRinshanAndARobbedKanChankan) {
   u.Hand(0, "123m789m11s23z5p", true);
   u.Meld(0, "pon 555p");
   u.Hand(1, "46p123s456s789s11z");
+  u.game.player[1].riichi = MJ_RIICHI;  // robbing the kan keeps the riichi's ippatsu
+  u.game.player[1].ippatsu = 1;
   u.Play(MJ_ACTION_ADDED_KAN, "5p");
   ASSERT_EQ(u.game.phase, MJ_PHASE_CHANKAN);
   u.Play(MJ_ACTION_RON);
   EXPECT_TRUE(HasYaku(u.game, MJ_YAKU_CHANKAN));
+  EXPECT_TRUE(HasYaku(u.game, MJ_YAKU_IPPATSU));
   EXPECT_EQ(u.game.result.winner, 1);
 }
 
