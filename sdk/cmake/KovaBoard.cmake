@@ -11,21 +11,29 @@
 #     MANIFEST file                   the ROM set's sheets and sounds (no "program" line: the
 #                                     build adds it); relative paths from the manifest's folder
 #     [LAYOUT_HEADER name.h]          writes the manifest's sheet words and phrase numbers into
-#                                     name.h, on the program's include path
+#                                     name.h, on the program's include path; the header and
+#                                     the ROM set are made again when the manifest or any file
+#                                     it names changes
 #     [INCLUDE_DIRS dirs...]          more include directories for SDCC
 #     [DEPENDS files...]              more files the program's build depends on
 #     [DATA address]                  where the variables start (default 0xE100); the battery
 #                                     RAM below them is the program's own, never cleared
-#     [OUTPUT_DIRECTORY dir]          where KOVA.BXP, KOVA.EXP, KOVA.CCE and NAME.noi go
+#     [OUTPUT_DIRECTORY dir]          where KOVA.BXP, KOVA.EXP, KOVA.CCE, NAME.noi and NAME.cdb go
 #                                     (default ${CMAKE_CURRENT_BINARY_DIR}/NAME)
+#     [CONTROLS file]                 the set's controls file (the keys the program uses,
+#                                     their labels and gamepad buttons): checked with the
+#                                     set and put beside it as KOVA.KEYS
 #     [SDCC_FLAGS flags...])          instead of the default -mz80 --std-c11 --opt-code-speed
 #
-# The start-up code (sdk/src/crt0.s) and the routines of kova.h are linked first. Every
+# The start-up code (sdk/src/crt0.s) is linked first, then of the routines of kova.h (kova.c,
+# kova_io.s) and the helpers SDCC's code calls (sdk/src/helpers) those the program uses. Every
 # instruction of every listing must be one this board implements (kova-program checks it,
 # with the memory plan, and fails the build otherwise), and every byte of the image must come
 # from a listing: the program links no compiler library. The target NAME (built by default)
 # makes the ROM set and checks it with `kova-tool romset verify`; NAME.noi holds the program's
-# symbols for `kova-tool disasm` and `kova-tool debug` (bank N's at N x 0x10000 + address).
+# symbols for `kova-tool disasm` and `kova-tool debug` (bank N's at N x 0x10000 + address),
+# NAME.cdb its C debug records (every file is compiled with SDCC's --debug, which changes no
+# code), bank N's addresses given the same way.
 # Needs Debian's sdcc package; finds kova-tool and kova-program in the build that includes
 # this file or beside the installed SDK.
 
@@ -38,10 +46,12 @@
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
 endif()
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
+# The symbols the objects define and those they use, from their "S NAME Def" and "S NAME Ref"
+# records.
+function(kova_object_symbols objects defined_variable used_variable)
   set(used)
   set(defined)
-  foreach(object IN LISTS OBJECTS)
+  foreach(object IN LISTS objects)
     file(STRINGS "${object}" records REGEX "^S [^ ]+ (Ref|Def)")
     foreach(record IN LISTS records)
       if(record MATCHES "^S ([^ ]+) Ref")
@@ -51,6 +61,59 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
       endif()
     endforeach()
   endforeach()
+  set(${defined_variable} ${defined} PARENT_SCOPE)
+  set(${used_variable} ${used} PARENT_SCOPE)
+endfunction()
+
+# The SDK's runtime modules a program links: those that define a symbol the program's objects
+# (its fixed ROM's and its banks') use and do not define, and those that these use in turn,
+# as linker arguments, one object a line, in the runtime's order.
+#   cmake "-DPROGRAM=a.rel;b.rel" "-DRUNTIME=x.rel;y.rel" -DOUTPUT=runtime.lk -P KovaBoard.cmake
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED RUNTIME)
+  kova_object_symbols("${PROGRAM}" defined needed)
+  set(count 0)
+  foreach(module IN LISTS RUNTIME)
+    kova_object_symbols("${module}" module_defines_${count} module_uses_${count})
+    math(EXPR count "${count} + 1")
+  endforeach()
+  set(chosen)
+  set(progress TRUE)
+  while(progress)
+    set(progress FALSE)
+    if(defined)
+      list(REMOVE_ITEM needed ${defined})
+    endif()
+    set(index 0)
+    foreach(module IN LISTS RUNTIME)
+      if(NOT index IN_LIST chosen)
+        foreach(symbol IN LISTS module_defines_${index})
+          if(symbol IN_LIST needed)
+            list(APPEND chosen ${index})
+            list(APPEND defined ${module_defines_${index}})
+            list(APPEND needed ${module_uses_${index}})
+            set(progress TRUE)
+            break()
+          endif()
+        endforeach()
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endwhile()
+  set(text "")
+  set(index 0)
+  foreach(module IN LISTS RUNTIME)
+    if(index IN_LIST chosen)
+      string(APPEND text "${module}\n")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  file(WRITE "${OUTPUT}.tmp" "${text}")
+  file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
+  return()
+endif()
+
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
+  kova_object_symbols("${OBJECTS}" defined used)
   if(defined)
     list(REMOVE_ITEM used ${defined})
   endif()
@@ -134,7 +197,7 @@ function(kova_board_object name prefix source segment flags include_flags depend
       BYPRODUCTS ${dir}/${stem}.lst
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${KOVA_SDASZ80} -p -l -o -g ${object} ${source}
-      DEPENDS ${source}
+      DEPENDS ${source} ${depends}
       COMMENT "Assembling ${stem}.s for the board"
       VERBATIM)
   else()
@@ -144,10 +207,10 @@ function(kova_board_object name prefix source segment flags include_flags depend
     endif()
     add_custom_command(
       OUTPUT ${object}
-      BYPRODUCTS ${dir}/${stem}.asm ${dir}/${stem}.lst
+      BYPRODUCTS ${dir}/${stem}.asm ${dir}/${stem}.adb ${dir}/${stem}.lst
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${KOVA_SDCC} ${flags} ${include_flags} ${segment_flags} -S -o ${dir}/${stem}.asm
-              ${source}
+      COMMAND ${KOVA_SDCC} ${flags} --debug ${include_flags} ${segment_flags} -S
+              -o ${dir}/${stem}.asm ${source}
       COMMAND ${KOVA_SDASZ80} -p -l -o -g ${object} ${dir}/${stem}.asm
       DEPENDS ${source} ${depends}
       COMMENT "Compiling ${stem}.c for the board"
@@ -158,7 +221,7 @@ endfunction()
 
 function(kova_board_program name)
   set(bank_keywords BANK0 BANK1 BANK2 BANK3 BANK4 BANK5 BANK6)
-  cmake_parse_arguments(ARG "" "MANIFEST;LAYOUT_HEADER;DATA;OUTPUT_DIRECTORY"
+  cmake_parse_arguments(ARG "" "MANIFEST;LAYOUT_HEADER;DATA;OUTPUT_DIRECTORY;CONTROLS"
     "SOURCES;INCLUDE_DIRS;DEPENDS;SDCC_FLAGS;${bank_keywords}" ${ARGN})
   if(NOT ARG_SOURCES OR NOT ARG_MANIFEST)
     message(FATAL_ERROR "kova_board_program(${name}) needs SOURCES and MANIFEST")
@@ -210,21 +273,29 @@ function(kova_board_program name)
     add_custom_command(
       OUTPUT ${layout}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
-      COMMAND ${kova_tool} romset build ${manifest} --header ${layout}
+      COMMAND ${kova_tool} romset build ${manifest} --header ${layout} --depfile ${layout}.d
       DEPENDS ${kova_tool_TARGET} ${manifest}
+      DEPFILE ${layout}.d
       COMMENT "Laying out ${name}'s ROM set"
       VERBATIM)
     list(APPEND depends ${layout})
   endif()
 
-  # The fixed link: start-up code first, the SDK's routines, the program, bank 0.
-  set(fixed_objects)
-  foreach(source ${KOVA_SDK_DIR}/src/crt0.s ${KOVA_SDK_DIR}/src/runtime.s
-                 ${KOVA_SDK_DIR}/src/kova.c)
+  # The fixed link: start-up code first, the SDK's routines and helpers the program uses, the
+  # program, bank 0.
+  kova_board_object(${name} sdk_ ${KOVA_SDK_DIR}/src/crt0.s "" "${ARG_SDCC_FLAGS}"
+                    "${include_flags}" "${depends}" startup_object)
+  file(GLOB runtime_sources CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/src/helpers/*.s
+       ${KOVA_SDK_DIR}/src/helpers/*.c)
+  file(GLOB runtime_headers CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/src/helpers/*.inc
+       ${KOVA_SDK_DIR}/src/helpers/*.h)
+  set(runtime_objects)
+  foreach(source ${KOVA_SDK_DIR}/src/kova_io.s ${KOVA_SDK_DIR}/src/kova.c ${runtime_sources})
     kova_board_object(${name} sdk_ ${source} "" "${ARG_SDCC_FLAGS}" "${include_flags}"
-                      "${depends}" object)
-    list(APPEND fixed_objects ${object})
+                      "${depends};${runtime_headers}" object)
+    list(APPEND runtime_objects ${object})
   endforeach()
+  set(fixed_objects)
   foreach(source ${ARG_SOURCES})
     kova_board_object(${name} "" ${source} "" "${ARG_SDCC_FLAGS}" "${include_flags}"
                       "${depends}" object)
@@ -236,35 +307,52 @@ function(kova_board_program name)
     list(APPEND fixed_objects ${object})
   endforeach()
   set(program_options)
-  foreach(object ${fixed_objects})
+  foreach(object ${startup_object} ${fixed_objects})
     string(REGEX REPLACE "\\.rel$" ".rst" listing ${object})
     list(APPEND fixed_listings ${listing})
     list(APPEND program_options --listing ${listing})
   endforeach()
-  # -u writes the listings with final addresses (.rst), -j the symbols (.noi), -w the map with
-  # whole symbol names.
+  set(all_objects ${startup_object} ${fixed_objects})
+  foreach(bank 1 2 3 4 5 6)
+    set(bank_objects_${bank})
+    foreach(source ${ARG_BANK${bank}})
+      kova_board_object(${name} "" ${source} BANK${bank} "${ARG_SDCC_FLAGS}" "${include_flags}"
+                        "${depends}" object)
+      list(APPEND bank_objects_${bank} ${object})
+    endforeach()
+    list(APPEND all_objects ${bank_objects_${bank}})
+  endforeach()
+  # The runtime's modules the program uses (runtime.lk) are known once all its objects are,
+  # its banks' too: the fixed ROM's helpers serve their code as well.
+  set(runtime_choice ${dir}/runtime.lk)
   add_custom_command(
-    OUTPUT ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi
+    OUTPUT ${runtime_choice}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${all_objects}" "-DRUNTIME=${runtime_objects}"
+            -DOUTPUT=${runtime_choice} -P ${KOVA_BOARD_CMAKE_FILE}
+    DEPENDS ${all_objects} ${runtime_objects} ${KOVA_BOARD_CMAKE_FILE}
+    COMMENT "Choosing the SDK's routines and helpers that ${name} uses"
+    VERBATIM)
+  # -u writes the listings with final addresses (.rst), -j the symbols (.noi), -y the C debug
+  # records (.cdb), -w the map with whole symbol names.
+  add_custom_command(
+    OUTPUT ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi ${dir}/main.cdb
     BYPRODUCTS ${fixed_listings}
-    COMMAND ${KOVA_SDLDZ80} -n -m -w -j -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
-            -i ${dir}/main.ihx ${fixed_objects}
-    DEPENDS ${fixed_objects}
+    COMMAND ${KOVA_SDLDZ80} -n -m -w -j -y -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
+            -i ${dir}/main.ihx ${startup_object} -f ${runtime_choice} ${fixed_objects}
+    DEPENDS ${startup_object} ${runtime_choice} ${runtime_objects} ${fixed_objects}
     WORKING_DIRECTORY ${dir}
     COMMENT "Linking board program ${name}"
     VERBATIM)
-  set(link_outputs ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi)
+  set(link_outputs ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi ${dir}/main.cdb)
 
 
   foreach(bank 1 2 3 4 5 6)
     if(NOT ARG_BANK${bank})
       continue()
     endif()
-    set(bank_objects)
+    set(bank_objects ${bank_objects_${bank}})
     set(bank_listings)
-    foreach(source ${ARG_BANK${bank}})
-      kova_board_object(${name} "" ${source} BANK${bank} "${ARG_SDCC_FLAGS}" "${include_flags}"
-                        "${depends}" object)
-      list(APPEND bank_objects ${object})
+    foreach(object ${bank_objects})
       string(REGEX REPLACE "\\.rel$" ".rst" listing ${object})
       list(APPEND bank_listings ${listing})
       list(APPEND program_options --bank-listing ${bank} ${listing})
@@ -279,27 +367,32 @@ function(kova_board_program name)
       VERBATIM)
     add_custom_command(
       OUTPUT ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map
+             ${dir}/bank${bank}.cdb
       BYPRODUCTS ${bank_listings}
-      COMMAND ${KOVA_SDLDZ80} -n -m -w -j -u -b _BANK${bank}=0x8000 -f ${fixed_globals}
+      COMMAND ${KOVA_SDLDZ80} -n -m -w -j -y -u -b _BANK${bank}=0x8000 -f ${fixed_globals}
               -i ${dir}/bank${bank}.ihx ${bank_objects}
       DEPENDS ${bank_objects} ${fixed_globals}
       WORKING_DIRECTORY ${dir}
       COMMENT "Linking bank ${bank} of board program ${name}"
       VERBATIM)
-    list(APPEND link_outputs ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map)
+    list(APPEND link_outputs ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map
+                             ${dir}/bank${bank}.cdb)
     list(APPEND program_options --bank ${bank} ${dir}/bank${bank}.ihx
                                 --bank-map ${bank} ${dir}/bank${bank}.map
-                                --bank-noi ${bank} ${dir}/bank${bank}.noi)
+                                --bank-noi ${bank} ${dir}/bank${bank}.noi
+                                --bank-cdb ${bank} ${dir}/bank${bank}.cdb)
   endforeach()
 
   set(image ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
   set(symbols ${ARG_OUTPUT_DIRECTORY}/${name}.noi)
+  set(debug_records ${ARG_OUTPUT_DIRECTORY}/${name}.cdb)
   add_custom_command(
-    OUTPUT ${image} ${symbols}
+    OUTPUT ${image} ${symbols} ${debug_records}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_OUTPUT_DIRECTORY}
     COMMAND ${kova_program} --out ${image} --map ${dir}/main.map --main ${dir}/main.ihx
             --variables ${ARG_DATA} --symbols ${symbols} --noi ${dir}/main.noi
-            ${program_options}
+            --cdb ${debug_records} --main-cdb ${dir}/main.cdb
+            --listings-of ${runtime_choice} ${program_options}
     DEPENDS ${kova_program_TARGET} ${link_outputs}
     COMMENT "Checking board program ${name}'s image"
     VERBATIM)
@@ -314,19 +407,33 @@ function(kova_board_program name)
     VERBATIM)
   set(romset ${ARG_OUTPUT_DIRECTORY}/KOVA.BXP ${ARG_OUTPUT_DIRECTORY}/KOVA.EXP
              ${ARG_OUTPUT_DIRECTORY}/KOVA.CCE)
+  set(keys)
+  if(ARG_CONTROLS)
+    get_filename_component(controls ${ARG_CONTROLS} ABSOLUTE)
+    add_custom_command(
+      OUTPUT ${ARG_OUTPUT_DIRECTORY}/KOVA.KEYS
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_OUTPUT_DIRECTORY}
+      COMMAND ${CMAKE_COMMAND} -E copy ${controls} ${ARG_OUTPUT_DIRECTORY}/KOVA.KEYS
+      DEPENDS ${controls}
+      COMMENT "Putting ${name}'s controls file beside its ROM set"
+      VERBATIM)
+    set(keys ${ARG_OUTPUT_DIRECTORY}/KOVA.KEYS)
+  endif()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.verified)
   add_custom_command(
     OUTPUT ${romset}
     COMMAND ${kova_tool} romset build ${build_manifest} --out ${ARG_OUTPUT_DIRECTORY}
+            --depfile ${build_manifest}.d
     DEPENDS ${kova_tool_TARGET} ${build_manifest} ${image} ${ARG_DEPENDS}
+    DEPFILE ${build_manifest}.d
     COMMENT "Packing ${name}'s ROM set"
     VERBATIM)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${kova_tool} romset verify ${ARG_OUTPUT_DIRECTORY}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${kova_tool_TARGET} ${romset}
+    DEPENDS ${kova_tool_TARGET} ${romset} ${keys}
     COMMENT "Verifying ${name}'s ROM set"
     VERBATIM)
-  add_custom_target(${name} ALL DEPENDS ${stamp} ${symbols})
+  add_custom_target(${name} ALL DEPENDS ${stamp} ${symbols} ${debug_records})
 endfunction()

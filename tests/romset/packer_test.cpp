@@ -562,10 +562,14 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
 
   const ProgramResult verified = RunTool("verify " + Dir("set"));
   EXPECT_EQ(verified.status, 0) << verified.output;
-  EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 10);
+  EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 11);
   EXPECT_EQ(verified.output.find("FAIL"), std::string::npos) << verified.output;
   EXPECT_NE(verified.output.find("ok    graphics ROM sums: 0x5A3D, 0x24A1 (accepted pair 1)\n"),
             std::string::npos);
+  EXPECT_NE(
+      verified.output.find("ok    controls file: none (hosts offer every key of the matrix)\n"),
+      std::string::npos)
+      << verified.output;
 
   // The system's own loaders take the set too.
   ProgramDirectory = Dir("set") + "/";
@@ -606,6 +610,32 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
   EXPECT_EQ(ReadWavBytes(Dir("pages/bank1_phrase004.wav")), decoded);
 }
 
+// The controls file beside the data files: reported when valid, found in any letter case, a
+// failure with the reader's message when broken; the loaders' checks pass either way.
+TEST_F(RomsetToolTest, VerifyReportsTheControlsFile) {
+  ASSERT_EQ(RunTool("build " + manifest_ + " --out " + Dir("set")).status, 0);
+  struct Case {
+    std::string text;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"T a Pick\nKEYIN select Credit\n", 0, "ok    controls file: KOVA.KEYS, 2 control(s)\n"},
+      {"# none yet\n", 0, "ok    controls file: KOVA.KEYS, 0 control(s)\n"},
+      {"T a Pick\nZZ b Zap\n", 1, "FAIL  controls file: KOVA.KEYS:2: unknown key 'ZZ'\n"},
+  };
+  for (const Case& c : cases) {
+    Write("set/kova.keys", c.text);
+    const ProgramResult verified = RunTool("verify " + Dir("set"));
+    EXPECT_EQ(verified.status, c.status) << c.text << verified.output;
+    EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 11);
+    EXPECT_NE(verified.output.find("ok    frame picture: the embedded picture and its checksum\n" +
+                                   c.line),
+              std::string::npos)
+        << verified.output;
+  }
+}
+
 TEST_F(RomsetToolTest, HeaderOnlyBuildsRunEveryCheckButTheProgramImages) {
   std::string error;
   ASSERT_TRUE(WriteBinaryFile(Dir("half.adpcm"), std::vector<uint8_t>(140000, 0x17), error));
@@ -636,6 +666,32 @@ TEST_F(RomsetToolTest, HeaderOnlyBuildsRunEveryCheckButTheProgramImages) {
       << out.output;
 }
 
+TEST_F(RomsetToolTest, ADepfileMakesTheOutputDependOnTheManifestAndEveryFileItNames) {
+  // Blanks, '#' and '$' in a path are escaped as make and ninja read them.
+  std::filesystem::create_directories(Dir("odd dir"));
+  WriteSheet("odd dir/a#1 $x.png", 3, 1, 1);
+  const std::string manifest = Write("odd.manifest",
+                                     "program prog.bin\nsheet a \"odd dir/a#1 $x.png\"\n"
+                                     "sound tone tone.wav\n");
+  const std::string escaped = directory_.File("odd\\ dir/a\\#1\\ $$x.png").string();
+  struct Case {
+    std::string output;
+    std::string target;
+  } const cases[] = {
+      {" --header " + Dir("odd.h"), Dir("odd.h")},
+      {" --out " + Dir("odd"), Dir("odd") + "/KOVA.BXP"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result =
+        RunTool("build " + manifest + c.output + " --depfile " + Dir("odd.d"));
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::ifstream file(Dir("odd.d"));
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(text, c.target + ": \\\n  " + manifest + " \\\n  " + Dir("prog.bin") + " \\\n  " +
+                        escaped + " \\\n  " + Dir("tone.wav") + "\n");
+  }
+}
+
 TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
   struct Case {
     std::string arguments;
@@ -660,7 +716,9 @@ TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
        "kova-tool romset: " + Dir("nowhere") + ": No such file or directory"},
       {"unpack " + Dir("set"), 2, "kova-tool romset: OUT is required"},
       {"unpack " + Dir("set") + " " + Dir("o") + " --rate 0", 2,
-       "kova-tool romset: --rate: Value 0 not in range 1 to 192000"},
+       "kova-tool romset: --rate: needs a rate 1-192000, not '0'"},
+      {"unpack " + Dir("set") + " " + Dir("o") + " --rate 44.1k", 2,
+       "kova-tool romset: --rate: needs a rate 1-192000, not '44.1k'"},
       {"unpack " + Dir("set") + " " + Dir("o"), 1,
        "kova-tool romset: " + Dir("set") + "/KOVA.EXP: cannot be opened"},
   };

@@ -1,83 +1,10 @@
-// Key names, numbers and the input script of kova-tool run --keys.
-#include <algorithm>
-#include <cctype>
-#include <charconv>
+// The input script of kova-tool run --keys.
 #include <fstream>
 #include <sstream>
 
+#include "kit/numbers.h"
 #include "platform/headless/headless.h"
 #include "session/session.h"
-
-namespace {
-
-struct KeyName {
-  const char* name;
-  uint8_t code;  // DirectInput key code
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"ESC", 0x01},   {"1", 0x02},      {"2", 0x03},     {"3", 0x04},         {"4", 0x05},
-    {"5", 0x06},     {"6", 0x07},      {"7", 0x08},     {"8", 0x09},         {"9", 0x0A},
-    {"0", 0x0B},     {"-", 0x0C},      {"=", 0x0D},     {"BACKSPACE", 0x0E}, {"TAB", 0x0F},
-    {"Q", 0x10},     {"W", 0x11},      {"E", 0x12},     {"R", 0x13},         {"T", 0x14},
-    {"Y", 0x15},     {"U", 0x16},      {"I", 0x17},     {"O", 0x18},         {"P", 0x19},
-    {"[", 0x1A},     {"]", 0x1B},      {"ENTER", 0x1C}, {"LCTRL", 0x1D},     {"A", 0x1E},
-    {"S", 0x1F},     {"D", 0x20},      {"F", 0x21},     {"G", 0x22},         {"H", 0x23},
-    {"J", 0x24},     {"K", 0x25},      {"L", 0x26},     {";", 0x27},         {"'", 0x28},
-    {"`", 0x29},     {"LSHIFT", 0x2A}, {"\\", 0x2B},    {"Z", 0x2C},         {"X", 0x2D},
-    {"C", 0x2E},     {"V", 0x2F},      {"B", 0x30},     {"N", 0x31},         {"M", 0x32},
-    {",", 0x33},     {".", 0x34},      {"/", 0x35},     {"RSHIFT", 0x36},    {"LALT", 0x38},
-    {"SPACE", 0x39}, {"F1", 0x3B},     {"F2", 0x3C},    {"F3", 0x3D},        {"F4", 0x3E},
-    {"F5", 0x3F},    {"F6", 0x40},     {"F7", 0x41},    {"F8", 0x42},        {"F9", 0x43},
-    {"F10", 0x44},   {"UP", 0xC8},     {"LEFT", 0xCB},  {"RIGHT", 0xCD},     {"DOWN", 0xD0},
-};
-
-template <typename Number>
-bool ParseDecimal(const std::string& text, Number* value) {
-  const char* end = text.data() + text.size();
-  const auto [rest, error] = std::from_chars(text.data(), end, *value);
-  return error == std::errc() && rest == end;
-}
-
-}  // namespace
-
-bool FindKeyCode(std::string name, uint8_t* code) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  for (const KeyName& key : kKeyNames) {
-    if (name == key.name) {
-      *code = key.code;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ParseCount(const std::string& text, uint64_t* value) {
-  return ParseDecimal(text, value);
-}
-
-bool ParseValue(const std::string& text, uint32_t largest, uint32_t* value) {
-  std::string digits = text;
-  int base = 10;
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-    base = 16;
-  } else if (digits.size() > 1 && digits[0] == '$') {
-    digits.erase(0, 1);
-    base = 16;
-  } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
-    digits.pop_back();
-    base = 16;
-  }
-  if (digits.empty() || digits[0] == '+' || digits[0] == '-') return false;
-  uint64_t result = 0;
-  const char* end = digits.data() + digits.size();
-  const auto [rest, error] = std::from_chars(digits.data(), end, result, base);
-  if (error != std::errc() || rest != end || result > largest) return false;
-  *value = static_cast<uint32_t>(result);
-  return true;
-}
 
 bool ParseScriptLine(const std::string& line, InputScript* script, std::string* error) {
   std::istringstream words(line.substr(0, line.find('#')));
@@ -87,7 +14,7 @@ bool ParseScriptLine(const std::string& line, InputScript* script, std::string* 
   if (fields.empty()) return true;
 
   uint64_t frame = 0;
-  if (!ParseDecimal(fields[0], &frame) || frame == 0) {
+  if (ReadDecimal(fields[0], UINT64_MAX, &frame) != NumberResult::Ok || frame == 0) {
     *error = "'" + fields[0] + "' is not a frame number (1 or more)";
     return false;
   }
@@ -101,10 +28,15 @@ bool ParseScriptLine(const std::string& line, InputScript* script, std::string* 
     }
   } else if (verb == "move" && fields.size() == 4) {
     event.kind = InputEventKind::Move;
-    if (!ParseDecimal(fields[2], &event.dx) || !ParseDecimal(fields[3], &event.dy)) {
+    int64_t dx = 0;
+    int64_t dy = 0;
+    if (!ParseSignedDecimal(fields[2], INT32_MIN, INT32_MAX, &dx) ||
+        !ParseSignedDecimal(fields[3], INT32_MIN, INT32_MAX, &dy)) {
       *error = "move needs two whole numbers";
       return false;
     }
+    event.dx = static_cast<int32_t>(dx);
+    event.dy = static_cast<int32_t>(dy);
   } else if ((verb == "press" || verb == "release") && fields.size() == 2) {
     event.kind = verb == "press" ? InputEventKind::Press : InputEventKind::Release;
   } else {
