@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "palette.h"
+#include "palette_source.h"
 
-bool WriteSheet(const std::string& path, const Canvas& sheet, const std::array<Colour, 32>& bank);
+bool WriteSheet(const std::string& path, const Canvas& sheet, const PaletteBank& bank);
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int rate);

@@ -1,5 +1,5 @@
-// A picture of pens 0-31 (0 is transparent when blitted) and the drawing operations the
-// demo's art is made of: rectangles, discs, lines, and pictures written as ASCII art.
+// A picture of pens 0-31 (0 is transparent when blitted) and the drawing operations board
+// programs' art is made of: rectangles, discs, lines, and pictures written as ASCII art.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-bool WriteSheet(const std::string& path, const Canvas& sheet, const std::array<Colour, 32>& bank) {
+bool WriteSheet(const std::string& path, const Canvas& sheet, const PaletteBank& bank) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
