@@ -1,6 +1,6 @@
 # What `cmake --install BUILD --prefix DIR` puts where:
 #   bin/                kova.exe, kova-tool, kova-program
-#   share/kova/demo/    the demo ROM set (KOVA.BXP, KOVA.EXP, KOVA.CCE) and its symbols
+#   share/kova/demo/    the demo ROM set (KOVA.BXP, KOVA.EXP, KOVA.CCE, KOVA.KEYS) and its symbols
 #                       (demo.noi), with kova.exe as a link to bin/kova.exe: the game reads
 #                       its data files from the directory it is started from
 #   share/kova/sdk/     the board program SDK: include/, src/, cmake/, examples/
@@ -11,7 +11,7 @@ if(TARGET kova.exe)
 endif()
 install(TARGETS kova-tool kova-program RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_BINARY_DIR}/KOVA.BXP ${CMAKE_BINARY_DIR}/KOVA.EXP ${CMAKE_BINARY_DIR}/KOVA.CCE
-              ${CMAKE_BINARY_DIR}/demo.noi
+              ${CMAKE_BINARY_DIR}/KOVA.KEYS ${CMAKE_BINARY_DIR}/demo.noi
         DESTINATION share/kova/demo)
 if(TARGET kova.exe)
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/demo\")

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "command_line.h"
 #include "commands.h"
+#include "controls/controls.h"
 #include "romset/romset.h"
 #include "romset_packer.h"
 #include "sound/sound.h"
@@ -69,100 +70,31 @@ int Build(const CLI::App& app, const BuildOptions& options) {
 // ---------------------------------------------------------------------------------------
 // verify
 
-struct CheckPrinter {
-  bool allPassed = true;
-
-  bool operator()(bool passed, const char* what, const std::string& detail) {
-    std::printf("%-5s %s: %s\n", passed ? "ok" : "FAIL", what, detail.c_str());
-    allPassed = allPassed && passed;
-    return passed;
-  }
-};
-
-std::string Hex16(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", value);
-  return text;
-}
-
-void VerifySampleRom(CheckPrinter& check) {
-  const bool loaded = LoadSampleRom();
-  const RomSetCheckRecord& c = RomSetChecks;
-  if (!check(c.sampleFileBytes > 0, "KOVA.CCE read",
-             c.sampleFileBytes > 0 ? std::to_string(c.sampleFileBytes) + " bytes"
-                                   : "missing, unreadable, empty or over 2 MiB")) {
-    return;
-  }
-  const bool lengthOk = c.sampleRomFits && static_cast<int32_t>(c.sampleRomLength) > 0;
-  if (!check(lengthOk, "sample ROM length",
-             std::to_string(c.sampleRomLength) + " bytes (1 to 8 MiB)")) {
-    return;
-  }
-  if (!check(c.sampleRomSum == kSampleRomSum, "sample ROM sum",
-             Hex16(c.sampleRomSum) + " (expected " + Hex16(kSampleRomSum) + ")")) {
-    return;
-  }
-  int phrases = 0;
-  if (loaded) {
-    for (uint32_t bank = 0; bank < kSampleBanks; ++bank) {
-      for (uint32_t k = 1; k < kPhrasesPerBank; ++k)
-        phrases += PhraseLength[bank][k] > 0;
-    }
-  }
-  const uint32_t banks = (c.sampleRomLength + kSampleBankSize - 1) / kSampleBankSize;
-  check(c.sampleImageValid, "sample ROM layout",
-        std::to_string(banks) + " bank(s)" +
-            (loaded ? ", " + std::to_string(phrases) + " phrase(s)" : ", refused"));
-}
-
-void VerifyProgramRom(CheckPrinter& check) {
-  LoadProgramRom();
-  const RomSetCheckRecord& c = RomSetChecks;
-  if (!check(c.programFileBytes > 0, "KOVA.BXP read",
-             c.programFileBytes > 0 ? std::to_string(c.programFileBytes) + " bytes"
-                                    : "missing, unreadable or empty")) {
-    return;
-  }
-  check(c.programSum == c.programCheckWord, "program ROM check word",
-        "sum " + Hex16(c.programSum) + ", check word " + Hex16(c.programCheckWord));
-}
-
-void VerifyGraphicsRom(CheckPrinter& check) {
-  LoadGraphicsRom();
-  const RomSetCheckRecord& c = RomSetChecks;
-  if (!check(
-          c.graphicsFileOpened, "KOVA.EXP read",
-          c.graphicsFileOpened ? std::to_string(c.graphicsWords) + " words" : "cannot be opened")) {
-    return;
-  }
-  if (!check(c.graphicsFits, "graphics ROM size",
-             c.graphicsFits ? "fits the store"
-                            : "word " + std::to_string(c.graphicsWords) +
-                                  " or its target lies past the store")) {
-    return;
-  }
-  int pair = 0;
-  for (size_t i = 0; i < kGraphicsSumPairs.size(); ++i) {
-    if (c.graphicsFileSum == kGraphicsSumPairs[i].fileSum &&
-        c.graphicsPixelSum == kGraphicsSumPairs[i].pixelSum) {
-      pair = static_cast<int>(i) + 1;
-      break;
-    }
-  }
-  check(pair > 0, "graphics ROM sums",
-        Hex16(c.graphicsFileSum) + ", " + Hex16(c.graphicsPixelSum) +
-            (pair > 0 ? " (accepted pair " + std::to_string(pair) + ")" : " (no accepted pair)"));
-}
-
+// The loaders' checks, a line each, then the controls file's; 0 when all passed.
 int Verify(const std::string& directory) {
   std::string error;
   if (!UseDirectory(directory, error)) return Failure(error);
-  CheckPrinter check;
-  VerifySampleRom(check);
-  VerifyProgramRom(check);
-  VerifyGraphicsRom(check);
-  check(LoadFramePicture(), "frame picture", "the embedded picture and its checksum");
-  return check.allPassed ? 0 : 1;
+  bool allPassed = true;
+  const auto print = [&](bool passed, const std::string& what, const std::string& detail) {
+    std::printf("%-5s %s: %s\n", passed ? "ok" : "FAIL", what.c_str(), detail.c_str());
+    allPassed = allPassed && passed;
+  };
+  for (const RomSetCheck& check : CheckRomSet())
+    print(check.passed, check.what, check.detail);
+  ControlSet controls;
+  switch (ReadControlsFile(&controls, &error)) {
+    case ControlsFile::Absent:
+      print(true, "controls file", "none (hosts offer every key of the matrix)");
+      break;
+    case ControlsFile::Valid:
+      print(true, "controls file",
+            std::string(kControlsFileName) + ", " + std::to_string(controls.count) + " control(s)");
+      break;
+    case ControlsFile::Refused:
+      print(false, "controls file", error);
+      break;
+  }
+  return allPassed ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -18,6 +18,9 @@
 #                                     RAM below them is the program's own, never cleared
 #     [OUTPUT_DIRECTORY dir]          where KOVA.BXP, KOVA.EXP, KOVA.CCE and NAME.noi go
 #                                     (default ${CMAKE_CURRENT_BINARY_DIR}/NAME)
+#     [CONTROLS file]                 the set's controls file (the keys the program uses,
+#                                     their labels and gamepad buttons): checked with the
+#                                     set and put beside it as KOVA.KEYS
 #     [SDCC_FLAGS flags...])          instead of the default -mz80 --std-c11 --opt-code-speed
 #
 # The start-up code (sdk/src/crt0.s) and the routines of kova.h are linked first. Every
@@ -158,7 +161,7 @@ endfunction()
 
 function(kova_board_program name)
   set(bank_keywords BANK0 BANK1 BANK2 BANK3 BANK4 BANK5 BANK6)
-  cmake_parse_arguments(ARG "" "MANIFEST;LAYOUT_HEADER;DATA;OUTPUT_DIRECTORY"
+  cmake_parse_arguments(ARG "" "MANIFEST;LAYOUT_HEADER;DATA;OUTPUT_DIRECTORY;CONTROLS"
     "SOURCES;INCLUDE_DIRS;DEPENDS;SDCC_FLAGS;${bank_keywords}" ${ARGN})
   if(NOT ARG_SOURCES OR NOT ARG_MANIFEST)
     message(FATAL_ERROR "kova_board_program(${name}) needs SOURCES and MANIFEST")
@@ -314,6 +317,18 @@ function(kova_board_program name)
     VERBATIM)
   set(romset ${ARG_OUTPUT_DIRECTORY}/KOVA.BXP ${ARG_OUTPUT_DIRECTORY}/KOVA.EXP
              ${ARG_OUTPUT_DIRECTORY}/KOVA.CCE)
+  set(keys)
+  if(ARG_CONTROLS)
+    get_filename_component(controls ${ARG_CONTROLS} ABSOLUTE)
+    add_custom_command(
+      OUTPUT ${ARG_OUTPUT_DIRECTORY}/KOVA.KEYS
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_OUTPUT_DIRECTORY}
+      COMMAND ${CMAKE_COMMAND} -E copy ${controls} ${ARG_OUTPUT_DIRECTORY}/KOVA.KEYS
+      DEPENDS ${controls}
+      COMMENT "Putting ${name}'s controls file beside its ROM set"
+      VERBATIM)
+    set(keys ${ARG_OUTPUT_DIRECTORY}/KOVA.KEYS)
+  endif()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.verified)
   add_custom_command(
     OUTPUT ${romset}
@@ -325,7 +340,7 @@ function(kova_board_program name)
     OUTPUT ${stamp}
     COMMAND ${kova_tool} romset verify ${ARG_OUTPUT_DIRECTORY}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${kova_tool_TARGET} ${romset}
+    DEPENDS ${kova_tool_TARGET} ${romset} ${keys}
     COMMENT "Verifying ${name}'s ROM set"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${stamp} ${symbols})

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -101,6 +102,14 @@ inline constexpr std::array<KeyMapEntry, 25> KeyMapTable = {{
     KeyAt(0x1A, 1, 4),  // [
     KeyAt(0x1B, 2, 4),  // ]
 }};
+
+// The US-layout names of the PC keys, as kova-tool's input scripts and the ROM set's
+// controls file write them: ESC, 1 ... 0, -, =, Q ... P, [, ], \, A ... L, ;, ', `,
+// Z ... M, ',', '.', /, SPACE, ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT, LCTRL, LALT,
+// F1 ... F10, UP, DOWN, LEFT, RIGHT. FindKeyCode takes a name in any letter case;
+// KeyCodeName gives a code's name in upper case, or null for a key without one.
+bool FindKeyCode(std::string_view name, uint8_t* code);
+const char* KeyCodeName(uint8_t code);
 
 inline bool KeyDown(uint8_t keyCode) {
   return (KeyboardState[keyCode] & 0x80) != 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -280,3 +282,15 @@ bool LoadGraphicsRom();
 // The sample ROM, program ROM, graphics ROM and frame picture in that order, then the battery
 // RAM and the idle input latches; false at the first failure, after its message if it has one.
 bool LoadRomSet();
+
+// One check of a ROM set, as kova-tool romset verify reports it.
+struct RomSetCheck {
+  bool passed = false;
+  const char* file = nullptr;  // the data file it checks; null for the embedded frame picture
+  std::string what;            // "sample ROM sum"
+  std::string detail;          // "0x1234 (expected 0xB7AC)"
+};
+// Runs the loaders of the sample ROM, the program ROM, the graphics ROM and the frame picture
+// on ProgramDirectory, each whatever the others found, with what each check found; a file's
+// later checks are left out once one fails. The loaders show their messages as always.
+std::vector<RomSetCheck> CheckRomSet();

@@ -1,9 +1,11 @@
 // `cmake --install` into a scratch prefix, then the SDK's example copied out of the repository
 // and built there with nothing but the installed SDK and tools, and run with the installed
-// kova-tool; the same for the manual's project, which calls into a bank and back.
+// kova-tool; the same for the manual's project, which calls into a bank and back and whose
+// controls file goes beside its set, a broken one stopping the build.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,10 +59,10 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
   ProgramResult result;
   for (const char* file :
        {"bin/kova-tool", "bin/kova-program", "share/kova/demo/KOVA.BXP", "share/kova/demo/KOVA.EXP",
-        "share/kova/demo/KOVA.CCE", "share/kova/demo/demo.noi", "share/kova/sdk/include/kova.h",
-        "share/kova/sdk/src/crt0.s", "share/kova/sdk/cmake/KovaBoard.cmake",
-        "share/kova/cmake/KovaConfig.cmake", "share/kova/doc/board.md",
-        "share/kova/sdk/examples/hello/hello.c"}) {
+        "share/kova/demo/KOVA.CCE", "share/kova/demo/KOVA.KEYS", "share/kova/demo/demo.noi",
+        "share/kova/sdk/include/kova.h", "share/kova/sdk/src/crt0.s",
+        "share/kova/sdk/cmake/KovaBoard.cmake", "share/kova/cmake/KovaConfig.cmake",
+        "share/kova/doc/board.md", "share/kova/sdk/examples/hello/hello.c"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
   }
   if (KOVA_HAS_GAME) {
@@ -124,10 +126,14 @@ TEST_F(Install, TheManualsProjectBuildsFromThereAndCallsIntoItsBankAndBack) {
   const std::filesystem::path manual = prefix / "share/kova/doc/board.md";
   const std::string cmake = CodeBlock(manual, "cmake");
   const std::string manifest = CodeBlock(manual, "manifest");
+  const std::string controls = CodeBlock(manual, "keys");
   ASSERT_NE(cmake.find("kova_board_program(mygame"), std::string::npos);
+  ASSERT_NE(cmake.find("CONTROLS mygame.keys"), std::string::npos);
   ASSERT_NE(manifest.find("sheet tiles"), std::string::npos);
+  ASSERT_NE(controls.find("KEYIN"), std::string::npos);
   std::ofstream(project / "CMakeLists.txt") << cmake;
   std::ofstream(project / "mygame.manifest") << manifest;
+  std::ofstream(project / "mygame.keys") << controls;
 
   const std::filesystem::path build = root_ / "mygame-build";
   ProgramResult result =
@@ -138,6 +144,8 @@ TEST_F(Install, TheManualsProjectBuildsFromThereAndCallsIntoItsBankAndBack) {
   ASSERT_EQ(result.status, 0) << result.output;
 
   const std::filesystem::path romset = build / "mygame";
+  const std::vector<uint8_t> keys = ReadFileBytes(romset / "KOVA.KEYS");
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), controls);
   result = RunProgram((prefix / "bin/kova-tool").string() + " run --romset " + romset.string() +
                       " -k --frames 20 --keys /dev/null 2>&1");
   ASSERT_EQ(result.status, 0) << result.output;
@@ -158,6 +166,16 @@ TEST_F(Install, TheManualsProjectBuildsFromThereAndCallsIntoItsBankAndBack) {
   EXPECT_NE(symbols.find("DEF _bank1_entries 0x18000\n"), std::string::npos) << symbols;
   EXPECT_NE(symbols.find("DEF s__CODE 0x100\n"), std::string::npos) << symbols;
   EXPECT_EQ(symbols.find("DEF s__BANK0 "), std::string::npos) << symbols;
+
+  // A controls file with a key of the host's: the build stops at its line.
+  std::ofstream(project / "mygame.keys", std::ios::app) << "M b Shift\n";
+  result = RunProgram(std::string(KOVA_CMAKE) + " --build " + build.string() + " 2>&1");
+  EXPECT_NE(result.status, 0) << result.output;
+  const std::string line = std::to_string(std::count(controls.begin(), controls.end(), '\n') + 1);
+  EXPECT_NE(result.output.find("FAIL  controls file: KOVA.KEYS:" + line +
+                               ": 'M' is not a key of the board's matrix"),
+            std::string::npos)
+      << result.output;
 }
 
 }  // namespace

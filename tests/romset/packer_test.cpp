@@ -562,10 +562,14 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
 
   const ProgramResult verified = RunTool("verify " + Dir("set"));
   EXPECT_EQ(verified.status, 0) << verified.output;
-  EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 10);
+  EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 11);
   EXPECT_EQ(verified.output.find("FAIL"), std::string::npos) << verified.output;
   EXPECT_NE(verified.output.find("ok    graphics ROM sums: 0x5A3D, 0x24A1 (accepted pair 1)\n"),
             std::string::npos);
+  EXPECT_NE(
+      verified.output.find("ok    controls file: none (hosts offer every key of the matrix)\n"),
+      std::string::npos)
+      << verified.output;
 
   // The system's own loaders take the set too.
   ProgramDirectory = Dir("set") + "/";
@@ -604,6 +608,32 @@ TEST_F(RomsetToolTest, BuildVerifyUnpackRoundTrip) {
   EXPECT_TRUE(
       std::equal(sheets_[1].pixels.begin(), sheets_[1].pixels.end(), page.pixels.begin() + 15));
   EXPECT_EQ(ReadWavBytes(Dir("pages/bank1_phrase004.wav")), decoded);
+}
+
+// The controls file beside the data files: reported when valid, found in any letter case, a
+// failure with the reader's message when broken; the loaders' checks pass either way.
+TEST_F(RomsetToolTest, VerifyReportsTheControlsFile) {
+  ASSERT_EQ(RunTool("build " + manifest_ + " --out " + Dir("set")).status, 0);
+  struct Case {
+    std::string text;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"T a Pick\nKEYIN select Credit\n", 0, "ok    controls file: KOVA.KEYS, 2 control(s)\n"},
+      {"# none yet\n", 0, "ok    controls file: KOVA.KEYS, 0 control(s)\n"},
+      {"T a Pick\nZZ b Zap\n", 1, "FAIL  controls file: KOVA.KEYS:2: unknown key 'ZZ'\n"},
+  };
+  for (const Case& c : cases) {
+    Write("set/kova.keys", c.text);
+    const ProgramResult verified = RunTool("verify " + Dir("set"));
+    EXPECT_EQ(verified.status, c.status) << c.text << verified.output;
+    EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 11);
+    EXPECT_NE(verified.output.find("ok    frame picture: the embedded picture and its checksum\n" +
+                                   c.line),
+              std::string::npos)
+        << verified.output;
+  }
 }
 
 TEST_F(RomsetToolTest, HeaderOnlyBuildsRunEveryCheckButTheProgramImages) {

@@ -17,15 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "kit/symbols.h"
 
 // ---------------------------------------------------------------------------------------
 // Key names and the input script.
 
-// The DirectInput key code of a US-layout key name, in any letter case: ESC, 1 ... 0, -, =,
-// Q ... P, [, ], \, A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE, ENTER, TAB, BACKSPACE,
-// LSHIFT, RSHIFT, LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT.
-bool FindKeyCode(std::string name, uint8_t* code);
+// The key names are the input subsystem's (FindKeyCode in input/input.h).
 
 enum class InputEventKind { KeyDown, KeyUp, Move, Press, Release };
 
