@@ -130,3 +130,17 @@ void DropShadow(Canvas& canvas, uint8_t pen) {
     }
   }
 }
+
+Canvas DrawSolids(int rows) {
+  Canvas solids(768, rows * 31);
+  for (int pen = 1; pen <= 31; ++pen)
+    FillRect(solids, 0, rows * (pen - 1), 768, rows, static_cast<uint8_t>(pen));
+  return solids;
+}
+
+Canvas DrawSwatches(int pitch, int height) {
+  Canvas swatches(pitch * 31 + 1, height);
+  for (int pen = 1; pen <= 31; ++pen)
+    FillRect(swatches, (pen - 1) * pitch, 0, pitch - 1, height, static_cast<uint8_t>(pen));
+  return swatches;
+}

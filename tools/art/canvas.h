@@ -49,3 +49,10 @@ Canvas Stack(const std::vector<Canvas>& pictures);
 void Outline(Canvas& canvas, uint8_t pen);
 // Pixels of pen 0 whose pixel up and left (x-1, y-1) is set get `pen`: a drop shadow.
 void DropShadow(Canvas& canvas, uint8_t pen);
+
+// Blocks of one pen each, pens 1-31 one after the other, 768 pixels wide and `rows` high: a
+// board program copies a rectangle of one colour of up to 768 x `rows` pixels from them,
+// whatever its width (a copy reads the source row after row).
+Canvas DrawSolids(int rows);
+// Pens 1-31 side by side, `pitch` columns each with the last left empty, `height` rows.
+Canvas DrawSwatches(int pitch, int height);

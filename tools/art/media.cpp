@@ -53,3 +53,20 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
   const bool complete = sf_write_short(file, pcm.data(), count) == count;
   return sf_close(file) == 0 && complete;
 }
+
+bool ReadSound(const std::string& path, std::vector<float>& samples, int& rate) {
+  SF_INFO format{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &format);
+  if (file == nullptr) return false;
+  std::vector<float> frames(static_cast<size_t>(format.frames) * format.channels);
+  const sf_count_t read = sf_readf_float(file, frames.data(), format.frames);
+  sf_close(file);
+  if (read != format.frames || format.channels < 1) return false;
+  samples.assign(static_cast<size_t>(format.frames), 0.0f);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    for (int channel = 0; channel < format.channels; ++channel)
+      samples[i] += frames[i * format.channels + channel] / format.channels;
+  }
+  rate = format.samplerate;
+  return true;
+}

@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+// A phrase of the sample ROM: its name in the manifest, its sample rate (the voice chip's 6060
+// or 7575 Hz), its sample bank (0 or 1) and its samples (-1 to 1).
+struct Sound {
+  std::string name;
+  int rate;
+  int bank;
+  std::vector<float> samples;
+};
+
 // A small deterministic noise source: xorshift, values -1 to 1.
 struct Noise {
   uint32_t state = 0x12345678u;

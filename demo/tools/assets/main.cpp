@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
       {"title", DrawTitle("SHISEN-SHO"), BANK_TITLE},
       {"cursor", DrawCursor(), BANK_UI},
       {"button", DrawButton(), BANK_UI},
-      {"solids", DrawSolids(), BANK_SERVICE},
-      {"swatches", DrawSwatches(), BANK_TILES},
+      {"solids", DrawSolids(SOLID_PIXELS / 768), BANK_SERVICE},
+      {"swatches", DrawSwatches(SWATCH_PITCH, SWATCH_H), BANK_TILES},
       {"clip", DrawClipSprite(), BANK_SERVICE},
   };
   std::vector<Sound> sounds;

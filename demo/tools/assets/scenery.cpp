@@ -146,22 +146,6 @@ Canvas DrawButton() {
   return button;
 }
 
-Canvas DrawSolids() {
-  // Pens 1-31, a block of SOLID_PIXELS pixels each (768 x 4).
-  Canvas solids(768, 4 * 31);
-  for (int pen = 1; pen <= 31; ++pen)
-    FillRect(solids, 0, 4 * (pen - 1), 768, 4, static_cast<uint8_t>(pen));
-  return solids;
-}
-
-Canvas DrawSwatches() {
-  Canvas swatches(SWATCH_W, SWATCH_H);
-  for (int pen = 1; pen <= 31; ++pen)
-    FillRect(swatches, (pen - 1) * SWATCH_PITCH, 0, SWATCH_PITCH - 1, SWATCH_H,
-             static_cast<uint8_t>(pen));
-  return swatches;
-}
-
 Canvas DrawClipSprite() {
   // Rings in the rainbow pens of bank 6 with a white cross, so that a cut edge shows at once.
   Canvas sprite(CLIP_SPRITE_W, CLIP_SPRITE_H);

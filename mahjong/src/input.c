@@ -1,0 +1,119 @@
+#include "input.h"
+
+#include "board.h"
+#include "sound.h"
+
+InputState Input;
+uint8_t MouseMode;
+
+#define REPEAT_DELAY 14
+#define REPEAT_INTERVAL 5
+
+static uint8_t repeatCount;
+static uint8_t lastPanel = 0xFF;
+static uint16_t tilesBefore;
+
+/* A key's place on the matrix: its row and bit. */
+typedef struct {
+  uint8_t row;
+  uint8_t mask;
+} MatrixKey;
+
+/* The tile keys A to N: ` 1 2 3 4 5 6 7 8 9 0 - = \, the number row from the left. */
+static const MatrixKey tileKeys[HAND_KEYS] = {
+    {0, 0x01}, {1, 0x01}, {2, 0x01}, {3, 0x01}, {0, 0x02}, {1, 0x02}, {2, 0x02},
+    {3, 0x02}, {0, 0x04}, {1, 0x04}, {2, 0x04}, {3, 0x04}, {0, 0x08}, {1, 0x08},
+};
+
+/* The action keys in the order of their bits: Q W E R T Y I O P [. */
+static const MatrixKey actionKeys[10] = {
+    {0, 0x20}, {1, 0x20}, {4, 0x10}, {4, 0x04}, {4, 0x20},
+    {4, 0x02}, {0, 0x10}, {3, 0x08}, {2, 0x08}, {1, 0x10},
+};
+
+void InputInit(void) {
+  MouseMode = (KovaReadSettings(2) & 0x01) == 0;
+  Input.mouseX = 256;
+  Input.mouseY = 180;
+}
+
+static void ReadRows(void) {
+  uint8_t row;
+  for (row = 0; row < 5; row++) {
+    /* KeySelect shares its port with the voice chip's bank and rate bits. */
+    KovaPortOut((uint8_t)((~(1 << row) & 0x1F) | SoundPortBits), KOVA_PORT_KEY_SELECT);
+    Input.rows[row] = KovaPortIn(KOVA_PORT_KEYS);
+  }
+}
+
+static uint8_t Down(const MatrixKey* key) {
+  return (Input.rows[key->row] & key->mask) == 0;
+}
+
+static void ReadKeys(void) {
+  uint8_t i;
+  uint16_t held = 0;
+  uint16_t tiles = 0;
+  for (i = 0; i < 10; i++) {
+    if (Down(&actionKeys[i])) held |= (uint16_t)(1 << i);
+  }
+  for (i = 0; i < HAND_KEYS; i++) {
+    if (Down(&tileKeys[i])) tiles |= (uint16_t)(1 << i);
+  }
+  Input.pressed = held & (uint16_t)~Input.held;
+  Input.tilePressed = tiles & (uint16_t)~tilesBefore;
+  tilesBefore = tiles;
+  if ((held & (KEY_LEFT | KEY_RIGHT)) &&
+      (held & (KEY_LEFT | KEY_RIGHT)) == (Input.held & (KEY_LEFT | KEY_RIGHT))) {
+    if (++repeatCount >= REPEAT_DELAY) {
+      repeatCount = REPEAT_DELAY - REPEAT_INTERVAL;
+      Input.pressed |= held & (KEY_LEFT | KEY_RIGHT);
+    }
+  } else {
+    repeatCount = 0;
+  }
+  Input.held = held;
+}
+
+static void ReadMouse(void) {
+  /* Six bits at a time, inverted. */
+  const int16_t x = (int16_t)((~Input.rows[0] & 0x3F) | ((uint16_t)(~Input.rows[1] & 0x3F) << 6));
+  const int16_t y = (int16_t)((~Input.rows[2] & 0x3F) | ((uint16_t)(~Input.rows[3] & 0x3F) << 6));
+  const uint8_t down = Input.rows[4] == KOVA_MOUSE_BUTTON_DOWN;
+  Input.pointerMoved = x != Input.mouseX || y != Input.mouseY;
+  Input.lastMouseY = Input.mouseY;
+  Input.clicked = down && !Input.mouseDown;
+  Input.mouseX = x;
+  Input.mouseY = y;
+  Input.mouseDown = down;
+}
+
+void ReadInputs(void) {
+  Input.panel = KovaPortIn(KOVA_PORT_PANEL);
+  Input.keyIn = (Input.panel & KOVA_PANEL_KEY_IN) == 0 && (lastPanel & KOVA_PANEL_KEY_IN) != 0;
+  Input.keyOut = (Input.panel & KOVA_PANEL_KEY_OUT) == 0 && (lastPanel & KOVA_PANEL_KEY_OUT) != 0;
+  lastPanel = Input.panel;
+  if ((Input.panel & KOVA_PANEL_C_AND_B) == 0) {
+    if (Input.serviceHeld < 0xFF) Input.serviceHeld++;
+  } else {
+    Input.serviceHeld = 0;
+  }
+  ReadRows();
+  if (MouseMode) {
+    ReadMouse();
+  } else {
+    ReadKeys();
+  }
+}
+
+void ForgetPresses(void) {
+  Input.pressed = 0;
+  Input.tilePressed = 0;
+  Input.clicked = 0;
+  Input.keyIn = 0;
+  Input.keyOut = 0;
+}
+
+uint8_t AnyPress(void) {
+  return Input.pressed != 0 || Input.tilePressed != 0 || Input.clicked;
+}
