@@ -1,5 +1,6 @@
-/* The attract mode between games: the title, the pages on how to play, the controls and the
- * scoring, and the records, in turn; the credits and how to start along the bottom. */
+/* The attract mode between games: the title, the records, the board's game against itself,
+ * the pages on how to play, the controls and the scoring, in turn; the credits and how to
+ * start along the bottom. */
 #include "board.h"
 #include "input.h"
 #include "nvram.h"
@@ -10,10 +11,10 @@
 #include "video.h"
 
 #define PAGE_TITLE 0
-#define PAGE_DEMO 1 /* the board plays a game against itself */
-#define PAGE_TEXT 2 /* PAGE_TEXT + the bank's page number */
-#define PAGE_RECORDS (PAGE_TEXT + TEXT_PAGES)
-#define PAGES (PAGE_RECORDS + 1)
+#define PAGE_RECORDS 1
+#define PAGE_DEMO 2 /* the board plays a game against itself */
+#define PAGE_TEXT 3 /* PAGE_TEXT + the bank's page number */
+#define PAGES (PAGE_TEXT + TEXT_PAGES)
 
 #define TITLE_FRAMES 480
 #define TEXT_FRAMES 720
@@ -32,19 +33,21 @@ static uint8_t shownCredits;
  * east winds and a pair of red dragons. */
 static const uint8_t titleHand[14] = {0, 1, 2, 12, 13, 14, 24, 25, 26, 27, 27, 27, 33, 33};
 
-static void DrawTitle(uint8_t band) {
+static void DrawTitle(uint8_t bands) {
   uint8_t i;
-  if (band == 1) {
+  if (bands & BAND_UPPER) {
     BlitPicture(GFX_LETTERING_MAHJONG, GFX_LETTERING_MAHJONG_WIDTH, GFX_LETTERING_MAHJONG_HEIGHT,
                 BANK_UI, (SCREEN_W - GFX_LETTERING_MAHJONG_WIDTH) / 2, 28);
     DrawTextCentred(68, "Riichi mahjong for two: you against the board", TEXT_PALE);
-  } else if (band == 2) {
+  }
+  if (bands & BAND_CENTRE) {
     for (i = 0; i < 14; i++) {
       DrawBigTile(titleHand[i], BANK_TILES,
                   (int16_t)(SCREEN_W / 2 - 7 * TILE_BIG_PITCH + i * TILE_BIG_PITCH + (i >= 12) * 6),
                   100);
     }
-  } else if (band == 3) {
+  }
+  if (bands & BAND_LOWER) {
     if (refusedFrames || Persistent.credits == 0) {
       if ((blink & BLINK_FRAMES) || refusedFrames) {
         DrawBigTextCentred(170, "INSERT CREDIT: M + C", TEXT_RED);
@@ -55,17 +58,16 @@ static void DrawTitle(uint8_t band) {
   }
 }
 
-static void DrawRecords(uint8_t band) {
+static void DrawRecords(uint8_t bands) {
   static const char* const lengths[2] = {"East", "East+South"};
   char text[12];
   uint8_t i;
-  if (band == 1) {
+  if (bands & BAND_UPPER) {
     DrawBigTextCentred(32, "RECORDS", TEXT_GOLD);
     DrawText(140, 64, "Best games", TEXT_YELLOW);
     DrawText(300, 64, "CPU level", TEXT_YELLOW);
-    return;
   }
-  if (band == 2) {
+  if (bands & BAND_CENTRE) {
     for (i = 0; i < BEST_GAMES; i++) {
       const volatile GameRecord* record = &Persistent.best[i];
       const int16_t y = (int16_t)(86 + i * 12);
@@ -84,23 +86,22 @@ static void DrawRecords(uint8_t band) {
       DrawText(300, y, text, TEXT_WHITE);
       DrawText(320, y, lengths[record->length], TEXT_PALE);
     }
-    return;
   }
-  if (band == 3) {
+  if (bands & BAND_LOWER) {
     DrawText(140, 156, "Games played", TEXT_PALE);
-    FormatNumber(text, Persistent.gamesPlayed, 0, 0);
+    FormatNumber(text, Persistent.gamesPlayed, 0);
     DrawTextRight(300, 156, text, TEXT_WHITE);
     DrawText(140, 168, "Games won", TEXT_PALE);
-    FormatNumber(text, Persistent.gamesWon, 0, 0);
+    FormatNumber(text, Persistent.gamesWon, 0);
     DrawTextRight(300, 168, text, TEXT_WHITE);
     DrawText(140, 180, "Hands won", TEXT_PALE);
-    FormatNumber(text, Persistent.handsWon, 0, 0);
+    FormatNumber(text, Persistent.handsWon, 0);
     DrawTextRight(300, 180, text, TEXT_WHITE);
     DrawText(140, 192, "Best hand", TEXT_PALE);
     FormatPoints(text, (int16_t)Persistent.bestHandPoints, 0);
     DrawTextRight(300, 192, text, TEXT_WHITE);
     if (Persistent.bestHandPoints) {
-      char* end = FormatNumber(text, Persistent.bestHandHan, 0, 0);
+      char* end = FormatNumber(text, Persistent.bestHandHan, 0);
       end[0] = ' ';
       end[1] = 'h';
       end[2] = 'a';
@@ -114,7 +115,7 @@ static void DrawRecords(uint8_t band) {
 static void DrawFooter(void) {
   char number[4];
   DrawText(16, FOOTER_Y + 4, "CREDIT", TEXT_PALE);
-  FormatNumber(number, Persistent.credits, 2, 0);
+  FormatNumber(number, Persistent.credits, 2);
   DrawBigText(56, FOOTER_Y, number, TEXT_YELLOW);
   if (page != PAGE_TITLE && (blink & BLINK_FRAMES)) {
     if (Persistent.credits == 0) {
@@ -126,15 +127,15 @@ static void DrawFooter(void) {
   }
 }
 
-static void DrawAttract(uint8_t band) {
-  if (band == 4) {
-    DrawFooter();
-  } else if (page == PAGE_TITLE) {
-    DrawTitle(band);
+static void DrawAttract(uint8_t bands) {
+  if (bands & BAND_BOTTOM) DrawFooter();
+  if ((bands & ~BAND_BOTTOM) == 0) return;
+  if (page == PAGE_TITLE) {
+    DrawTitle(bands);
   } else if (page == PAGE_RECORDS) {
-    DrawRecords(band);
+    DrawRecords(bands);
   } else {
-    CallBank(BANK_PAGES, (uint8_t)(page - PAGE_TEXT), band);
+    CallBank(BANK_PAGES, (uint8_t)(page - PAGE_TEXT), bands);
   }
 }
 

@@ -75,6 +75,10 @@ typedef struct {
   uint8_t lastHan;
   uint8_t lastFu;
   uint8_t thinkFrames; /* the most frames one decision of the CPU took */
+  uint8_t cpuLevel;    /* the level the CPU plays the game on the table at */
+  uint8_t southGame;   /* the game on the table has the South round */
+  uint8_t discards;    /* the player's discards in the hand */
+  uint8_t lastDiscard; /* the kind of the player's last discard, 0xFF none */
 } DiagnosticBlock;
 
 static volatile __at(0xE000) PersistentBlock Persistent;

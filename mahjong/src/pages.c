@@ -98,17 +98,17 @@ static const Page keyboardPage = PAGE("CONTROLS", keyboardControls);
 static const Page mousePage = PAGE("CONTROLS: MOUSE", mouseControls);
 static const Page scoringPage = PAGE("SCORING", scoring);
 
-void DrawHowToPlay(uint8_t band) {
-  (void)band;
+void DrawHowToPlay(uint8_t bands) {
+  (void)bands;
   DrawPage(&howToPlayPage);
 }
 
-void DrawControls(uint8_t band) {
-  (void)band;
+void DrawControls(uint8_t bands) {
+  (void)bands;
   DrawPage(MouseMode ? &mousePage : &keyboardPage);
 }
 
-void DrawScoring(uint8_t band) {
-  (void)band;
+void DrawScoring(uint8_t bands) {
+  (void)bands;
   DrawPage(&scoringPage);
 }

@@ -1,6 +1,6 @@
 /* The attract mode's pages of text, in program ROM bank BANK_PAGES: how to play, the controls
- * (for keyboard or for mouse play) and the scoring. Their entries draw one band (0-4) of a
- * page over the plain felt. */
+ * (for keyboard or for mouse play) and the scoring. Their entries draw the bands asked for
+ * (BAND_... bits) of a page over the plain felt. */
 #ifndef MAHJONG_PAGES_H
 #define MAHJONG_PAGES_H
 
@@ -11,9 +11,9 @@
 #define PAGE_SCORING 2
 #define TEXT_PAGES 3
 
-void DrawHowToPlay(uint8_t band);
-void DrawControls(uint8_t band);
-void DrawScoring(uint8_t band);
+void DrawHowToPlay(uint8_t bands);
+void DrawControls(uint8_t bands);
+void DrawScoring(uint8_t bands);
 
 /* The first row of a page's text; the attract mode draws the last band itself. */
 #define PAGE_TEXT_Y 62

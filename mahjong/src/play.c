@@ -383,9 +383,9 @@ static void AutoDiscard(void) {
 
 /* ---- The attract mode's game ------------------------------------------------------------ */
 
-static void DrawGameBand(uint8_t band) {
-  DrawTable(band);
-  if (band == 2 && View.demo && (demoBlink & 32)) {
+static void DrawGameBands(uint8_t bands) {
+  DrawTable(bands);
+  if ((bands & BAND_CENTRE) && View.demo && (demoBlink & 32)) {
     DrawTextCentred(DEMO_BANNER_Y,
                     Persistent.credits ? (MouseMode ? "DEMO PLAY - CLICK TO START"
                                                     : "DEMO PLAY - PRESS P TO START")
@@ -433,6 +433,9 @@ static void UpdateDiagnostic(void) {
   Diagnostic.handTiles = player->hand_count;
   KovaCopyBytes(Diagnostic.hand, player->hand, sizeof Diagnostic.hand);
   Diagnostic.cursor = View.cursor;
+  Diagnostic.discards = player->discard_count;
+  Diagnostic.lastDiscard =
+      player->discard_count ? player->discards[player->discard_count - 1] & MJ_DISCARD_KIND : 0xFF;
 }
 
 /* One frame of a hand: a decision made or waited for, the announcement counted down. */
@@ -478,7 +481,7 @@ static void PlayHand(void) {
   thinking = 0;
   decisionFrames = 0;
   Diagnostic.screen = View.demo ? SCREEN_DEMO : SCREEN_GAME;
-  SetScene(GFX_TABLE, DrawGameBand);
+  SetScene(GFX_TABLE, DrawGameBands);
   PLAY(VOICE_TILE, DEAL, 1);
   for (;;) {
     HandFrame(frames);
@@ -508,6 +511,8 @@ uint8_t PlayGame(uint8_t demo) {
   MjNewGame(&Game, Persistent.length == LENGTH_EAST_SOUTH && !demo, (uint8_t)(KovaRandomByte() & 1),
             Seed());
   Diagnostic.hands = 0;
+  Diagnostic.cpuLevel = CpuLevel(SEAT_CPU);
+  Diagnostic.southGame = Game.south_game;
   for (;;) {
     PlayHand();
     if (Interrupted) return Interrupted;

@@ -50,8 +50,8 @@ typedef struct {
 extern MjGame Game;
 extern TableView View;
 
-/* The table's bands over the table picture (table.c). */
-void DrawTable(uint8_t band);
+/* The table's bands (BAND_... bits) over the table picture (table.c). */
+void DrawTable(uint8_t bands);
 /* Where tile i of the player's hand stands, and the hand tile at a point (0xFF for none). */
 int16_t HandTileX(uint8_t index);
 uint8_t HandTileAt(int16_t x, int16_t y);

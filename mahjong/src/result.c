@@ -11,6 +11,7 @@
 
 #define RESULT_FRAMES 1200 /* a result goes on by itself after 20 seconds */
 #define DEMO_RESULT_FRAMES 300
+#define HOLD_FRAMES 60 /* and not at a press before a second, so that none is missed */
 #define PROMPT_Y 228
 #define HAND_ROW_Y 42
 #define DORA_ROW_Y 72
@@ -95,11 +96,11 @@ static void DrawYakuLine(uint8_t row, const char* name, uint8_t han) {
   text[i] = 0;
   if (text[0] >= 'a' && text[0] <= 'z') text[0] = (char)(text[0] - 'a' + 'A');
   DrawText(x, y, text, TEXT_WHITE);
-  FormatNumber(text, han, 0, 0);
+  FormatNumber(text, han, 0);
   DrawTextRight((int16_t)(x + 170), y, text, han >= 13 ? TEXT_YELLOW : TEXT_CYAN);
 }
 
-static void DrawWin(uint8_t band) {
+static void DrawWin(uint8_t bands) {
   static const char* const limits[6] = {"", "Mangan", "Haneman", "Baiman", "Sanbaiman", "Yakuman"};
   const MjResult* result = &Game.result;
   const MjScore* score = &result->score;
@@ -108,7 +109,7 @@ static void DrawWin(uint8_t band) {
   char text[24];
   char* end;
   uint8_t row;
-  (void)band;
+  (void)bands;
   BlitPicture(tsumo ? GFX_LETTERING_TSUMO : GFX_LETTERING_RON,
               tsumo ? GFX_LETTERING_TSUMO_WIDTH : GFX_LETTERING_RON_WIDTH, GFX_LETTERING_RON_HEIGHT,
               BANK_UI, 24, 4);
@@ -127,9 +128,9 @@ static void DrawWin(uint8_t band) {
   if (score->limit == MJ_LIMIT_YAKUMAN) {
     DrawBigText(60, TOTAL_Y, "Yakuman", TEXT_GOLD);
   } else {
-    end = FormatNumber(text, score->fu, 0, 0);
+    end = FormatNumber(text, score->fu, 0);
     end = CopyText(end, " fu  ");
-    end = FormatNumber(end, score->han, 0, 0);
+    end = FormatNumber(end, score->han, 0);
     CopyText(end, " han");
     DrawBigText(60, TOTAL_Y, text, TEXT_WHITE);
     DrawBigText(60 + 12 * 13, TOTAL_Y, limits[score->limit], TEXT_GOLD);
@@ -140,9 +141,9 @@ static void DrawWin(uint8_t band) {
   DrawPrompt();
 }
 
-static void DrawExhausted(uint8_t band) {
+static void DrawExhausted(uint8_t bands) {
   uint8_t seat;
-  (void)band;
+  (void)bands;
   BlitPicture(GFX_LETTERING_DRAW, GFX_LETTERING_DRAW_WIDTH, GFX_LETTERING_DRAW_HEIGHT, BANK_UI, 24,
               4);
   DrawBigTextRight(SCREEN_W - 24, 10, "Exhaustive draw", TEXT_PALE);
@@ -165,7 +166,10 @@ static void WaitOnScreen(void) {
   while (frames < limit) {
     frames += GameFrame();
     if (Interrupted) return;
-    if (!View.demo && (MouseMode ? Input.clicked : (Input.pressed & KEY_OK) != 0)) return;
+    if (!View.demo && frames >= HOLD_FRAMES &&
+        (MouseMode ? Input.clicked : (Input.pressed & KEY_OK) != 0)) {
+      return;
+    }
     if (MouseMode && Input.pointerMoved) {
       MarkChanged(BandsOfRows(Input.lastMouseY, 30) | BandsOfRows(Input.mouseY, 30));
     }
@@ -206,12 +210,12 @@ void ShowHandResult(void) {
   StopMusic();
 }
 
-static void DrawGameEnd(uint8_t band) {
+static void DrawGameEnd(uint8_t bands) {
   const uint8_t leader = MjLeader(&Game);
   char text[12];
   uint8_t seat;
   uint8_t i;
-  (void)band;
+  (void)bands;
   DrawBigTextCentred(12, "GAME OVER", TEXT_GOLD);
   DrawTextCentred(36,
                   leader == SEAT_CPU ? "The CPU wins the game."

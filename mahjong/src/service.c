@@ -130,13 +130,13 @@ static void DrawBattery(void) {
   DrawText(LIST_X, BATTERY_Y, "Battery RAM", TEXT_GOLD);
   DrawText(LIST_X + 80, BATTERY_Y, states[NvramState], NvramState ? TEXT_YELLOW : TEXT_GREEN);
   DrawText(LIST_X, BATTERY_Y + 12, "Credits", TEXT_PALE);
-  FormatNumber(text, Persistent.credits, 2, 0);
+  FormatNumber(text, Persistent.credits, 2);
   DrawText(LIST_X + 56, BATTERY_Y + 12, text, TEXT_WHITE);
   DrawText(LIST_X + 80, BATTERY_Y + 12, "Games", TEXT_PALE);
-  FormatNumber(text, Persistent.gamesPlayed, 0, 0);
+  FormatNumber(text, Persistent.gamesPlayed, 0);
   DrawText(LIST_X + 120, BATTERY_Y + 12, text, TEXT_WHITE);
   DrawText(LIST_X + 160, BATTERY_Y + 12, "Saves", TEXT_PALE);
-  FormatNumber(text, Persistent.saves, 0, 0);
+  FormatNumber(text, Persistent.saves, 0);
   DrawText(LIST_X + 200, BATTERY_Y + 12, text, TEXT_WHITE);
   DrawText(LIST_X + 240, BATTERY_Y + 12, "Best", TEXT_PALE);
   if (Persistent.best[0].level == NO_RECORD) {
@@ -154,10 +154,10 @@ static void DrawKeys(void) {
   if (MouseMode) {
     char number[6];
     DrawText(LIST_X, KEYS_Y, "X", TEXT_PALE);
-    FormatNumber(number, Input.mouseX, 3, 0);
+    FormatNumber(number, Input.mouseX, 3);
     DrawText(LIST_X + 12, KEYS_Y, number, TEXT_WHITE);
     DrawText(LIST_X + 48, KEYS_Y, "Y", TEXT_PALE);
-    FormatNumber(number, Input.mouseY, 3, 0);
+    FormatNumber(number, Input.mouseY, 3);
     DrawText(LIST_X + 60, KEYS_Y, number, TEXT_WHITE);
     DrawText(LIST_X + 100, KEYS_Y, Input.mouseDown ? "button down" : "button up",
              Input.mouseDown ? TEXT_YELLOW : TEXT_WHITE);
@@ -179,8 +179,8 @@ static void DrawKeys(void) {
 }
 
 /* Everything, whichever band is drawn: the blits outside it are skipped. */
-static void DrawService(uint8_t band) {
-  (void)band;
+static void DrawService(uint8_t bands) {
+  (void)bands;
   DrawBigText(LIST_X - 12, 4, "SERVICE", TEXT_GOLD);
   DrawTextRight(SCREEN_W - 16, 10, MouseMode ? "mouse play" : "keyboard play", TEXT_PALE);
   DrawList();

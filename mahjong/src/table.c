@@ -227,10 +227,10 @@ static void DrawRoundPanel(void) {
   text[1] = 0;
   DrawBigTextRight(PANEL_X + PANEL_W - 8, y, text, TEXT_GOLD);
   DrawText(PANEL_X + 8, y + 26, "Honba", TEXT_PALE);
-  FormatNumber(text, Game.honba, 0, 0);
+  FormatNumber(text, Game.honba, 0);
   DrawTextRight(PANEL_X + PANEL_W - 8, y + 26, text, TEXT_WHITE);
   DrawText(PANEL_X + 8, y + 38, "Riichi", TEXT_PALE);
-  FormatNumber(text, Game.sticks, 0, 0);
+  FormatNumber(text, Game.sticks, 0);
   DrawTextRight(PANEL_X + PANEL_W - 8, y + 38, text, TEXT_WHITE);
 }
 
@@ -264,7 +264,7 @@ static void DrawCentre(void) {
                   (int16_t)(DORA_X + i * TILE_SMALL_PITCH), DORA_Y);
   }
   DrawText(WALL_X, DORA_Y - 2, "Wall", TEXT_PALE);
-  FormatNumber(text, MjWallLeft(&Game), 0, 0);
+  FormatNumber(text, MjWallLeft(&Game), 0);
   DrawBigText(WALL_X, DORA_Y + 8, text, TEXT_WHITE);
 }
 
@@ -328,31 +328,25 @@ static void DrawButtons(void) {
 
 /* ---- The bands -------------------------------------------------------------------------- */
 
-void DrawTable(uint8_t band) {
-  switch (band) {
-    case 0:
-      DrawOpponentHand();
-      break;
-    case 1:
-      DrawSeatPanel(SEAT_CPU, OPPONENT_PANEL_Y);
-      DrawDiscards(SEAT_CPU, OPPONENT_DISCARD_Y);
-      break;
-    case 2:
-      DrawRoundPanel();
-      if (View.announce) {
-        DrawAnnouncement();
-      } else {
-        DrawCentre();
-        DrawPrompt();
-      }
-      break;
-    case 3:
-      DrawSeatPanel(SEAT_PLAYER, PLAYER_PANEL_Y);
-      DrawDiscards(SEAT_PLAYER, PLAYER_DISCARD_Y);
-      DrawButtons();
-      break;
-    default:
-      DrawPlayerHand();
-      break;
+void DrawTable(uint8_t bands) {
+  if (bands & BAND_TOP) DrawOpponentHand();
+  if (bands & BAND_UPPER) {
+    DrawSeatPanel(SEAT_CPU, OPPONENT_PANEL_Y);
+    DrawDiscards(SEAT_CPU, OPPONENT_DISCARD_Y);
   }
+  if (bands & BAND_CENTRE) {
+    DrawRoundPanel();
+    if (View.announce) {
+      DrawAnnouncement();
+    } else {
+      DrawCentre();
+      DrawPrompt();
+    }
+  }
+  if (bands & BAND_LOWER) {
+    DrawSeatPanel(SEAT_PLAYER, PLAYER_PANEL_Y);
+    DrawDiscards(SEAT_PLAYER, PLAYER_DISCARD_Y);
+    DrawButtons();
+  }
+  if (bands & BAND_BOTTOM) DrawPlayerHand();
 }

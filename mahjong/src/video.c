@@ -12,10 +12,18 @@ static BandDrawer drawer;
  * other one after the flip). */
 static uint8_t pending[BANDS];
 static uint8_t lastFrame;
-/* While a band is drawn: its rows; a blit wholly outside them is skipped. */
-static int16_t bandTop;
-static int16_t bandEnd = SCREEN_H;
+/* The bands being drawn: a blit that touches none of them is skipped. */
+static uint8_t drawMask = BANDS_ALL;
 static uint16_t blitHeight;
+
+/* The picture a blit of the set size starts from, and the glyph runs' font (blit.s). */
+void BlitAt(const uint8_t* source, int16_t x, int16_t y);
+int16_t BlitGlyphs(const char* text, int16_t x);
+uint8_t GlyphFont[3];
+uint8_t GlyphShift;
+uint8_t GlyphAdvance;
+uint8_t GlyphYLow;
+uint8_t GlyphYHigh;
 
 void VideoInit(void) {
   lastFrame = KovaFrameTicks;
@@ -34,31 +42,42 @@ void MarkChanged(uint8_t bands) {
   }
 }
 
+static uint8_t BandOfRow(int16_t row) {
+  if (row < 24) return BAND_TOP;
+  if (row < 83) return BAND_UPPER;
+  if (row < 151) return BAND_CENTRE;
+  if (row < 208) return BAND_LOWER;
+  return BAND_BOTTOM;
+}
+
 uint8_t BandsOfRows(int16_t y, int16_t height) {
-  uint8_t bands = 0;
-  uint8_t band;
-  for (band = 0; band < BANDS; band++) {
-    if (y < BandY[band + 1] && y + height > BandY[band]) bands |= (uint8_t)(1 << band);
-  }
-  return bands;
+  int16_t bottom = (int16_t)(y + height - 1);
+  if (y >= SCREEN_H || bottom < 0) return 0;
+  if (y < 0) y = 0;
+  if (bottom >= SCREEN_H) bottom = SCREEN_H - 1;
+  /* The bands are one after the other: every bit from the top's to the bottom's. */
+  return (uint8_t)((BandOfRow(bottom) << 1) - BandOfRow(y));
+}
+
+static uint8_t Touches(int16_t y, uint16_t height) {
+  return (BandsOfRows(y, (int16_t)height) & drawMask) != 0;
 }
 
 static uint8_t DrawPending(void) {
   uint8_t band;
-  uint8_t drawn = 0;
+  uint8_t bands = 0;
   for (band = 0; band < BANDS; band++) {
     if (pending[band] == 0) continue;
     pending[band]--;
-    drawn = 1;
-    bandTop = BandY[band];
-    bandEnd = BandY[band + 1];
+    bands |= (uint8_t)(1 << band);
     BlitPicture(background + (uint16_t)(BandY[band] * BACKGROUND_ROW_WORDS), BACKGROUND_W,
                 BandY[band + 1] - BandY[band], BANK_TABLE | KOVA_BLIT_OPAQUE, 0, BandY[band]);
-    if (drawer) drawer(band);
   }
-  bandTop = 0;
-  bandEnd = SCREEN_H;
-  return drawn;
+  if (bands == 0) return 0;
+  drawMask = bands;
+  if (drawer) drawer(bands);
+  drawMask = BANDS_ALL;
+  return 1;
 }
 
 static uint8_t ShownBit(void) {
@@ -85,29 +104,21 @@ uint8_t PresentFrame(IdleWork idle) {
   return passed ? passed : 1;
 }
 
-static void SetSize(uint16_t width, uint16_t height, uint8_t mode) {
-  KovaBlitWidth = (uint8_t)(width / 3 - 1);
+/* The size in the blitter's units: the width in 3-pixel units minus one, the height. */
+#define UNITS(width) ((uint8_t)((width) / 3 - 1))
+
+static void SetSize(uint8_t units, uint16_t height, uint8_t mode) {
+  KovaBlitWidth = units;
   KovaBlitHeight = (uint8_t)(height - 1);
   KovaBlitMode = mode;
   blitHeight = height;
 }
 
-void BlitAt(uint32_t source, int16_t x, int16_t y) {
-  const uint8_t* word = (const uint8_t*)&source;
-  if (y >= bandEnd || y + (int16_t)blitHeight <= bandTop) return;
-  KovaBlitSource[0] = word[0];
-  KovaBlitSource[1] = word[1];
-  KovaBlitSource[2] = word[2];
-  KovaBlitX = (uint8_t)x;
-  KovaBlitXYHigh = (uint8_t)((((uint16_t)x >> 8) & 0x07) | (((uint16_t)y >> 5) & 0x18));
-  KovaBlitY = (uint8_t)y;
-  KovaBlitStart = 0;
-}
-
 void BlitPicture(uint32_t source, uint16_t width, uint16_t height, uint8_t mode, int16_t x,
                  int16_t y) {
-  SetSize(width, height, mode);
-  BlitAt(source, x, y);
+  if (!Touches(y, height)) return;
+  SetSize(UNITS(width), height, mode);
+  BlitAt((const uint8_t*)&source, x, y);
 }
 
 void BlitFill(int16_t x, int16_t y, uint16_t width, uint16_t height) {
@@ -126,41 +137,29 @@ void DrawPanel(int16_t x, int16_t y, uint16_t width, uint16_t height) {
   BlitFill(x, y, width, height);
 }
 
+/* The first graphics word of each tile's picture, as the blitter takes it. */
+#define WORD_BYTES(word) \
+  { (uint8_t)(word), (uint8_t)((word) >> 8), (uint8_t)((word) >> 16) }
+#define BIG(k) WORD_BYTES(GFX_TILES_BIG + (uint32_t)(k)*TILE_BIG_WORDS)
+#define SMALL(k) WORD_BYTES(GFX_TILES_SMALL + (uint32_t)(k)*TILE_SMALL_WORDS)
+#define SIX(tile, k) tile(k), tile(k + 1), tile(k + 2), tile(k + 3), tile(k + 4), tile(k + 5)
+
+static const uint8_t bigTiles[TILE_BIG_IMAGES][3] = {SIX(BIG, 0),  SIX(BIG, 6),  SIX(BIG, 12),
+                                                     SIX(BIG, 18), SIX(BIG, 24), BIG(30),
+                                                     BIG(31),      BIG(32),      BIG(33)};
+static const uint8_t smallTiles[TILE_SMALL_IMAGES][3] = {
+    SIX(SMALL, 0), SIX(SMALL, 6), SIX(SMALL, 12), SIX(SMALL, 18), SIX(SMALL, 24), SIX(SMALL, 30)};
+
 void DrawBigTile(uint8_t kind, uint8_t bank, int16_t x, int16_t y) {
-  BlitPicture(GFX_TILES_BIG + (uint16_t)(kind * TILE_BIG_WORDS), TILE_BIG_W, TILE_BIG_H, bank, x,
-              y);
+  if (!Touches(y, TILE_BIG_H)) return;
+  SetSize(UNITS(TILE_BIG_W), TILE_BIG_H, bank);
+  BlitAt(bigTiles[kind], x, y);
 }
 
 void DrawSmallTile(uint8_t kind, uint8_t bank, int16_t x, int16_t y) {
-  BlitPicture(GFX_TILES_SMALL + (uint16_t)(kind * TILE_SMALL_WORDS), TILE_SMALL_W, TILE_SMALL_H,
-              bank, x, y);
-}
-
-/* One blit a glyph: glyph n of a font is at word font + (n << shift). */
-static int16_t DrawGlyphs(int16_t x, int16_t y, const char* text, uint8_t colour, uint32_t font,
-                          uint8_t shift, uint8_t cellWidth, uint8_t cellHeight, uint8_t advance) {
-  char c;
-  SetSize(cellWidth, cellHeight, colour);
-  if (y >= bandEnd || y + cellHeight <= bandTop) {
-    while (*text++)
-      x += advance;
-    return x;
-  }
-  while ((c = *text++) != 0) {
-    if (c != ' ') BlitAt(font + ((uint16_t)(uint8_t)(c - FONT_FIRST) << shift), x, y);
-    x += advance;
-  }
-  return x;
-}
-
-int16_t DrawText(int16_t x, int16_t y, const char* text, uint8_t colour) {
-  return DrawGlyphs(x, y, text, colour, GFX_FONT_SMALL, SMALL_GLYPH_SHIFT, SMALL_CELL_W,
-                    SMALL_CELL_H, SMALL_ADVANCE);
-}
-
-int16_t DrawBigText(int16_t x, int16_t y, const char* text, uint8_t colour) {
-  return DrawGlyphs(x, y, text, colour, GFX_FONT_BIG, BIG_GLYPH_SHIFT, BIG_CELL_W, BIG_CELL_H,
-                    BIG_ADVANCE);
+  if (!Touches(y, TILE_SMALL_H)) return;
+  SetSize(UNITS(TILE_SMALL_W), TILE_SMALL_H, bank);
+  BlitAt(smallTiles[kind], x, y);
 }
 
 static uint16_t TextLength(const char* text) {
@@ -168,6 +167,32 @@ static uint16_t TextLength(const char* text) {
   while (*text++)
     length++;
   return length;
+}
+
+/* One blit a glyph (blit.s): glyph n of a font is at word font + ((n - 32) << shift). */
+static int16_t DrawGlyphs(int16_t x, int16_t y, const char* text, uint8_t colour, uint32_t font,
+                          uint8_t shift, uint8_t units, uint8_t cellHeight, uint8_t advance) {
+  const uint8_t* word = (const uint8_t*)&font;
+  if (!Touches(y, cellHeight)) return (int16_t)(x + TextLength(text) * advance);
+  SetSize(units, cellHeight, colour);
+  GlyphFont[0] = word[0];
+  GlyphFont[1] = word[1];
+  GlyphFont[2] = word[2];
+  GlyphShift = shift;
+  GlyphAdvance = advance;
+  GlyphYLow = (uint8_t)y;
+  GlyphYHigh = (uint8_t)(((uint16_t)y >> 5) & 0x18);
+  return BlitGlyphs(text, x);
+}
+
+int16_t DrawText(int16_t x, int16_t y, const char* text, uint8_t colour) {
+  return DrawGlyphs(x, y, text, colour, GFX_FONT_SMALL, SMALL_GLYPH_SHIFT, UNITS(SMALL_CELL_W),
+                    SMALL_CELL_H, SMALL_ADVANCE);
+}
+
+int16_t DrawBigText(int16_t x, int16_t y, const char* text, uint8_t colour) {
+  return DrawGlyphs(x, y, text, colour, GFX_FONT_BIG, BIG_GLYPH_SHIFT, UNITS(BIG_CELL_W),
+                    BIG_CELL_H, BIG_ADVANCE);
 }
 
 uint16_t TextWidth(const char* text) {
@@ -194,25 +219,19 @@ void DrawBigTextRight(int16_t x, int16_t y, const char* text, uint8_t colour) {
   DrawBigText((int16_t)(x - BigTextWidth(text)), y, text, colour);
 }
 
-static const int32_t powersOfTen[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
+static const uint16_t powersOfTen[5] = {10000, 1000, 100, 10, 1};
 
-char* FormatNumber(char* out, int32_t value, uint8_t digits, uint8_t sign) {
+char* FormatNumber(char* out, uint16_t value, uint8_t digits) {
   uint8_t place;
   uint8_t started = 0;
-  if (value < 0) {
-    *out++ = '-';
-    value = -value;
-  } else if (sign && value > 0) {
-    *out++ = '+';
-  }
-  for (place = 0; place < 7; place++) {
+  for (place = 0; place < 5; place++) {
     char digit = '0';
-    const int32_t power = powersOfTen[place];
+    const uint16_t power = powersOfTen[place];
     while (value >= power) {
       value -= power;
       digit++;
     }
-    if (digit != '0' || place == 6 || 7 - place <= digits) started = 1;
+    if (digit != '0' || place == 4 || 5 - place <= digits) started = 1;
     if (started) *out++ = digit;
   }
   *out = 0;
@@ -227,7 +246,7 @@ char* CopyText(char* out, const char* text) {
 
 char* FormatPoints(char* out, int16_t hundreds, uint8_t sign) {
   int16_t thousands;
-  if (hundreds == 0) return FormatNumber(out, 0, 0, 0);
+  if (hundreds == 0) return FormatNumber(out, 0, 0);
   if (hundreds < 0) {
     *out++ = '-';
     hundreds = (int16_t)-hundreds;
@@ -236,7 +255,7 @@ char* FormatPoints(char* out, int16_t hundreds, uint8_t sign) {
   }
   thousands = (int16_t)(hundreds / 10);
   if (thousands != 0) {
-    out = FormatNumber(out, thousands, 0, 0);
+    out = FormatNumber(out, (uint16_t)thousands, 0);
     *out++ = ',';
     *out++ = (char)('0' + hundreds % 10);
   } else {

@@ -22,10 +22,10 @@
 
 extern const uint8_t BandY[BANDS + 1]; /* the first row of each band, then 240 */
 
-/* Draws what lies in one band (0-4) over its strip of the background. While a band is drawn,
- * blits that do not touch its rows are skipped, so a drawer may draw more than its band; one
- * that crosses into the next band is drawn with both (over itself, the same picture). */
-typedef void (*BandDrawer)(uint8_t band);
+/* Draws what lies in the bands given (BAND_... bits) over their strips of the background,
+ * drawn again just before. Blits that touch none of them are skipped, so a drawer may draw
+ * more; a picture that crosses into a band not given is drawn over itself there, the same. */
+typedef void (*BandDrawer)(uint8_t bands);
 
 void VideoInit(void);
 /* A new screen: its background sheet (BACKGROUND_W wide) and drawer; all bands change. */
@@ -42,10 +42,9 @@ typedef void (*IdleWork)(void);
 uint8_t PresentFrame(IdleWork idle);
 
 /* Blits. Width a multiple of 3 (3-768), height 1-256; mode a palette bank and
- * KOVA_BLIT_OPAQUE. BlitAt draws again with the size and mode of the blit before. */
+ * KOVA_BLIT_OPAQUE. */
 void BlitPicture(uint32_t source, uint16_t width, uint16_t height, uint8_t mode, int16_t x,
                  int16_t y);
-void BlitAt(uint32_t source, int16_t x, int16_t y);
 void BlitFill(int16_t x, int16_t y, uint16_t width, uint16_t height);
 /* A rectangle of one colour (pen 1-31 of a bank), cut from the solid blocks. */
 void BlitSolid(uint8_t pen, uint8_t bank, int16_t x, int16_t y, uint16_t width, uint16_t height);
@@ -69,9 +68,9 @@ void DrawBigTextCentred(int16_t y, const char* text, uint8_t colour);
 void DrawTextRight(int16_t x, int16_t y, const char* text, uint8_t colour);
 void DrawBigTextRight(int16_t x, int16_t y, const char* text, uint8_t colour);
 
-/* A number as text into `out`: at least `digits` places with leading zeros (0: none), a sign
- * when `sign` is set and the number is not 0. Returns the end of the text. */
-char* FormatNumber(char* out, int32_t value, uint8_t digits, uint8_t sign);
+/* A number as text into `out`: at least `digits` places with leading zeros (0: none).
+ * Returns the end of the text. */
+char* FormatNumber(char* out, uint16_t value, uint8_t digits);
 /* Copies text to `out`; returns the end of the copy. */
 char* CopyText(char* out, const char* text);
 /* Points kept in hundreds, as text with thousands marked: 250 is "25,000". */
