@@ -1,7 +1,8 @@
 # What `cmake --install BUILD --prefix DIR` puts where:
 #   bin/                kova.exe, kova-tool, kova-program
-#   share/kova/demo/    the demo ROM set (KOVA.BXP, KOVA.EXP, KOVA.CCE, KOVA.KEYS) and its symbols
-#                       (demo.noi), with kova.exe as a link to bin/kova.exe: the game reads
+#   share/kova/demo/    the demo ROM set (KOVA.BXP, KOVA.EXP, KOVA.CCE, KOVA.KEYS), its symbols
+#                       (demo.noi) and its C debug records (demo.cdb), with kova.exe as a link
+#                       to bin/kova.exe: the game reads
 #                       its data files from the directory it is started from
 #   share/kova/sdk/     the board program SDK: include/, src/, cmake/, examples/
 #   share/kova/cmake/   KovaConfig.cmake, for find_package(Kova) with CMAKE_PREFIX_PATH=DIR
@@ -11,7 +12,7 @@ if(TARGET kova.exe)
 endif()
 install(TARGETS kova-tool kova-program RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_BINARY_DIR}/KOVA.BXP ${CMAKE_BINARY_DIR}/KOVA.EXP ${CMAKE_BINARY_DIR}/KOVA.CCE
-              ${CMAKE_BINARY_DIR}/KOVA.KEYS ${CMAKE_BINARY_DIR}/demo.noi
+              ${CMAKE_BINARY_DIR}/KOVA.KEYS ${CMAKE_BINARY_DIR}/demo.noi ${CMAKE_BINARY_DIR}/demo.cdb
         DESTINATION share/kova/demo)
 if(TARGET kova.exe)
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/demo\")

@@ -1,13 +1,43 @@
 # Helpers shared by the subsystem, test, benchmark and fuzz folders.
 
-# kova_library(NAME SOURCES... [DEPENDS libs...]): one static library per subsystem.
+include(${CMAKE_CURRENT_LIST_DIR}/LibraryGraph.cmake)
+
+# kova_library(NAME SOURCES... [HEADERS h...] [DEPENDS libs...]): one static library per
+# subsystem. It exposes its folder's headers (HEADERS, by default every .h there) by their
+# "folder/header.h" names and nothing else of src/ (kova_expose_headers). DEPENDS are linked
+# PUBLIC: the libraries its headers include. What only its sources use it links PRIVATE, with
+# target_link_libraries after this call. NAME_headers is the headers alone, with those they
+# include, for build tools that use only their constants and inline code.
 function(kova_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  kova_expose_headers(${name} PUBLIC ${ARG_HEADERS})
   if(ARG_DEPENDS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   endif()
+  add_library(${name}_headers INTERFACE)
+  target_include_directories(${name}_headers INTERFACE
+    $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>)
+endfunction()
+
+# kova_expose_headers(TARGET PUBLIC|INTERFACE [h...]): puts the headers of the current folder
+# of src/ (the given ones, by default every .h there) on TARGET's include path, by their
+# "folder/header.h" names: build/<preset>/include/TARGET holds a link to each, so that a
+# library's consumers see its own headers and none of another library's.
+function(kova_expose_headers target scope)
+  set(headers ${ARGN})
+  if(NOT headers)
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  foreach(header ${headers})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${folder}/${header} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
 endfunction()
 
 # Runs a command under an X server of its own (Xvfb, 1280 x 1024 x 24 unless --screen gives
@@ -32,7 +62,8 @@ function(kova_test name)
   cmake_parse_arguments(ARG "XVFB" "XVFB_SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests
+    ${PROJECT_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KOVA_SHARED_DIR="${KOVA_TEST_DRIVE}${KOVA_SHARED_DIR}"
@@ -60,6 +91,7 @@ function(kova_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${PROJECT_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
@@ -75,14 +107,21 @@ function(kova_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 
-# kova_link_system(TARGET PLATFORM): links every subsystem library and one platform
-# implementation (kova_platform_headless or kova_platform_sdl). The subsystems call each
-# other both ways, as their parts do, so the archives are searched as one group.
+# kova_use_platform(TARGET PLATFORM): the implementation of platform.h that the program
+# TARGET links (kova_platform_headless, _sdl, _win32 or _web). The libraries call the
+# platform through kova_platform, which stands for the implementation of the program that
+# links them (its KOVA_PLATFORM property), so the link places it after all of them.
+function(kova_use_platform target platform)
+  set_property(TARGET ${target} PROPERTY KOVA_PLATFORM ${platform})
+  target_link_libraries(${target} PRIVATE ${platform})
+endfunction()
+
+# kova_link_system(TARGET PLATFORM): links the whole system, every subsystem library, on one
+# implementation of platform.h.
 function(kova_link_system target platform)
-  target_link_libraries(${target} PRIVATE
-    "$<LINK_GROUP:RESCAN,kova_app,kova_machine,kova_cpu,kova_board,kova_romset,kova_sound,kova_input,kova_video,${platform}>"
-    Threads::Threads)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${target} PRIVATE kova_app kova_machine kova_cpu kova_board kova_romset
+    kova_sound kova_input kova_video)
+  kova_use_platform(${target} ${platform})
 endfunction()
 
 # Cross builds (Windows) cannot run the build-time generators they would compile, so they take

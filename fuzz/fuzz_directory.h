@@ -11,8 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app.h"
-
 // The directory, made on the first call, with a trailing '/'. Never freed: the removal at
 // exit runs after the static objects are gone.
 inline const std::string& FuzzDirectory() {
@@ -39,12 +37,6 @@ inline void WriteFuzzFile(const std::string& name, const uint8_t* data, size_t s
   if (file == nullptr) std::abort();
   if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
-}
-
-// Points ProgramDirectory at the directory and writes the data file there.
-inline void WriteDataFile(const char* name, const uint8_t* data, size_t size) {
-  ProgramDirectory = FuzzDirectory();
-  WriteFuzzFile(name, data, size);
 }
 
 // Whole-store checks: the stores' bounds are the callers', so these need neither coverage

@@ -1,4 +1,4 @@
-// kova-tool lzhuf and adpcm: the two codecs of the machine data on single files.
+// kova-tool lzhuf, adpcm and nvram: the codecs of the machine data on single files.
 //
 //   lzhuf encode IN OUT   IN's bytes as one LZHUF block (length, then bit stream)
 //   lzhuf decode IN OUT   one LZHUF block back to its bytes
@@ -6,6 +6,8 @@
 //                         4-bit OKI/Dialogic nibbles, high nibble first, at its own rate
 //   adpcm decode IN OUT   nibbles to the system's 8-bit unsigned samples (128 silence), each
 //                         file decoded from the reset state as one phrase
+//   nvram decode IN OUT   KOVA.DAT to the battery RAM's plain 8 KiB (0xE000 first)
+//   nvram encode IN OUT   the plain 8 KiB to KOVA.DAT
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "adpcm_encoder.h"
+#include "board/board.h"
 #include "command_line.h"
 #include "commands.h"
 #include "lzhuf_encoder.h"
@@ -182,6 +185,21 @@ int AdpcmDecode(const char* in, const char* out) {
   return WriteFile(out, samples.data(), samples.size());
 }
 
+// KOVA.DAT holds the battery RAM byte by byte through NvramSubstitution, which is its own
+// inverse: the same table turns either into the other. Both are exactly 8 KiB.
+int NvramConvert(const char* in, const char* out) {
+  std::vector<uint8_t> data;
+  std::string reason;
+  if (!ReadFile(in, kNvramSize, data, reason)) return Fail(in, reason);
+  if (data.size() != kNvramSize) {
+    return Fail(in, std::to_string(data.size()) + " bytes; the battery RAM and KOVA.DAT are " +
+                        std::to_string(kNvramSize));
+  }
+  for (uint8_t& byte : data)
+    byte = NvramSubstitution[byte];
+  return WriteFile(out, data.data(), data.size());
+}
+
 // COMMAND encode|decode IN OUT.
 int CodecCommand(const char* name, const char* description, const char* encodes,
                  const char* decodes, int argc, char** argv,
@@ -216,4 +234,11 @@ int AdpcmCommand(int argc, char** argv) {
       "a sound file (channels mixed) as 4-bit nibbles, high nibble first, at its own rate",
       "nibbles to the system's 8-bit unsigned samples (128 silence), from the reset state", argc,
       argv, AdpcmEncode, AdpcmDecode);
+}
+
+int NvramCommand(int argc, char** argv) {
+  return CodecCommand("nvram", "The battery RAM's file KOVA.DAT and its plain 8 KiB.",
+                      "the battery RAM's 8 KiB (0xE000 first) as KOVA.DAT stores them",
+                      "KOVA.DAT to the battery RAM's plain 8 KiB", argc, argv, NvramConvert,
+                      NvramConvert);
 }

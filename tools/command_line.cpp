@@ -41,3 +41,13 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv) {
   }
   return -1;
 }
+
+CLI::Validator NumberValidator(uint64_t smallest, uint64_t largest, const std::string& what) {
+  return CLI::Validator(
+      [smallest, largest, what](std::string& text) -> std::string {
+        uint64_t value = 0;
+        if (ParseNumber(text, largest, &value) && value >= smallest) return "";
+        return "needs " + what + ", not '" + text + "'";
+      },
+      "");
+}

@@ -267,19 +267,6 @@ struct CpmBus : FlatBusAccess {
   static bool BatchEnded() { return ProgramExited; }
 };
 
-// A count of instructions: decimal digits within 64 bits.
-CLI::Validator CountValidator() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        errno = 0;
-        const bool digits =
-            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        if (digits) std::strtoull(text.c_str(), nullptr, 10);
-        return digits && errno == 0 ? "" : "needs a count, not '" + text + "'";
-      },
-      "");
-}
-
 }  // namespace
 
 std::string ReadStepLine(const std::string& text, StepCase& out) {
@@ -326,9 +313,8 @@ int CpuRunCommand(int argc, char** argv) {
   std::string program;
   uint64_t max_steps = UINT64_MAX;
   app.add_option("FILE", program, "the program")->required();
-  app.add_option("--max", max_steps, "stop after N instructions")
-      ->type_name("N")
-      ->check(CountValidator());
+  AddNumberOption(app, "--max", &max_steps, 0, UINT64_MAX, "a count", "stop after N instructions")
+      ->type_name("N");
   const int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
   const char* path = program.c_str();

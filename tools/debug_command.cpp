@@ -5,12 +5,12 @@
 // starting with "error:" and changes nothing. The machine runs exactly as under kova-tool
 // run: stopping on the way changes nothing of what it does.
 #include <editline/readline.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,9 +21,12 @@
 #include "commands.h"
 #include "cpu/cpu.h"
 #include "cpu/instruction_set.h"
+#include "debug_reverse.h"
 #include "kit/disassembler.h"
+#include "kit/numbers.h"
 #include "platform/headless/headless.h"
 #include "session/session.h"
+#include "session_options.h"
 
 namespace {
 
@@ -37,11 +40,14 @@ constexpr const char* kHelp =
     "  watch out|in PORT          stop after an OUT to or IN from that port\n"
     "  delete N                   remove breakpoint or watchpoint N\n"
     "  info breakpoints           list the breakpoints and watchpoints\n"
-    "  continue                   run until a stop\n"
+    "  continue [N]               run until a stop, or at most N frames; Ctrl+C on a terminal\n"
+    "                             stops the run where it is\n"
     "  step [N]                   run N instructions (default 1)\n"
     "  next                       run over a CALL or RST; otherwise one instruction\n"
-    "  frame [N]                  run until frame N has been presented; without N, print the\n"
-    "                             number of frames presented\n"
+    "  frame [N|+N]               run until frame N has been presented, or N frames more;\n"
+    "                             without N, print the number of frames presented\n";
+// After the commands that go back (kReverseHelp).
+constexpr const char* kHelpRest =
     "  regs                       the registers, im, iff1, iff2, the bank and F bit by bit\n"
     "  set REG VALUE              a, f, b, c, d, e, h, l, i, r, af, bc, de, hl, ix, iy, sp, pc,\n"
     "                             af', bc', de', hl', im (0-2), iff1, iff2 (0 or 1)\n"
@@ -56,8 +62,12 @@ constexpr const char* kHelp =
     "  state load FILE            put a snapshot made with this ROM set into the machine\n"
     "  quit                       end the run as the window closing does, and kova-tool\n"
     "  help                       this list\n"
-    "Numbers are 0x1234, 1234h or decimal. c, s, n, b and q stand for continue, step, next,\n"
-    "break and quit; '#' starts a comment.\n";
+    "Numbers are 0x1234, $1234, 1234h or decimal. c, s, n, b and q stand for continue, step,\n"
+    "next, break and quit, rsi and rc for reverse-stepi and reverse-continue; '#' starts a\n"
+    "comment.\n";
+
+// The longest history: about 110 MiB of snapshots on the demo.
+constexpr uint32_t kLongestHistory = 600;
 
 bool Interactive = false;
 
@@ -111,8 +121,8 @@ bool ParseLocation(const std::string& text, Location* where, std::string* error)
   uint32_t value = 0;
   if (colon != std::string::npos) {
     uint32_t bank = 0;
-    if (!ParseValue(text.substr(0, colon), 15, &bank) ||
-        !ParseValue(text.substr(colon + 1), 0xFFFF, &value) ||
+    if (!ParseNumber(text.substr(0, colon), 15, &bank) ||
+        !ParseNumber(text.substr(colon + 1), 0xFFFF, &value) ||
         !InWindow(static_cast<uint16_t>(value))) {
       *error = "'" + text + "': BANK:ADDR needs a bank 0-15 and an address 0x8000-0xdfff";
       return false;
@@ -121,7 +131,7 @@ bool ParseLocation(const std::string& text, Location* where, std::string* error)
     return true;
   }
   if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '$')) {
-    if (!ParseValue(text, 0xFFFF, &value)) {
+    if (!ParseNumber(text, 0xFFFF, &value)) {
       *error = "'" + text + "' is not an address 0x0000-0xffff";
       return false;
     }
@@ -175,6 +185,10 @@ std::string StopReason(const StopReport& report) {
       return "frame " + std::to_string(report.frame);
     case StopKind::Step:
       return "step";
+    case StopKind::Paused:
+      return "interrupted";
+    case StopKind::HistoryStart:
+      return "start of the history";
     case StopKind::EndOfRun:
       return "end of run (exit code " + std::to_string(report.exitCode) + ")";
   }
@@ -237,12 +251,13 @@ void CommandSet(const std::vector<std::string>& words) {
     std::vector<uint8_t> bytes;
     for (size_t k = 3; k < words.size(); ++k) {
       uint32_t value = 0;
-      if (!ParseValue(words[k], 0xFF, &value)) return Error("'" + words[k] + "' is not a byte");
+      if (!ParseNumber(words[k], 0xFF, &value)) return Error("'" + words[k] + "' is not a byte");
       bytes.push_back(static_cast<uint8_t>(value));
     }
     if (bytes.empty()) return Error("set mem needs ADDR BYTE...");
     for (size_t k = 0; k < bytes.size(); ++k)
       WriteMemory(static_cast<uint16_t>(address + k), bytes[k]);
+    NoteMachineChanged();
     return;
   }
   if (words.size() != 3) return Error("set needs REG VALUE or mem ADDR BYTE...");
@@ -252,11 +267,13 @@ void CommandSet(const std::vector<std::string>& words) {
     uint32_t value = 0;
     std::string error;
     Location where;
-    if (ParseValue(words[2], largest, &value)) {
+    if (ParseNumber(words[2], largest, &value)) {
       SetRegister(reg.name, static_cast<uint16_t>(value));
+      NoteMachineChanged();
     } else if (reg.width == 16 && !std::isdigit(static_cast<unsigned char>(words[2][0])) &&
                ParseLocation(words[2], &where, &error)) {
       SetRegister(reg.name, where.address);
+      NoteMachineChanged();
     } else {
       Error("'" + words[2] + "' is not a value 0-" + std::to_string(largest) + " for " + reg.name);
     }
@@ -271,7 +288,7 @@ void CommandExamine(const std::vector<std::string>& words) {
   std::string error;
   if (!ParseAddress(words[1], &address, &error)) return Error(error);
   uint32_t count = 16;
-  if (words.size() == 3 && (!ParseValue(words[2], 0x10000, &count) || count == 0)) {
+  if (words.size() == 3 && (!ParseNumber(words[2], 0x10000, &count) || count == 0)) {
     return Error("'" + words[2] + "' is not a count 1-65536");
   }
   for (uint32_t done = 0; done < count; done += 16) {
@@ -293,7 +310,7 @@ void CommandDisassemble(const std::vector<std::string>& words) {
     if (where.bank < 0) where.bank = CurrentBank();
     next = 2;
   }
-  if (next < words.size() && (!ParseValue(words[next], 1000, &count) || count == 0)) {
+  if (next < words.size() && (!ParseNumber(words[next], 1000, &count) || count == 0)) {
     return Error("'" + words[next] + "' is not a count 1-1000");
   }
   uint16_t address = where.address;
@@ -317,7 +334,7 @@ void CommandWatch(const std::vector<std::string>& words) {
   std::string error;
   if (kind == "out" || kind == "in") {
     uint32_t port = 0;
-    if (!ParseValue(words[2], 0xFFFF, &port)) return Error("'" + words[2] + "' is not a port");
+    if (!ParseNumber(words[2], 0xFFFF, &port)) return Error("'" + words[2] + "' is not a port");
     const WatchKind watch = kind == "out" ? WatchKind::Out : WatchKind::In;
     const int number =
         AddWatchpoint(watch, static_cast<uint16_t>(port), static_cast<uint16_t>(port));
@@ -374,6 +391,7 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
   if (name == "n") name = "next";
   if (name == "b") name = "break";
   if (name == "q") name = "quit";
+  if (IsReverseCommand(name)) return RunReverseCommand(words);
   const bool ended = RunEnded();
   const bool runs = name == "continue" || name == "step" || name == "next" ||
                     (name == "frame" && words.size() > 1);
@@ -385,6 +403,8 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
   std::string error;
   if (name == "help") {
     std::fputs(kHelp, stdout);
+    std::fputs(kReverseHelp, stdout);
+    std::fputs(kHelpRest, stdout);
   } else if (name == "break") {
     if (words.size() != 2) {
       Error("break needs LOC");
@@ -401,19 +421,27 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
     CommandWatch(words);
   } else if (name == "delete") {
     uint32_t number = 0;
-    if (words.size() != 2 || !ParseValue(words[1], 0x7FFFFFFF, &number)) {
+    if (words.size() != 2 || !ParseNumber(words[1], 0x7FFFFFFF, &number)) {
       Error("delete needs N");
     } else if (!DeletePoint(static_cast<int>(number))) {
       Error("no breakpoint or watchpoint " + words[1]);
     }
   } else if (name == "info") {
     CommandInfo(words);
-  } else if (name == "continue" && words.size() == 1) {
-    ResumeContinue();
+  } else if (name == "continue" && words.size() <= 2) {
+    uint64_t frames = 0;
+    if (words.size() == 1) {
+      ResumeContinue();
+    } else if (ParseNumber(words[1], UINT64_MAX - FramesPresented(), &frames) && frames > 0) {
+      ResumeToFrame(FramesPresented() + frames);
+    } else {
+      Error("'" + words[1] + "' is not a count of 1 or more frames");
+      return false;
+    }
     return true;
   } else if (name == "step" && words.size() <= 2) {
     uint64_t count = 1;
-    if (words.size() == 2 && (!ParseCount(words[1], &count) || count == 0)) {
+    if (words.size() == 2 && (!ParseNumber(words[1], UINT64_MAX, &count) || count == 0)) {
       Error("'" + words[1] + "' is not a count of 1 or more");
       return false;
     }
@@ -427,11 +455,15 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
       std::printf("frame %llu\n", static_cast<unsigned long long>(FramesPresented()));
       return false;
     }
+    // +N: N frames more.
+    const bool relative = words[1][0] == '+';
+    const uint64_t base = relative ? FramesPresented() : 0;
     uint64_t frame = 0;
-    if (!ParseCount(words[1], &frame)) {
+    if (!ParseNumber(words[1].substr(relative ? 1 : 0), UINT64_MAX - base, &frame)) {
       Error("'" + words[1] + "' is not a frame number");
       return false;
     }
+    frame += base;
     if (!ResumeToFrame(frame)) {
       Error("frame " + words[1] + " has already been presented");
       return false;
@@ -511,46 +543,30 @@ int DebugCommand(int argc, char** argv) {
       "The whole game on the headless host, stopped before the first instruction and driven "
       "by commands\nfrom standard input, one a line ('help' lists them)."};
   NameCommandLine(app, "debug");
-  SessionOptions options;
-  options.command = "debug";
-  std::vector<std::string> symbolFiles;
-  std::vector<std::string> keyFiles;
+  app.footer(kSessionHelp);
   // A repeated option takes its last value, as kova-tool run's do; the repeatable ones take all.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  auto repeatable = [](CLI::Option* option) {
-    option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  };
-  app.add_option("--romset", options.romsetDirectory,
-                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
-                 "reads and writes)")
-      ->type_name("DIR")
-      ->required();
-  for (const char* mode : {"-k", "-m"}) {
-    app.add_flag_callback(
-           mode, [&options, mode] { options.modeSwitch = mode; },
-           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
-               " play (without -k or -m the play-mode dialog is confirmed with its "
-               "preselection, mouse)")
-        ->trigger_on_parse();
-  }
-  repeatable(app.add_option("--symbols", symbolFiles,
-                            "SDCC .noi or .map files, or NAME ADDR lists (repeatable)")
-                 ->type_name("FILE"));
-  repeatable(app.add_option("--keys", keyFiles, "an input script, as for kova-tool run")
-                 ->type_name("FILE"));
+  SessionOptions options;
+  options.command = "debug";
+  SessionArguments arguments;
+  AddSessionOptions(app, &options, &arguments, "default: none, the run goes on until it ends");
+  AddNumberOption(app, "--history", &options.historySeconds, 0, kLongestHistory,
+                  "a length of 0 to " + std::to_string(kLongestHistory) + " seconds",
+                  "how far back the debugger can go, in seconds of board time (default 60; 0: "
+                  "no going back)")
+      ->type_name("SECONDS");
   const int parsed = ParseCommandLine(app, argc, argv);
   if (parsed >= 0) return parsed;
-
-  if (!std::filesystem::is_directory(options.romsetDirectory)) {
-    return BadArgument(app, options.romsetDirectory + ": not a directory");
-  }
-  std::string error;
-  for (const std::string& path : symbolFiles) {
-    if (!LoadSymbols(path, &options.symbols, &error)) return BadArgument(app, error);
-  }
-  for (const std::string& path : keyFiles) {
-    if (!ReadInputScript(path, &options.script, &error)) return BadArgument(app, error);
-  }
+  const int finished = FinishSessionOptions(app, &options, arguments);
+  if (finished >= 0) return finished;
   Interactive = isatty(STDIN_FILENO) != 0;
+  if (Interactive) {
+    // Ctrl+C stops the running machine and comes back to the prompt instead of ending us.
+    struct sigaction action {};
+    action.sa_handler = [](int) { RequestPause(); };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+  }
   return RunSession(options, DebuggerStop);
 }

@@ -21,35 +21,10 @@
 #include "command_line.h"
 #include "commands.h"
 #include "kit/disassembler.h"
+#include "kit/numbers.h"
 #include "kit/symbols.h"
 
 namespace {
-
-// "0x1234", "1234h" or decimal, up to `largest`.
-bool ParseAddress(const std::string& text, unsigned largest, unsigned* value) {
-  std::string digits = text;
-  int base = 10;
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits = digits.substr(2);
-    base = 16;
-  } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
-    digits.pop_back();
-    base = 16;
-  }
-  if (digits.empty() || digits.size() > 8) return false;
-  unsigned long result = 0;
-  for (char c : digits) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return false;
-    result = result * base + digit;
-  }
-  if (result > largest) return false;
-  *value = static_cast<unsigned>(result);
-  return true;
-}
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::ifstream file(path, std::ios::binary);
@@ -72,8 +47,8 @@ constexpr const char* kHelpFooter =
     "One line an instruction: ADDR  BYTES  TEXT, as in\n"
     "  0x0100  dd 36 05 2a  ld (ix+0x05),0x2a\n"
     "Combinations the board runs as no-operations print as db with their bytes and\n"
-    "'; no-op on this board'. ADDR is 0x1234, 1234h or decimal. The exit status is 0, 1 when\n"
-    "a file cannot be read, 2 for bad arguments.";
+    "'; no-op on this board'. Numbers are 0x1234, $1234, 1234h or decimal. The exit status\n"
+    "is 0, 1 when a file cannot be read, 2 for bad arguments.";
 
 }  // namespace
 
@@ -93,8 +68,8 @@ int DisasmCommand(int argc, char** argv) {
       ->type_name("ADDR");
   app.add_option("--start", start_text, "the address to start at (default the origin)")
       ->type_name("ADDR");
-  app.add_option("--count", count, "instructions to print (default: to the end of the file)")
-      ->check(CLI::PositiveNumber)
+  AddNumberOption(app, "--count", &count, 1, UINT32_MAX, "a count of 1 or more",
+                  "instructions to print (default: to the end of the file)")
       ->type_name("N");
   app.add_option("--symbols", symbol_paths,
                  "SDCC's .noi or .map file, or a NAME ADDR list (repeatable)")
@@ -102,8 +77,8 @@ int DisasmCommand(int argc, char** argv) {
       ->allow_extra_args(false)
       ->take_all()
       ->type_name("FILE");
-  app.add_option("--bank", bank, "the bank of the file's window addresses (0-15)")
-      ->check(CLI::Range(0, 15))
+  AddNumberOption(app, "--bank", &bank, 0, 15, "a bank 0-15",
+                  "the bank of the file's window addresses (0-15)")
       ->type_name("BANK");
   app.add_option("--offset", offset_text,
                  "the file's byte loaded at the origin; the rest beyond 0xFFFF is left out")
@@ -111,15 +86,15 @@ int DisasmCommand(int argc, char** argv) {
   if (const int status = ParseCommandLine(app, argc, argv); status >= 0) return status;
 
   unsigned org = 0;
-  if (!ParseAddress(org_text, 0xFFFF, &org)) {
+  if (!ParseNumber(org_text, 0xFFFF, &org)) {
     return BadArgument(app, "--org: not an address: " + org_text);
   }
   unsigned start = org;
-  if (!start_text.empty() && !ParseAddress(start_text, 0xFFFF, &start)) {
+  if (!start_text.empty() && !ParseNumber(start_text, 0xFFFF, &start)) {
     return BadArgument(app, "--start: not an address: " + start_text);
   }
   unsigned offset = 0;
-  if (!offset_text.empty() && !ParseAddress(offset_text, 0xFFFFFFFF, &offset)) {
+  if (!offset_text.empty() && !ParseNumber(offset_text, 0xFFFFFFFF, &offset)) {
     return BadArgument(app, "--offset: not a file offset: " + offset_text);
   }
   std::vector<uint8_t> file;

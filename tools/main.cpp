@@ -19,10 +19,12 @@ constexpr Command kCommands[] = {
     {"cpu-run", CpuRunCommand, "cpu-run FILE [--max N]   run a CP/M program"},
     {"lzhuf", LzhufCommand, "lzhuf encode|decode IN OUT"},
     {"adpcm", AdpcmCommand, "adpcm encode|decode IN OUT"},
+    {"nvram", NvramCommand, "nvram decode|encode IN OUT   KOVA.DAT and the plain battery RAM"},
     {"romset", RomsetCommand, "romset build MANIFEST --out DIR | verify DIR | unpack DIR OUT"},
     {"disasm", DisasmCommand, "disasm FILE [--org ADDR] [options]   Z80 disassembly"},
     {"run", RunCommand, "run --romset DIR [options]   the whole system on the headless host"},
     {"debug", DebugCommand, "debug --romset DIR [options]   the debugger, commands on stdin"},
+    {"play", PlayCommand, "play --romset DIR [-k|-m]   the desktop game on that ROM set"},
 };
 
 std::string CommandList() {

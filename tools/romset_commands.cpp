@@ -44,6 +44,7 @@ struct BuildOptions {
   std::string manifest;
   std::string out;
   std::string header;
+  std::string depfile;
 };
 
 // Without --out only the header is written, and the program image is not read (the header is
@@ -62,6 +63,12 @@ int Build(const CLI::App& app, const BuildOptions& options) {
     return Failure(error);
   }
   if (!options.header.empty() && !WriteLayoutHeader(manifest, options.header, error)) {
+    return Failure(error);
+  }
+  const std::string target = options.header.empty()
+                                 ? (std::filesystem::path(options.out) / "KOVA.BXP").string()
+                                 : options.header;
+  if (!options.depfile.empty() && !WriteDependencyFile(manifest, target, options.depfile, error)) {
     return Failure(error);
   }
   return 0;
@@ -285,6 +292,9 @@ int RomsetCommand(int argc, char** argv) {
   buildCommand->add_option("--header", build.header,
                            "a C header with the sheets' words and the sounds' phrases (alone: "
                            "every check but the program image's, and only the header written)");
+  buildCommand->add_option("--depfile", build.depfile,
+                           "a make-style file: the header (or DIR/KOVA.BXP) depends on the "
+                           "manifest and every file it names");
 
   std::string verifyDirectory;
   CLI::App* verifyCommand =
@@ -301,9 +311,9 @@ int RomsetCommand(int argc, char** argv) {
   unpackCommand->add_option("--manifest", unpack.manifest,
                             "the set's manifest: its sheets, names and rates");
   CLI::Option* rate =
-      unpackCommand
-          ->add_option("--rate", unpack.rate, "the WAV files' rate (default: the manifest's, 6060)")
-          ->check(CLI::Range(1, 192000));
+      AddNumberOption(*unpackCommand, "--rate", &unpack.rate, 1, 192000, "a rate 1-192000",
+                      "the WAV files' rate (default: the manifest's, 6060)")
+          ->type_name("HZ");
 
   const int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;

@@ -3,13 +3,14 @@
 // heard, instruction traces and machine snapshots. The virtual clock makes every run with
 // the same inputs give the same output.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "commands.h"
+#include "kit/numbers.h"
 #include "session/session.h"
+#include "session_options.h"
 
 namespace {
 
@@ -20,25 +21,20 @@ constexpr const char* kDescription =
     "scripted keys and mouse, screenshots of the composed screen, the sound as heard, "
     "instruction traces and machine snapshots.";
 
-// What the help adds below the options: the key script's lines and the run's report.
-constexpr const char* kHelpFooter =
-    "--keys FILE holds one event a line:\n"
-    "  FRAME down KEY | FRAME up KEY | FRAME move DX DY | FRAME press | FRAME release\n"
-    "('#' starts a comment). FRAME counts frame turns from 1; the event applies before that\n"
-    "frame's input is read. KEY is a US-layout name: ESC, 1 ... 0, -, =, Q ... P, [, ], \\,\n"
-    "A ... L, ;, ', `, Z ... M, ',', '.', /, SPACE, ENTER, TAB, BACKSPACE, LSHIFT, RSHIFT,\n"
-    "LCTRL, LALT, F1 ... F10, UP, DOWN, LEFT, RIGHT.\n"
+// What the help adds below the options, after the key script and the headless run: the
+// run's report.
+constexpr const char* kReportHelp =
     "\n"
     "Prints the frames presented, every message box shown and the game's exit code. The exit\n"
     "status is 0 for a run that ended normally without a message box, 1 otherwise, 2 for bad\n"
-    "arguments. The clock is virtual: the same inputs give the same output on every run.\n";
+    "arguments.\n";
 
 // "FRAME:FILE" with FRAME 1 or more, into `files` by frame.
 bool ParseFrameFile(const std::string& text, std::map<uint64_t, std::vector<std::string>>* files) {
   const size_t colon = text.find(':');
   uint64_t frame = 0;
-  if (colon == std::string::npos || !ParseCount(text.substr(0, colon), &frame) || frame == 0 ||
-      colon + 1 == text.size()) {
+  if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), UINT64_MAX, &frame) ||
+      frame == 0 || colon + 1 == text.size()) {
     return false;
   }
   (*files)[frame].push_back(text.substr(colon + 1));
@@ -47,8 +43,8 @@ bool ParseFrameFile(const std::string& text, std::map<uint64_t, std::vector<std:
 
 bool ParseFrameRange(const std::string& text, uint64_t* first, uint64_t* last) {
   const size_t colon = text.find(':');
-  return colon != std::string::npos && ParseCount(text.substr(0, colon), first) &&
-         ParseCount(text.substr(colon + 1), last) && *first >= 1 && *first <= *last;
+  return colon != std::string::npos && ParseNumber(text.substr(0, colon), UINT64_MAX, first) &&
+         ParseNumber(text.substr(colon + 1), UINT64_MAX, last) && *first >= 1 && *first <= *last;
 }
 
 }  // namespace
@@ -56,36 +52,20 @@ bool ParseFrameRange(const std::string& text, uint64_t* first, uint64_t* last) {
 int RunCommand(int argc, char** argv) {
   CLI::App app{kDescription};
   NameCommandLine(app, "run");
-  app.footer(kHelpFooter);
+  app.footer(std::string(kSessionHelp) + kReportHelp);
   // A repeated option takes its last value, as -k and -m do; the repeatable ones take all.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   SessionOptions options;
   options.command = "run";
-  std::string framesText;
-  std::vector<std::string> keyFiles;
+  options.frames = kDefaultFrames;
+  SessionArguments arguments;
   std::vector<std::string> screenshots;
   std::vector<std::string> saveStates;
   std::string traceFrames;
-  std::vector<std::string> symbolFiles;
   auto repeatable = [](CLI::Option* option) {
     option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   };
-  app.add_option("--romset", options.romsetDirectory,
-                 "the directory of KOVA.BXP, KOVA.EXP, KOVA.CCE (and KOVA.DAT, which the run "
-                 "reads and writes); required")
-      ->type_name("DIR");
-  for (const char* mode : {"-k", "-m"}) {
-    app.add_flag_callback(
-           mode, [&options, mode] { options.modeSwitch = mode; },
-           std::string(mode[1] == 'k' ? "keyboard" : "mouse") +
-               " play (without -k or -m the play-mode dialog is confirmed with its "
-               "preselection, mouse)")
-        ->trigger_on_parse();
-  }
-  app.add_option("--frames", framesText,
-                 "frames to run before Escape is held until the run ends (default 300)")
-      ->type_name("N");
-  repeatable(app.add_option("--keys", keyFiles, "the input script (below)")->type_name("FILE"));
+  AddSessionOptions(app, &options, &arguments, "default 300");
   repeatable(app.add_option("--screenshot", screenshots,
                             "the screen as that frame was presented, as PNG (repeatable)")
                  ->type_name("FRAME:FILE.png"));
@@ -95,13 +75,9 @@ int RunCommand(int argc, char** argv) {
       ->type_name("FILE");
   app.add_option("--trace", options.tracePath,
                  "one line per executed instruction (frame, place, bytes, disassembly, "
-                 "registers after it) and per interrupt taken")
+                 "registers after it) and per interrupt taken; the symbols name places")
       ->type_name("FILE");
   app.add_option("--trace-frames", traceFrames, "trace only frames A to B")->type_name("A:B");
-  repeatable(app.add_option("--symbols", symbolFiles,
-                            "SDCC .noi or .map files, or NAME ADDR lists, for the trace's "
-                            "disassembly (repeatable)")
-                 ->type_name("FILE"));
   repeatable(app.add_option("--save-state", saveStates,
                             "a snapshot of the machine once that frame has been presented "
                             "(repeatable)")
@@ -112,15 +88,9 @@ int RunCommand(int argc, char** argv) {
 
   const int parsed = ParseCommandLine(app, argc, argv);
   if (parsed >= 0) return parsed;
+  const int finished = FinishSessionOptions(app, &options, arguments);
+  if (finished >= 0) return finished;
 
-  options.frames = kDefaultFrames;
-  if (!framesText.empty() && !ParseCount(framesText, &options.frames)) {
-    return BadArgument(app, "--frames needs a whole number, got '" + framesText + "'");
-  }
-  for (const std::string& path : keyFiles) {
-    std::string error;
-    if (!ReadInputScript(path, &options.script, &error)) return BadArgument(app, error);
-  }
   for (const std::string& text : screenshots) {
     if (!ParseFrameFile(text, &options.screenshots)) {
       return BadArgument(
@@ -139,14 +109,6 @@ int RunCommand(int argc, char** argv) {
       return BadArgument(app,
                          "--trace-frames needs A:B with 1 <= A <= B, got '" + traceFrames + "'");
     }
-  }
-  for (const std::string& path : symbolFiles) {
-    std::string error;
-    if (!LoadSymbols(path, &options.symbols, &error)) return BadArgument(app, error);
-  }
-  if (options.romsetDirectory.empty()) return BadArgument(app, "--romset DIR is required");
-  if (!std::filesystem::is_directory(options.romsetDirectory)) {
-    return BadArgument(app, options.romsetDirectory + ": not a directory");
   }
   return RunSession(options, nullptr);
 }

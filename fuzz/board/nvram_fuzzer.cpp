@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "fuzz_directory.h"
+#include "fuzz_data_file.h"
 #include "romset/romset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

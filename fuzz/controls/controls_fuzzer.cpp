@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls/controls.h"
-#include "fuzz_directory.h"
+#include "fuzz_data_file.h"
 
 namespace {
 

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: {
       std::vector<MapArea> areas;
       Check(ReadMapAreas(path, areas, error) != areas.empty());
-      CheckLayout(ProgramImage{}, areas);
+      CheckAreas(areas);
+      CheckImage(ProgramImage{});
       CheckBankLayout(bank == 0 ? 1 : bank, areas);
       break;
     }

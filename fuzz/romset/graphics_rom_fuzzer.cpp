@@ -2,7 +2,7 @@
 // the file holds (the rest of the store is cleared), and succeeds exactly when the two sums
 // form an accepted pair.
 #include "board/board.h"
-#include "fuzz_directory.h"
+#include "fuzz_data_file.h"
 #include "platform/headless/headless.h"
 #include "romset/romset.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "fuzz_directory.h"
+#include "fuzz_data_file.h"
 #include "platform/headless/headless.h"
 #include "romset/romset.h"
 

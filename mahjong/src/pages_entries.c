@@ -2,4 +2,4 @@
 #include "board.h"
 #include "pages.h"
 
-const BankEntry PageEntries[TEXT_PAGES] = {DrawHowToPlay, DrawControls, DrawScoring};
+const BankEntry PageEntries[1] = {DrawAttractPage};

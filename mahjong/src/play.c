@@ -344,8 +344,7 @@ static void PlayerInput(void) {
   }
 }
 
-/* The player's decision in the state now: the actions listed, the buttons offered; a call
- * prompt with nothing but Skip passes by itself. */
+/* The player's decision in the state now: the actions listed, the buttons offered. */
 static void ListPlayerActions(void) {
   uint8_t i;
   listed = 1;
@@ -360,11 +359,7 @@ static void ListPlayerActions(void) {
     View.cursor = (uint8_t)(Game.player[SEAT_PLAYER].hand_count - 1);
     if (DiscardAction(View.cursor) == 0xFF) MoveCursor(1);
   } else {
-    if (View.slots == 0) {
-      uint8_t count;
-      Apply(&View.actions[FirstOfSlot(SLOT_SKIP, &count)]);
-      return;
-    }
+    /* The rules ask for a call only when there is more than skip. */
     View.slots |= 1 << SLOT_SKIP;
     View.choice = CHOICE_CALL;
     PLAY(VOICE_SIGNAL, PROMPT, 1);

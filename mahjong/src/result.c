@@ -85,14 +85,15 @@ static void DrawIndicators(int16_t x, int16_t y, const char* label, uint8_t coun
   }
 }
 
-/* A yaku's name with its first letter a capital, its han at the column's right. */
+/* A yaku's name as words (the rules join them with hyphens) with its first letter a capital,
+ * its han at the column's right. */
 static void DrawYakuLine(uint8_t row, const char* name, uint8_t han) {
   const int16_t x = row < YAKU_ROWS ? 60 : 280;
   const int16_t y = (int16_t)(YAKU_Y + (row % YAKU_ROWS) * YAKU_PITCH);
   char text[24];
   uint8_t i;
   for (i = 0; i < sizeof text - 1 && name[i]; i++)
-    text[i] = name[i];
+    text[i] = name[i] == '-' ? ' ' : name[i];
   text[i] = 0;
   if (text[0] >= 'a' && text[0] <= 'z') text[0] = (char)(text[0] - 'a' + 'A');
   DrawText(x, y, text, TEXT_WHITE);

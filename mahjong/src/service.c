@@ -85,7 +85,8 @@ static const char* const itemNames[ITEMS] = {"CPU level",  "Game length",   "Att
                                              "Sound test", "Clear records", "Exit"};
 
 /* The CPU's levels, from the naive to the strongest. */
-static const char* const levelNames[MJ_LEVELS] = {"(beginner)", "(casual)", "(steady)", "(sharp)"};
+static const char* const levelNames[MJ_LEVELS] = {"(naive)", "(efficient)", "(defends)",
+                                                  "(strongest)"};
 
 static void DrawValue(uint8_t item, int16_t y) {
   static const char* const lengths[2] = {"East round", "East and South rounds"};

@@ -11,12 +11,14 @@
 #     MANIFEST file                   the ROM set's sheets and sounds (no "program" line: the
 #                                     build adds it); relative paths from the manifest's folder
 #     [LAYOUT_HEADER name.h]          writes the manifest's sheet words and phrase numbers into
-#                                     name.h, on the program's include path
+#                                     name.h, on the program's include path; the header and
+#                                     the ROM set are made again when the manifest or any file
+#                                     it names changes
 #     [INCLUDE_DIRS dirs...]          more include directories for SDCC
 #     [DEPENDS files...]              more files the program's build depends on
 #     [DATA address]                  where the variables start (default 0xE100); the battery
 #                                     RAM below them is the program's own, never cleared
-#     [OUTPUT_DIRECTORY dir]          where KOVA.BXP, KOVA.EXP, KOVA.CCE and NAME.noi go
+#     [OUTPUT_DIRECTORY dir]          where KOVA.BXP, KOVA.EXP, KOVA.CCE, NAME.noi and NAME.cdb go
 #                                     (default ${CMAKE_CURRENT_BINARY_DIR}/NAME)
 #     [CONTROLS file]                 the set's controls file (the keys the program uses,
 #                                     their labels and gamepad buttons): checked with the
@@ -28,7 +30,9 @@
 # with the memory plan, and fails the build otherwise), and every byte of the image must come
 # from a listing: the program links no compiler library. The target NAME (built by default)
 # makes the ROM set and checks it with `kova-tool romset verify`; NAME.noi holds the program's
-# symbols for `kova-tool disasm` and `kova-tool debug` (bank N's at N x 0x10000 + address).
+# symbols for `kova-tool disasm` and `kova-tool debug` (bank N's at N x 0x10000 + address),
+# NAME.cdb its C debug records (every file is compiled with SDCC's --debug, which changes no
+# code), bank N's addresses given the same way.
 # Needs Debian's sdcc package; finds kova-tool and kova-program in the build that includes
 # this file or beside the installed SDK.
 
@@ -147,10 +151,10 @@ function(kova_board_object name prefix source segment flags include_flags depend
     endif()
     add_custom_command(
       OUTPUT ${object}
-      BYPRODUCTS ${dir}/${stem}.asm ${dir}/${stem}.lst
+      BYPRODUCTS ${dir}/${stem}.asm ${dir}/${stem}.adb ${dir}/${stem}.lst
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${KOVA_SDCC} ${flags} ${include_flags} ${segment_flags} -S -o ${dir}/${stem}.asm
-              ${source}
+      COMMAND ${KOVA_SDCC} ${flags} --debug ${include_flags} ${segment_flags} -S
+              -o ${dir}/${stem}.asm ${source}
       COMMAND ${KOVA_SDASZ80} -p -l -o -g ${object} ${dir}/${stem}.asm
       DEPENDS ${source} ${depends}
       COMMENT "Compiling ${stem}.c for the board"
@@ -213,8 +217,9 @@ function(kova_board_program name)
     add_custom_command(
       OUTPUT ${layout}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
-      COMMAND ${kova_tool} romset build ${manifest} --header ${layout}
+      COMMAND ${kova_tool} romset build ${manifest} --header ${layout} --depfile ${layout}.d
       DEPENDS ${kova_tool_TARGET} ${manifest}
+      DEPFILE ${layout}.d
       COMMENT "Laying out ${name}'s ROM set"
       VERBATIM)
     list(APPEND depends ${layout})
@@ -244,18 +249,18 @@ function(kova_board_program name)
     list(APPEND fixed_listings ${listing})
     list(APPEND program_options --listing ${listing})
   endforeach()
-  # -u writes the listings with final addresses (.rst), -j the symbols (.noi), -w the map with
-  # whole symbol names.
+  # -u writes the listings with final addresses (.rst), -j the symbols (.noi), -y the C debug
+  # records (.cdb), -w the map with whole symbol names.
   add_custom_command(
-    OUTPUT ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi
+    OUTPUT ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi ${dir}/main.cdb
     BYPRODUCTS ${fixed_listings}
-    COMMAND ${KOVA_SDLDZ80} -n -m -w -j -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
+    COMMAND ${KOVA_SDLDZ80} -n -m -w -j -y -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
             -i ${dir}/main.ihx ${fixed_objects}
     DEPENDS ${fixed_objects}
     WORKING_DIRECTORY ${dir}
     COMMENT "Linking board program ${name}"
     VERBATIM)
-  set(link_outputs ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi)
+  set(link_outputs ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi ${dir}/main.cdb)
 
 
   foreach(bank 1 2 3 4 5 6)
@@ -282,27 +287,31 @@ function(kova_board_program name)
       VERBATIM)
     add_custom_command(
       OUTPUT ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map
+             ${dir}/bank${bank}.cdb
       BYPRODUCTS ${bank_listings}
-      COMMAND ${KOVA_SDLDZ80} -n -m -w -j -u -b _BANK${bank}=0x8000 -f ${fixed_globals}
+      COMMAND ${KOVA_SDLDZ80} -n -m -w -j -y -u -b _BANK${bank}=0x8000 -f ${fixed_globals}
               -i ${dir}/bank${bank}.ihx ${bank_objects}
       DEPENDS ${bank_objects} ${fixed_globals}
       WORKING_DIRECTORY ${dir}
       COMMENT "Linking bank ${bank} of board program ${name}"
       VERBATIM)
-    list(APPEND link_outputs ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map)
+    list(APPEND link_outputs ${dir}/bank${bank}.ihx ${dir}/bank${bank}.noi ${dir}/bank${bank}.map
+                             ${dir}/bank${bank}.cdb)
     list(APPEND program_options --bank ${bank} ${dir}/bank${bank}.ihx
                                 --bank-map ${bank} ${dir}/bank${bank}.map
-                                --bank-noi ${bank} ${dir}/bank${bank}.noi)
+                                --bank-noi ${bank} ${dir}/bank${bank}.noi
+                                --bank-cdb ${bank} ${dir}/bank${bank}.cdb)
   endforeach()
 
   set(image ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
   set(symbols ${ARG_OUTPUT_DIRECTORY}/${name}.noi)
+  set(debug_records ${ARG_OUTPUT_DIRECTORY}/${name}.cdb)
   add_custom_command(
-    OUTPUT ${image} ${symbols}
+    OUTPUT ${image} ${symbols} ${debug_records}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_OUTPUT_DIRECTORY}
     COMMAND ${kova_program} --out ${image} --map ${dir}/main.map --main ${dir}/main.ihx
             --variables ${ARG_DATA} --symbols ${symbols} --noi ${dir}/main.noi
-            ${program_options}
+            --cdb ${debug_records} --main-cdb ${dir}/main.cdb ${program_options}
     DEPENDS ${kova_program_TARGET} ${link_outputs}
     COMMENT "Checking board program ${name}'s image"
     VERBATIM)
@@ -333,7 +342,9 @@ function(kova_board_program name)
   add_custom_command(
     OUTPUT ${romset}
     COMMAND ${kova_tool} romset build ${build_manifest} --out ${ARG_OUTPUT_DIRECTORY}
+            --depfile ${build_manifest}.d
     DEPENDS ${kova_tool_TARGET} ${build_manifest} ${image} ${ARG_DEPENDS}
+    DEPFILE ${build_manifest}.d
     COMMENT "Packing ${name}'s ROM set"
     VERBATIM)
   add_custom_command(
@@ -343,5 +354,5 @@ function(kova_board_program name)
     DEPENDS ${kova_tool_TARGET} ${romset} ${keys}
     COMMENT "Verifying ${name}'s ROM set"
     VERBATIM)
-  add_custom_target(${name} ALL DEPENDS ${stamp} ${symbols})
+  add_custom_target(${name} ALL DEPENDS ${stamp} ${symbols} ${debug_records})
 endfunction()

@@ -21,8 +21,20 @@ void KovaShowFrame(void) {
   KovaWaitFrames(1);
 }
 
+/* width / 3 for every width, without a division (the blit path runs it on every draw): shifts
+ * take width x (1/4 + 1/16) x (1 + 1/16) x (1 + 1/256), a little under a third, and the
+ * remainder that leaves, at most 12, adds its own third as r x 11 / 32. */
+static uint16_t Thirds(uint16_t width) {
+  uint16_t third = (uint16_t)((width >> 2) + (width >> 4));
+  uint8_t rest;
+  third += third >> 4;
+  third += third >> 8;
+  rest = (uint8_t)(width - third - (third << 1));
+  return (uint16_t)(third + ((uint8_t)(rest + (rest << 1) + (rest << 3)) >> 5));
+}
+
 static void SetRectangle(int16_t x, int16_t y, uint16_t width, uint16_t height) {
-  KovaBlitWidth = (uint8_t)(width / 3 - 1);
+  KovaBlitWidth = (uint8_t)(Thirds(width) - 1);
   KovaBlitHeight = (uint8_t)(height - 1);
   KovaBlitX = (uint8_t)x;
   KovaBlitXYHigh = (uint8_t)((((uint16_t)x >> 8) & 0x07) | (((uint16_t)y >> 5) & 0x18));

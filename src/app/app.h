@@ -6,31 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/files.h"
+#include "app/icon.h"
+#include "app/warning.h"
 #include "platform/platform.h"
 
-// ---------------------------------------------------------------------------------------
-// Language, titles and play mode.
-
-extern bool ChineseLanguage;      // the system's default language is 1028 (Chinese, Taiwan)
-extern std::string GameTitle;     // the title in the chosen language
-extern std::string EnglishTitle;  // the romanised title
-extern uint32_t MouseMode;        // 1: mouse play, 0: keyboard play; fixed before the run
-extern bool ModeChosen;           // the play mode is fixed (command line or dialog)
-
-// The Chinese title in the window's title table, and both titles as built at entry.
-constexpr uint16_t kChineseTaiwan = 1028;
-inline constexpr const char* kChineseGameTitle = "青松白雲 - 測試版本";
-inline constexpr const char* kEnglishGameTitle = "PELMORASTINE - Test Version";
-inline constexpr const char* kRomanisedTitle = "PELMORASTINE";
-
-// Sets ChineseLanguage from the system's default language and builds the titles.
-void ChooseLanguage();
+// Language, titles, play mode and the main window: app/app_state.h. The warning box:
+// app/warning.h. The icons: app/icon.h.
 
 // ---------------------------------------------------------------------------------------
 // Entry point, start-up and shutdown.
 
-extern WindowHandle MainWindow;    // null until created
 extern WindowHandle DialogHandle;  // the start-up dialog open now, else null
 
 // The whole program: priorities, language and titles, window class, command line, StartUp,
@@ -56,9 +43,6 @@ inline constexpr const char* kWindowClassName = "ZUX-PC-GAME";
 int64_t MainWindowProcedure(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam);
 // Registers the main window's class with our procedure and icons.
 void RegisterMainWindowClass();
-// The large (32 x 32) and small (16 x 16) icons, drawn from ASCII art.
-IconImage LargeIcon();
-IconImage SmallIcon();
 
 // The title of the running instance found by NoOtherInstance (at most 255 characters).
 extern std::string OtherInstanceTitle;
@@ -104,12 +88,6 @@ void RunPlayModeDialog();
 void OpenWaitDialog();
 // Closes the open start-up dialog, if any, as its OK would.
 void CloseStartUpDialog();
-
-// ---------------------------------------------------------------------------------------
-// Messages.
-
-// A modal box without owner window, captioned "WARNING", with the error icon and OK.
-void ShowWarning(const std::string& text);
 
 // ---------------------------------------------------------------------------------------
 // Program directory and file helpers.

@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "app/app_state.h"
 
 bool ChineseLanguage = false;
 std::string GameTitle;
@@ -7,8 +7,6 @@ uint32_t MouseMode = 0;
 bool ModeChosen = false;
 
 WindowHandle MainWindow = nullptr;
-WindowHandle DialogHandle = nullptr;
-std::string OtherInstanceTitle;
 
 void ChooseLanguage() {
   ChineseLanguage = SystemDefaultLanguage() == kChineseTaiwan;

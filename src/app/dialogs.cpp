@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+WindowHandle DialogHandle = nullptr;
+
 namespace {
 
 struct DialogText {

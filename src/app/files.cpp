@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
+#include "app/files.h"
 
 namespace {
 
@@ -50,12 +50,10 @@ int OpenRetrying(const std::string& path, int flags) {
   return fd;
 }
 
-// ---------------------------------------------------------------------------------------
-// Names in any letter case, as the system the game was written for finds them.
+}  // namespace
 
-// The program directory's own entry for `name`: the name itself when it exists (so the exact
-// upper-case name wins), else an entry equal to it ignoring letter case (the first in byte
-// order when several are), else the name as it is, for a file still to be created.
+// Names in any letter case, as the system the game was written for finds them; of several
+// entries equal to the name ignoring case, the first in byte order.
 std::string FindInProgramDirectory(const std::string& name) {
   struct stat status;
   if (name.find('/') != std::string::npos ||
@@ -74,6 +72,8 @@ std::string FindInProgramDirectory(const std::string& name) {
   closedir(directory);
   return found.empty() ? name : found;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------
 // The save: a complete new file renamed over the old one, or, where the directory takes no

@@ -19,6 +19,11 @@ enum class FileMode { Read, CreateAlways };
 using FileHandle = intptr_t;
 inline constexpr FileHandle kNoFile = -1;  // also Windows' INVALID_HANDLE_VALUE
 
+// The name of ProgramDirectory's file `name` as the system finds it in any letter case: `name`
+// when it exists, else the directory's entry equal to it ignoring letter case, else `name` (a
+// file still to be created). Windows' own file names ignore letter case: there, `name`.
+std::string FindInProgramDirectory(const std::string& name);
+
 // Opens ProgramDirectory + name (UTF-8); kNoFile on failure.
 FileHandle OpenInProgramDirectory(const std::string& name, FileMode mode);
 

@@ -60,6 +60,10 @@ void CloseFile(FileHandle file) {
   CloseHandle(AsHandle(file));
 }
 
+std::string FindInProgramDirectory(const std::string& name) {
+  return name;
+}
+
 FileHandle OpenInProgramDirectory(const std::string& name, FileMode mode) {
   const std::wstring path = WidePath(ProgramDirectory + name);
   const bool read = mode == FileMode::Read;

@@ -1,7 +1,7 @@
 // The window's icons: a mahjong tile with the red dragon, drawn as ASCII art.
 #include <array>
 
-#include "app/app.h"
+#include "app/icon.h"
 
 namespace {
 

@@ -3,13 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
+#include "app/files.h"
+#include "app/warning.h"
+#include "platform/platform.h"
 
 std::string ProgramDirectory;
-
-void ShowWarning(const std::string& text) {
-  ShowErrorMessageBox(text, "WARNING");
-}
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "machine/machine.h"
 
+std::string OtherInstanceTitle;
+
 namespace {
 
 // GetClassName and GetWindowText read into 256-character buffers.

@@ -170,7 +170,19 @@ constexpr uint16_t kPortVoiceChip = 0x4300;  // in: status; out: command
 
 extern uint8_t KeySelect;  // bits 0-4 of the last write to port 0x4200, active low
 extern uint8_t DipSelect;  // bits 4-7 of the last write to port 0x4180 (kept in place)
-extern bool EffectEnable;  // the effect sample may start
+
+// The input bytes the board reads through its ports, which the input devices fill. Key bits
+// are active low.
+struct InputLatchBytes {
+  uint8_t In4000 = 0xFF;  // bit 3 Key In, bit 4 C and B together, bit 5 Key Out
+  uint8_t In4080 = 0xFF;
+  std::array<uint8_t, 5> KeyRow = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // KeyRow0 ... KeyRow4
+  std::array<uint8_t, 4> DipBank = {0xFF, 0xFF, 0xFF, 0xFF};       // DipBank0 ... DipBank3
+  int32_t MouseX = 256;     // 0-511, a column of the frame buffer
+  int32_t MouseY = 180;     // 0-239, a row
+  uint8_t MouseButton = 0;  // bit 7 set while the left button is down
+};
+extern InputLatchBytes InputLatches;
 
 // The program ROM's setting byte, which reading setting bank 0 or 1 rewrites, and the check
 // word that the rewrite keeps valid.

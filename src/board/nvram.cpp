@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/files.h"
 #include "board/board.h"
 #include "romset/romset.h"
 

@@ -1,13 +1,12 @@
 #include <bit>
 
-#include "app/app.h"
+#include "app/app_state.h"
 #include "board/board.h"
-#include "input/input.h"
 #include "sound/sound.h"
 
 uint8_t KeySelect = 0;
 uint8_t DipSelect = 0;
-bool EffectEnable = false;
+InputLatchBytes InputLatches;
 
 namespace {
 

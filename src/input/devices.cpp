@@ -1,4 +1,5 @@
-#include "app/app.h"
+#include "app/app_state.h"
+#include "app/warning.h"
 #include "input/input.h"
 
 InputHandle InputObject = nullptr;

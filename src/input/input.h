@@ -1,25 +1,16 @@
 // Input: the keyboard and mouse devices, their sampling once per frame turn, the mapping of
 // keys to the board's input bytes (key matrix rows, panel latch, setting banks), and mouse
-// mode with its pointer position and cursor.
+// mode with its pointer position and the cursor's images.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "board/board.h"
 #include "platform/platform.h"
 
-// The input bytes the board reads through its ports. Key bits are active low.
-struct InputLatchBytes {
-  uint8_t In4000 = 0xFF;  // bit 3 Key In, bit 4 C and B together, bit 5 Key Out
-  uint8_t In4080 = 0xFF;
-  std::array<uint8_t, 5> KeyRow = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // KeyRow0 ... KeyRow4
-  std::array<uint8_t, 4> DipBank = {0xFF, 0xFF, 0xFF, 0xFF};       // DipBank0 ... DipBank3
-  int32_t MouseX = 256;     // 0-511, a column of the frame buffer
-  int32_t MouseY = 180;     // 0-239, a row
-  uint8_t MouseButton = 0;  // bit 7 set while the left button is down
-};
-extern InputLatchBytes InputLatches;
+// The devices fill the board's InputLatches (board/board.h).
 
 // ---------------------------------------------------------------------------------------
 // Devices and their state, as read once per frame turn.
@@ -125,7 +116,8 @@ void MapKeyRows();
 void SetSettingBytes();
 
 // ---------------------------------------------------------------------------------------
-// Mouse mode: the pointer position and the cursor drawn into the shown frame buffer.
+// Mouse mode: the pointer position and the cursor's images (the presentation draws the
+// cursor: DrawCursor in video/video.h).
 
 constexpr int kCursorWidth = 24;
 constexpr int kCursorHeight = 30;
@@ -140,6 +132,3 @@ extern const std::array<CursorImage, 2> CursorImages;
 // Adds MouseState's motion to MouseX and MouseY, clamps them to the frame buffer and takes
 // the left button.
 void UpdateMousePosition();
-// Blits the cursor for the button's state into the BufferSurface of ShownBuffer, clipped at
-// the buffer's edges, with 0 transparent.
-void DrawCursor();

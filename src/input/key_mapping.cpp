@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "app/app_state.h"
 #include "board/board.h"
 #include "input/input.h"
 #include "sound/sound.h"

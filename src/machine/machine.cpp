@@ -1,6 +1,6 @@
 #include "machine/machine.h"
 
-#include "app/app.h"
+#include "app/app_state.h"
 #include "board/board.h"
 #include "cpu/cpu.h"
 #include "input/input.h"

@@ -1,5 +1,6 @@
 // Loading the embedded frame picture: decode, check, take its colours, move its values onto
 // the palette entries that the presentation reserves for it.
+#include "base/little_endian.h"
 #include "romset/romset.h"
 
 std::unique_ptr<uint8_t[]> FramePicture;
@@ -8,8 +9,7 @@ std::array<PaletteEntry, 8> FrameColours = {};
 namespace {
 
 uint32_t HeaderWord(const uint8_t* content, int index) {
-  const uint8_t* p = content + 4 * index;
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return LoadLittleEndian<uint32_t>(content + 4 * index);
 }
 
 }  // namespace

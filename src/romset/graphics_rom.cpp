@@ -3,7 +3,7 @@
 // its file sum and pixel sum.
 #include <cstring>
 
-#include "app/app.h"
+#include "app/files.h"
 #include "board/board.h"
 #include "romset/romset.h"
 #include "romset/unscramble_tables.h"

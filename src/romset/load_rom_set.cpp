@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app.h"
+#include "app/files.h"
+#include "app/warning.h"
 #include "board/board.h"
-#include "input/input.h"
 #include "romset/romset.h"
 #include "sound/sound.h"
 

@@ -1,8 +1,10 @@
 // The LZHUF decoder: the published lzhuf program's decoding, bounded by its input and its
 // output store.
 #include <algorithm>
+#include <array>
 #include <new>
 
+#include "base/little_endian.h"
 #include "romset/lzhuf_tree.h"
 #include "romset/romset.h"
 
@@ -10,13 +12,12 @@ namespace {
 
 using namespace lzhuf;
 
+// The 4 bytes at offset, those past the end of the data read as 0.
 uint32_t ReadLittleEndian32(const uint8_t* data, size_t size, size_t offset) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    const uint8_t byte = offset + i < size ? data[offset + i] : 0;
-    value |= static_cast<uint32_t>(byte) << (8 * i);
-  }
-  return value;
+  std::array<uint8_t, 4> bytes = {};
+  for (size_t i = 0; i < bytes.size() && offset + i < size; ++i)
+    bytes[i] = data[offset + i];
+  return LoadLittleEndian<uint32_t>(bytes.data());
 }
 
 // Bits most significant first; bytes past the end of the input read as 0. The published

@@ -2,7 +2,7 @@
 // MemoryImage 0x00000-0x3FFFF and checked against the check word that the ROM carries.
 #include <cstring>
 
-#include "app/app.h"
+#include "app/files.h"
 #include "board/board.h"
 #include "romset/romset.h"
 #include "romset/unscramble_tables.h"

@@ -1,5 +1,6 @@
-#include "board/board.h"
 #include "sound/sound.h"
+
+bool EffectEnable = false;
 
 void PlayEffect() {
   if (!EffectEnable || EffectBuffer == nullptr) return;

@@ -183,5 +183,9 @@ static_assert(sizeof(EffectSampleImage) == 22 + kEffectDataBytes);
 // Synthesised at build time (src/sound/effect_synth).
 extern const EffectSampleImage EffectSample;
 
+// The effect sample may start: set by reading a setting bank through the ports and by the
+// setting bytes before the run.
+extern bool EffectEnable;
+
 // Starts the effect from its beginning unless it is disabled, absent or already playing.
 void PlayEffect();

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app.h"
+#include "app/warning.h"
 #include "sound/sound.h"
 
 uint32_t SlotCounter = 0;

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app.h"
+#include "app/app_state.h"
+#include "app/warning.h"
 #include "board/board.h"
 #include "input/input.h"
 #include "romset/romset.h"

@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "app/app_state.h"
 #include "romset/romset.h"
 #include "video/video.h"
 

@@ -1,6 +1,6 @@
 // Presentation: the full-screen 8-bit display with its surfaces and palette, the palette
-// built from the board's PaletteRam with the frame picture's seven colours and the fades, and
-// the frame picture with its texts around the game picture.
+// built from the board's PaletteRam with the frame picture's seven colours and the fades, the
+// frame picture with its texts around the game picture, and the mouse cursor.
 #pragma once
 
 #include <array>
@@ -92,3 +92,11 @@ void DrawFrameTexts();
 void TextLeftMiddle(TextContext context, const std::string& text, int x, int y, int h);
 // Draws `text` centred in the box of width w and height h at (x, y).
 void TextCentred(TextContext context, const std::string& text, int x, int y, int w, int h);
+
+// ---------------------------------------------------------------------------------------
+// The mouse cursor.
+
+// Blits the cursor for the button's state (CursorSurface over input's images) into the
+// BufferSurface of ShownBuffer at the pointer position, clipped at the buffer's edges, with 0
+// transparent.
+void DrawCursor();

@@ -13,6 +13,7 @@
 #include "input/input.h"
 #include "platform/headless/headless.h"
 #include "romset/romset.h"
+#include "sound/sound.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "controls/controls.h"
 #include "input/input.h"
+#include "sound/sound.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "romset/romset.h"
 #include "support/programs.h"
@@ -54,12 +55,49 @@ std::string CodeBlock(const std::filesystem::path& path, const std::string& lang
   return "";
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The lines of the README's recipe for a new program (the block that copies the example), with
+// DIR, the install prefix, put in.
+std::vector<std::string> ReadmeRecipe(const std::filesystem::path& prefix) {
+  std::ifstream file(std::filesystem::path(KOVA_SOURCE_DIR) / "README.md");
+  std::vector<std::string> recipe;
+  std::string line;
+  bool inside = false;
+  while (std::getline(file, line)) {
+    if (line.starts_with("cp -r DIR/share/kova/sdk/examples/hello")) inside = true;
+    if (!inside) continue;
+    if (line == "```") break;
+    recipe.push_back(ReplaceAll(line, "DIR", prefix.string()));
+  }
+  return recipe;
+}
+
+TEST_F(Install, TheReadmesRecipeForANewProgramRunsAsWritten) {
+  const std::filesystem::path prefix = InstallKova();
+  const std::vector<std::string> recipe = ReadmeRecipe(prefix);
+  ASSERT_EQ(recipe.size(), 4u);
+  std::string script = "set -e\ncd " + root_.string() + "\n";
+  for (const std::string& line : recipe)
+    script += line + "\n";
+  std::ofstream(root_ / "recipe.sh") << script;
+  const ProgramResult result = RunProgram("sh " + (root_ / "recipe.sh").string() + " 2>&1");
+  ASSERT_EQ(result.status, 0) << script << result.output;
+  EXPECT_NE(result.output.find("call _main"), std::string::npos) << result.output;
+  EXPECT_TRUE(std::filesystem::is_regular_file(root_ / "mygame/shot.png"));
+}
+
 TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuildsFromThere) {
   const std::filesystem::path prefix = InstallKova();
   ProgramResult result;
   for (const char* file :
        {"bin/kova-tool", "bin/kova-program", "share/kova/demo/KOVA.BXP", "share/kova/demo/KOVA.EXP",
         "share/kova/demo/KOVA.CCE", "share/kova/demo/KOVA.KEYS", "share/kova/demo/demo.noi",
+        "share/kova/demo/demo.cdb",
         "share/kova/sdk/include/kova.h", "share/kova/sdk/src/crt0.s",
         "share/kova/sdk/cmake/KovaBoard.cmake", "share/kova/cmake/KovaConfig.cmake",
         "share/kova/doc/board.md", "share/kova/sdk/examples/hello/hello.c"}) {
@@ -92,7 +130,7 @@ TEST_F(Install, PutsTheProgramsSdkManualAndDemoWhereTheyBelongAndTheExampleBuild
   EXPECT_NE(result.output.find("all documented"), std::string::npos) << result.output;
 
   const std::filesystem::path romset = build / "hello";
-  for (const char* file : {"KOVA.BXP", "KOVA.EXP", "KOVA.CCE", "hello.noi"})
+  for (const char* file : {"KOVA.BXP", "KOVA.EXP", "KOVA.CCE", "hello.noi", "hello.cdb"})
     EXPECT_TRUE(std::filesystem::is_regular_file(romset / file)) << file;
   result = RunProgram((prefix / "bin/kova-tool").string() + " run --romset " + romset.string() +
                       " -k --frames 60 --keys /dev/null 2>&1");
@@ -166,6 +204,15 @@ TEST_F(Install, TheManualsProjectBuildsFromThereAndCallsIntoItsBankAndBack) {
   EXPECT_NE(symbols.find("DEF _bank1_entries 0x18000\n"), std::string::npos) << symbols;
   EXPECT_NE(symbols.find("DEF s__CODE 0x100\n"), std::string::npos) << symbols;
   EXPECT_EQ(symbols.find("DEF s__BANK0 "), std::string::npos) << symbols;
+
+  // The README's disassembly of the example, on this program with a bank: its image is longer
+  // than 64 KiB.
+  const std::string disasm = ReplaceAll(
+      ReplaceAll(ReadmeRecipe(prefix).back(), "build/", build.string() + "/"), "hello", "mygame");
+  ASSERT_GT(std::filesystem::file_size(build / "mygame.bin"), 0x10000u);
+  result = RunProgram(disasm + " 2>&1");
+  EXPECT_EQ(result.status, 0) << disasm << "\n" << result.output;
+  EXPECT_NE(result.output.find("call _main"), std::string::npos) << result.output;
 
   // A controls file with a key of the host's: the build stops at its line.
   std::ofstream(project / "mygame.keys", std::ios::app) << "M b Shift\n";

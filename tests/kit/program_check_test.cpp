@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "program_image.h"
+#include "support/programs.h"
 #include "z80_decode.h"
 
 namespace {
@@ -208,34 +211,90 @@ TEST_F(ProgramCheck, HexFilesAreLaidOutAtRomOffsets) {
   EXPECT_NE(error.find("wrong record checksum"), std::string::npos) << error;
 }
 
-TEST_F(ProgramCheck, TheMemoryPlanIsKept) {
+TEST_F(ProgramCheck, BrokenHexRecordsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } const cases[] = {
+      {"020100003E05BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":0201000G3E05BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E05B\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E05BA00\n", "hex.ihx:1: not an Intel HEX record"},
+      {":02010000 E05BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E0-BA\n", "hex.ihx:1: not an Intel HEX record"},
+      {":020100003E05BB\n", "hex.ihx:1: wrong record checksum"},
+      {":0100\n", "hex.ihx:1: not an Intel HEX record"},
+      {":00000001FF\n:0201000X3E05BA\n", nullptr},  // nothing after the end record is read
+      {"\n:02010000+E05BA\n", "hex.ihx:2: not an Intel HEX record"},
+      {":", "hex.ihx:1: not an Intel HEX record"},
+  };
+  for (const Case& c : cases) {
+    ProgramImage image;
+    std::string error;
+    const bool added = AddHexFile(image, Write("hex.ihx", c.text), 0, error);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(added) << c.text << error;
+    } else {
+      EXPECT_FALSE(added) << c.text;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << error;
+    }
+  }
+}
+
+TEST_F(ProgramCheck, TheMemoryPlanIsKeptAndAStoreTooSmallSaysByHowMuch) {
   ProgramImage image;
   image.bytes.assign(0x8000, 0xFF);
   image.used.assign(0x8000, false);
   struct Case {
-    MapArea area;
+    std::vector<MapArea> areas;
+    uint32_t variables;   // where the variables start
     const char* problem;  // nullptr: none
   } const cases[] = {
-      {{"_CODE", 0x0100, 0x6F00}, nullptr},
-      {{"_CODE", 0x0100, 0x6F01}, "which the overlay covers at power-on"},
-      {{"_BANK0", 0x8000, 0x6000}, nullptr},
-      {{"_BANK0", 0x8000, 0x6001}, "does not fit the bank window"},
-      {{"_DATA", 0xE100, 0x1000}, nullptr},
-      {{"_DATA", 0xE000, 0x10}, "overlaps the battery RAM blocks"},
-      {{"_INITIALIZED", 0xF000, 0x0C01}, "leaves the stack less than its reserve"},
+      {{{"_CODE", 0x0100, 0x6F00}}, 0xE100, nullptr},
+      {{{"_CODE", 0x0100, 0x6F01}},
+       0xE100,
+       "the fixed ROM needs 28417 bytes, 1 more than the 28416 of 0x0100-0x6FFF (the overlay "
+       "covers 0x7000-0x707F at power-on): _CODE 0x0100-0x7000 28417 bytes"},
+      {{{"_HOME", 0x0100, 0x0010},
+        {"_CODE", 0x0110, 0x7E00},
+        {"_INITIALIZER", 0x7F10, 0x0020},
+        {"_GSINIT", 0x7F30, 0},
+        {"_GSFINAL", 0x7F30, 0x0001}},
+       0xE100,
+       "the fixed ROM needs 32305 bytes, 3889 more than the 28416 of 0x0100-0x6FFF (the overlay "
+       "covers 0x7000-0x707F at power-on): _HOME 0x0100-0x010F 16 bytes, _CODE 0x0110-0x7F0F "
+       "32256 bytes, _INITIALIZER 0x7F10-0x7F2F 32 bytes, _GSFINAL 0x7F30-0x7F30 1 byte"},
+      {{{"_BANK0", 0x8000, 0x6000}}, 0xE100, nullptr},
+      {{{"_BANK0", 0x8000, 0x6001}},
+       0xE100,
+       "bank 0 needs 24577 bytes, 1 more than the 24576 of the bank window 0x8000-0xDFFF: _BANK0 "
+       "0x8000-0xE000 24577 bytes"},
+      {{{"_DATA", 0xE100, 0x1000}}, 0xE100, nullptr},
+      {{{"_DATA", 0xE000, 0x10}},
+       0xE100,
+       "_DATA (0xE000-0xE00F) overlaps the battery RAM blocks below 0xE100"},
+      {{{"_INITIALIZED", 0xF000, 0x0C01}},
+       0xE100,
+       "the variables need 6913 bytes, 1 more than the 6912 of 0xE100-0xFBFF (the stack's "
+       "reserve is 0xFC00-0xFFEF): _INITIALIZED 0xF000-0xFC00 3073 bytes"},
+      {{{"_DATA", 0xE200, 0x1900}, {"_INITIALIZED", 0xFB00, 0x0200}},
+       0xE200,
+       "the variables need 6912 bytes, 256 more than the 6656 of 0xE200-0xFBFF (the stack's "
+       "reserve is 0xFC00-0xFFEF): _DATA 0xE200-0xFAFF 6400 bytes, _INITIALIZED 0xFB00-0xFCFF "
+       "512 bytes"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> problems = CheckLayout(image, {c.area});
+    const std::vector<std::string> problems = CheckAreas(c.areas, c.variables);
     if (c.problem == nullptr) {
-      EXPECT_TRUE(problems.empty()) << c.area.name;
-    } else {
-      ASSERT_EQ(problems.size(), 1u) << c.area.name;
-      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+      EXPECT_TRUE(problems.empty()) << c.areas[0].name;
+      continue;
     }
+    ASSERT_EQ(problems.size(), 1u) << c.areas[0].name;
+    EXPECT_EQ(problems[0].find(c.problem), 0u) << problems[0];
   }
   // The overlay page's ROM must stay 0xFF, the trap under the overlay RAM.
   image.bytes[0x7F10] = 0x00;
-  const std::vector<std::string> problems = CheckLayout(image, {});
+  const std::vector<std::string> problems = CheckImage(image);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("overlay page's ROM byte at 0x7F10"), std::string::npos);
 }
@@ -246,8 +305,13 @@ TEST_F(ProgramCheck, ABankLinkHoldsItsOwnAreaInTheWindowAndNoVariables) {
     const char* problem;  // nullptr: none
   } const cases[] = {
       {{"_BANK3", 0x8000, 0x6000}, nullptr},
-      {{"_BANK3", 0x8000, 0x6001}, "bank 3: _BANK3 (0x8000-0xE000) does not fit the bank window"},
-      {{"_DATA", 0x0000, 0x0001}, "bank 3: _DATA (0x0-0x0) is not the bank's code"},
+      {{"_BANK3", 0x8000, 0x6001},
+       "bank 3 needs 24577 bytes, 1 more than the 24576 of the bank window 0x8000-0xDFFF: _BANK3 "
+       "0x8000-0xE000 24577 bytes"},
+      {{"_BANK3", 0x8000, 0x8000},
+       "bank 3 needs 32768 bytes, 8192 more than the 24576 of the bank window 0x8000-0xDFFF: "
+       "_BANK3 0x8000-0xFFFF 32768 bytes"},
+      {{"_DATA", 0x0000, 0x0001}, "bank 3: _DATA (0x0000-0x0000) is not the bank's code"},
       {{"_INITIALIZER", 0x800F, 0x0002}, "bank 3: _INITIALIZER (0x800F-0x8010) is not the bank's"},
       {{"_BANK1", 0x8000, 0x0010}, "bank 3: _BANK1 (0x8000-0x800F) is not the bank's"},
       {{"_DATA", 0x0000, 0x0000}, nullptr},  // empty areas are every link's
@@ -258,9 +322,59 @@ TEST_F(ProgramCheck, ABankLinkHoldsItsOwnAreaInTheWindowAndNoVariables) {
       EXPECT_TRUE(problems.empty()) << c.area.name;
     } else {
       ASSERT_EQ(problems.size(), 1u) << c.area.name;
-      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+      EXPECT_EQ(problems[0].find(c.problem), 0u) << problems[0];
     }
   }
+}
+
+// Intel HEX records of `count` bytes `value` from `address`, 16 a record.
+std::string HexRecords(uint32_t address, uint32_t count, uint8_t value) {
+  std::string text;
+  for (uint32_t done = 0; done < count; done += 16) {
+    const uint32_t n = std::min<uint32_t>(16, count - done), at = address + done;
+    uint8_t sum = static_cast<uint8_t>(n + (at >> 8) + at);
+    char line[64];
+    std::snprintf(line, sizeof line, ":%02X%04X00", n, at);
+    text += line;
+    for (uint32_t i = 0; i < n; ++i) {
+      std::snprintf(line, sizeof line, "%02X", value);
+      text += line;
+      sum = static_cast<uint8_t>(sum + value);
+    }
+    std::snprintf(line, sizeof line, "%02X\n", static_cast<uint8_t>(-sum));
+    text += line;
+  }
+  return text;
+}
+
+TEST_F(ProgramCheck, ACodeAreaTooBigIsReportedAsSuchNotAsTheOverlapItCauses) {
+  // _CODE runs over the overlay page's 0xFF bytes at 0x7F00: the linker writes both.
+  const std::string map =
+      Write("main.map",
+            "_CODE                               00000100    00007E10 =       32272. bytes "
+            "(REL,CON)\n");
+  const std::string hex = Write("main.ihx", HexRecords(0x0100, 0x7E10, 0x00) +
+                                                HexRecords(0x7F00, 0x80, 0xFF) + ":00000001FF\n");
+  const ProgramResult result =
+      RunProgram(std::string(KOVA_BINARY_DIR) + "/kova-program --out " + Write("out.bin", "") +
+                 " --map " + map + " --main " + hex + " 2>&1");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output,
+            "kova-program: the fixed ROM needs 32272 bytes, 3856 more than the 28416 of "
+            "0x0100-0x6FFF (the overlay covers 0x7000-0x707F at power-on): _CODE 0x0100-0x7F0F "
+            "32272 bytes\n");
+}
+
+TEST_F(ProgramCheck, AMapListsEachAreaOnce) {
+  // The linker's map repeats the area table on every page of symbols.
+  const std::string page =
+      "Area                                    Addr        Size        Decimal Bytes (Attributes)\n"
+      "_CODE                               00000100    000086B5 =       34485. bytes (REL,CON)\n";
+  std::vector<MapArea> areas;
+  std::string error;
+  ASSERT_TRUE(ReadMapAreas(Write("main.map", page + page + page), areas, error)) << error;
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0].size, 0x86B5u);
 }
 
 TEST_F(ProgramCheck, AListingsStaticLabelsAndFixedAddressVariablesAreFoundAndNoOthers) {

@@ -26,10 +26,16 @@ TEST(StartupCode, PreparesTheVariablesCountsTheInterruptsAndTrapsAReturnFromMain
                  " -k --frames 20 --keys /dev/null 2>&1");
   ASSERT_EQ(result.status, 0) << result.output;
   std::vector<uint8_t> ram = ReadFileBytes(directory / "KOVA.DAT");
-  std::filesystem::remove_all(directory);
   ASSERT_EQ(ram.size(), 8192u);
   for (uint8_t& byte : ram)
     byte = NvramSubstitution[byte];
+  // kova-tool nvram reads the file as the board left it.
+  const ProgramResult decoded = RunProgram(
+      std::string(KOVA_BINARY_DIR) + "/kova-tool nvram decode " +
+      (directory / "KOVA.DAT").string() + " " + (directory / "ram.bin").string() + " 2>&1");
+  EXPECT_EQ(decoded.status, 0) << decoded.output;
+  EXPECT_EQ(ReadFileBytes(directory / "ram.bin"), ram);
+  std::filesystem::remove_all(directory);
   EXPECT_EQ(std::vector<uint8_t>(ram.begin(), ram.begin() + 4), std::vector<uint8_t>(4, 0));
   EXPECT_EQ(std::vector<uint8_t>(ram.begin() + 4, ram.begin() + 8),
             (std::vector<uint8_t>{1, 2, 3, 4}));

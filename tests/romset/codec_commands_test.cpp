@@ -1,4 +1,5 @@
-// kova-tool lzhuf and adpcm, run as a separate process: outputs, exit statuses and messages.
+// kova-tool lzhuf, adpcm and nvram, run as a separate process: outputs, exit statuses and
+// messages.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "romset/romset.h"
 #include "support/programs.h"
 #include "support/wav_files.h"
 
@@ -138,6 +140,20 @@ TEST_F(CodecCommandsTest, AdpcmEncodesASoundFileThatDecodesBackToIt) {
   EXPECT_LT(worst, 5.0);
 }
 
+TEST_F(CodecCommandsTest, NvramDecodesKovaDatAsTheGameLoadsItAndEncodesItBack) {
+  Bytes file(8192);
+  for (size_t i = 0; i < file.size(); ++i)
+    file[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  WriteBytes(In("KOVA.DAT"), file);
+  ASSERT_EQ(Run({"nvram", "decode", In("KOVA.DAT"), In("ram.bin")}).status, 0);
+  const Bytes ram = ReadFileBytes(In("ram.bin"));
+  ASSERT_EQ(ram.size(), 8192u);
+  for (size_t i = 0; i < ram.size(); ++i)
+    ASSERT_EQ(ram[i], NvramSubstitution[file[i]]) << "byte " << i;
+  ASSERT_EQ(Run({"nvram", "encode", In("ram.bin"), In("again.dat")}).status, 0);
+  EXPECT_EQ(ReadFileBytes(In("again.dat")), file);
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> args;  // "@x" stands for the file x in the test's directory
@@ -197,6 +213,28 @@ std::vector<ErrorCase> ErrorCases() {
        {"lzhuf", "encode", "@plain", "@missing/out"},
        1,
        "kova-tool: @missing/out: No such file or directory"},
+      {"NvramAlone", {"nvram"}, 2, "kova-tool nvram: A subcommand is required"},
+      {"NvramMissingInput",
+       {"nvram", "decode", "@KOVA.DAT", "@out"},
+       1,
+       "kova-tool: @KOVA.DAT: No such file or directory"},
+      {"NvramDirectoryInput", {"nvram", "encode", "@", "@out"}, 1, "kova-tool: @: Is a directory"},
+      {"NvramEmpty",
+       {"nvram", "decode", "@empty", "@out"},
+       1,
+       "kova-tool: @empty: 0 bytes; the battery RAM and KOVA.DAT are 8192"},
+      {"NvramShort",
+       {"nvram", "decode", "@ram8191", "@out"},
+       1,
+       "kova-tool: @ram8191: 8191 bytes; the battery RAM and KOVA.DAT are 8192"},
+      {"NvramLong",
+       {"nvram", "encode", "@ram8193", "@out"},
+       1,
+       "kova-tool: @ram8193: too large: 8193 bytes, at most 8192"},
+      {"NvramUnwritableOutput",
+       {"nvram", "encode", "@ram8192", "@missing/out"},
+       1,
+       "kova-tool: @missing/out: No such file or directory"},
       {"AdpcmAlone", {"adpcm"}, 2, "kova-tool adpcm: A subcommand is required"},
       {"AdpcmMissingInput",
        {"adpcm", "decode", "@missing", "@out"},
@@ -254,6 +292,9 @@ TEST_P(CodecCommandErrorTest, FailsWithOneLineNamingTheFileAndTheReason) {
   WriteBytes(In("truncated.lzh"), truncated);
   WriteBytes(In("impossible.lzh"), {0xFF, 0xFF, 0xFF, 0x7F, 0x12, 0x34});
   WriteBytes(In("length-only.lzh"), {0x01, 0x00, 0x00, 0x00});
+  WriteBytes(In("empty"), {});
+  for (const size_t size : {8191, 8192, 8193})
+    WriteBytes(In(("ram" + std::to_string(size)).c_str()), Bytes(size, 0x55));
   // Oversized inputs as sparse files: refused by their size before anything is read.
   for (const auto& [name, size] : {std::pair{"1GiB", 1ull << 30}, std::pair{"2GiB", 2ull << 30},
                                    std::pair{"3GiB", 3ull << 30}}) {

@@ -45,6 +45,7 @@ TEST(KovaToolCommandLine, EachCommandPrintsItsHelp) {
       {"romset unpack --help", "Usage: kova-tool romset unpack [OPTIONS] DIR OUT\n"},
       {"disasm --help", "Usage: kova-tool disasm [OPTIONS] FILE\n"},
       {"run --help", "Usage: kova-tool run [OPTIONS]\n"},
+      {"debug --help", "Usage: kova-tool debug [OPTIONS]\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Tool(c.arguments);
@@ -66,6 +67,16 @@ TEST(KovaToolCommandLine, EachCommandPrintsItsHelp) {
   for (const char* option : {"--romset DIR", "-k", "-m", "--frames N", "--keys FILE",
                              "--screenshot FRAME:FILE.png", "--wav FILE", "FRAME down KEY"}) {
     EXPECT_NE(run.find(option), std::string::npos) << option;
+  }
+  // run and debug share their options, and both say how a headless run paces itself.
+  const std::string debug = Tool("debug --help").output;
+  for (const std::string& help : {run, debug}) {
+    for (const char* text :
+         {"--romset DIR", "-k", "-m", "--frames N", "--keys FILE", "--symbols FILE",
+          "--turn-steps N", "--seed N", "FRAME down KEY", "1,279 instructions", "21,743", "17,391",
+          "from the clock at power-on, 0"}) {
+      EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
+    }
   }
 }
 
@@ -92,7 +103,15 @@ TEST(KovaToolCommandLine, BadArgumentsGiveTheMessageAndThePointerToTheHelp) {
       {"disasm x --symbols a b", "kova-tool disasm: The following argument was not expected: b",
        "kova-tool disasm"},
       {"run -k", "kova-tool run: --romset DIR is required", "kova-tool run"},
-      {"run --romset . --frames -3", "kova-tool run: --frames needs a whole number, got '-3'",
+      {"run --romset . --frames -3", "kova-tool run: --frames: needs a whole number, not '-3'",
+       "kova-tool run"},
+      {"run --romset . --turn-steps 1023",
+       "kova-tool run: --turn-steps: needs a turn length of 1024 to 16777215, not '1023'",
+       "kova-tool run"},
+      {"run --romset . --turn-steps 0x1000000",
+       "kova-tool run: --turn-steps: needs a turn length of 1024 to 16777215, not '0x1000000'",
+       "kova-tool run"},
+      {"run --romset . --seed 65536", "kova-tool run: --seed: needs a seed 0-65535, not '65536'",
        "kova-tool run"},
       {"run --romset . --screenshot 5",
        "kova-tool run: --screenshot needs FRAME:FILE.png with "

@@ -666,6 +666,32 @@ TEST_F(RomsetToolTest, HeaderOnlyBuildsRunEveryCheckButTheProgramImages) {
       << out.output;
 }
 
+TEST_F(RomsetToolTest, ADepfileMakesTheOutputDependOnTheManifestAndEveryFileItNames) {
+  // Blanks, '#' and '$' in a path are escaped as make and ninja read them.
+  std::filesystem::create_directories(Dir("odd dir"));
+  WriteSheet("odd dir/a#1 $x.png", 3, 1, 1);
+  const std::string manifest = Write("odd.manifest",
+                                     "program prog.bin\nsheet a \"odd dir/a#1 $x.png\"\n"
+                                     "sound tone tone.wav\n");
+  const std::string escaped = directory_.File("odd\\ dir/a\\#1\\ $$x.png").string();
+  struct Case {
+    std::string output;
+    std::string target;
+  } const cases[] = {
+      {" --header " + Dir("odd.h"), Dir("odd.h")},
+      {" --out " + Dir("odd"), Dir("odd") + "/KOVA.BXP"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result =
+        RunTool("build " + manifest + c.output + " --depfile " + Dir("odd.d"));
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::ifstream file(Dir("odd.d"));
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(text, c.target + ": \\\n  " + manifest + " \\\n  " + Dir("prog.bin") + " \\\n  " +
+                        escaped + " \\\n  " + Dir("tone.wav") + "\n");
+  }
+}
+
 TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
   struct Case {
     std::string arguments;
@@ -690,7 +716,9 @@ TEST_F(RomsetToolTest, BadUseAndUnreadableInputsGiveOneLineAndAFailingStatus) {
        "kova-tool romset: " + Dir("nowhere") + ": No such file or directory"},
       {"unpack " + Dir("set"), 2, "kova-tool romset: OUT is required"},
       {"unpack " + Dir("set") + " " + Dir("o") + " --rate 0", 2,
-       "kova-tool romset: --rate: Value 0 not in range 1 to 192000"},
+       "kova-tool romset: --rate: needs a rate 1-192000, not '0'"},
+      {"unpack " + Dir("set") + " " + Dir("o") + " --rate 44.1k", 2,
+       "kova-tool romset: --rate: needs a rate 1-192000, not '44.1k'"},
       {"unpack " + Dir("set") + " " + Dir("o"), 1,
        "kova-tool romset: " + Dir("set") + "/KOVA.EXP: cannot be opened"},
   };

@@ -238,7 +238,7 @@ TEST_F(RunCommandTest, BadUseIsRefusedWithAClearError) {
   } cases[] = {
       {"-k", "--romset DIR is required"},
       {"--romset " + (directory_ / "none").string(), "not a directory"},
-      {"--romset " + romset_.string() + " --frames ten", "--frames needs a whole number"},
+      {"--romset " + romset_.string() + " --frames ten", "--frames: needs a whole number"},
       {"--romset " + romset_.string() + " --screenshot 0:x.png", "--screenshot needs FRAME:FILE"},
       {"--romset " + romset_.string() + " --keys " + WriteScript("4 down NOKEY\n").string(),
        "keys.txt:1: unknown key 'NOKEY'"},

@@ -212,7 +212,11 @@ TEST(DebugCommandTest, ABadCommandPrintsAnErrorAndChangesNothing) {
       {"state save /nonexistent/dir/s.kst", "cannot be written"},
       {"screenshot /nonexistent/dir/s.png", "cannot be written"},
       {"info frames", "info needs 'breakpoints'"},
-      {"continue now", "unknown command 'continue'"},
+      {"continue now", "'now' is not a count of 1 or more frames"},
+      {"continue 0", "'0' is not a count of 1 or more frames"},
+      {"continue 1 2", "unknown command 'continue'"},
+      {"frame +x", "'+x' is not a frame number"},
+      {"frame +0", "has already been presented"},
   };
   std::string commands = "step 5000\nregs\nx 0xe000 32\n";
   for (const auto& c : cases)
@@ -247,10 +251,10 @@ TEST(DebugCommandTest, HelpListsEveryCommand) {
                               "info breakpoints",
                               "watch write|read|access ADDR[-END]",
                               "watch out|in PORT",
-                              "continue",
+                              "continue [N]",
                               "step [N]",
                               "next",
-                              "frame [N]",
+                              "frame [N|+N]",
                               "regs",
                               "set REG VALUE",
                               "set mem ADDR BYTE...",
@@ -299,7 +303,10 @@ TEST(DebugCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {"-k", "--romset is required"},
+      {"-k", "--romset DIR is required"},
+      {romset + " --frames ten", "--frames: needs a whole number, not 'ten'"},
+      {romset + " --turn-steps 100", "--turn-steps: needs a turn length of 1024 to 16777215"},
+      {romset + " --seed -1", "--seed: needs a seed 0-65535, not '-1'"},
       {"--romset /nonexistent", "/nonexistent: not a directory"},
       {romset + " --symbols /nonexistent.noi", "/nonexistent.noi: cannot be read"},
       {romset + " --keys " + keys.string(), keys.string() + ":1: "},

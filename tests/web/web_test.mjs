@@ -3,7 +3,11 @@
 // English and Chinese, mouse play through pointer lock, the play-mode dialog on the page,
 // Key In kept in IndexedDB across a reload and downloaded by the page's link, a dropped set
 // with its own battery RAM, Escape or the page hidden ending the run, sound in the audio
-// graph, a ROM set without KOVA.CCE refused with the system's messages, and the frame rate.
+// graph, a ROM set without KOVA.CCE named by the page and refused with the system's
+// messages, and the frame rate; on a phone's touch screen, standing and lying, the pad from
+// the set's controls file, several fingers, Key In by a tap, mouse play by drags and taps,
+// Escape and Exit short and held; the first visit's text, a damaged set named by its file,
+// files taken by their endings, a stored set removed, and a save kept across a reload.
 // node tests/web/web_test.mjs BUILD_DIR KOVA_TOOL
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -69,8 +73,9 @@ after(async () => {
   server?.close();
 });
 
-// A page of its own browser context (its own IndexedDB), with its console collected.
-async function openPage(query, language = "en-US") {
+// A page of its own browser context (its own IndexedDB and storage), with its console
+// collected; with `screen` {width, height}, a phone's touch screen of that size.
+async function openPage(query, language = "en-US", screen = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument((value) => {
@@ -81,8 +86,47 @@ async function openPage(query, language = "en-US") {
     if (message.type() === "error") page.problems.push("console: " + message.text());
   });
   page.on("pageerror", (error) => page.problems.push("page: " + error.message));
+  if (screen !== null) {
+    await page.setViewport({ ...screen, isMobile: true, hasTouch: true });
+    page.touch = await page.createCDPSession();
+    await page.touch.send("Emulation.setTouchEmulationEnabled",
+                          { enabled: true, maxTouchPoints: 5 });
+  }
   await page.goto(origin + "/" + query);
   return page;
+}
+
+const kPortrait = { width: 390, height: 844 };
+const kLandscape = { width: 844, height: 390 };
+
+function openTouchPage(query, screen = kPortrait) {
+  return openPage(query, "en-US", screen);
+}
+
+// Fingers on the touch screen: a touchStart or touchMove with every finger down, by its
+// place; touchEnd lifts them all.
+async function touch(page, type, points = []) {
+  await page.touch.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+}
+
+// The middle of the pad's button for `key`, in the page's pixels.
+async function padButtonAt(page, key) {
+  return page.$$eval("#pad button", (buttons, name) => {
+    const box = buttons.find((button) => button.dataset.key === name).getBoundingClientRect();
+    return [box.x + box.width / 2, box.y + box.height / 2];
+  }, key);
+}
+
+async function tapPadButton(page, key) {
+  await touch(page, "touchStart", [await padButtonAt(page, key)]);
+  await touch(page, "touchEnd");
+}
+
+// After a change of the viewport, once the page has laid itself out again.
+async function afterLayout(page) {
+  await page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
 async function waitFor(page, predicate, argument, timeout = 20000) {
@@ -404,18 +448,29 @@ test("two Key Ins within a second both reach IndexedDB before a reload", async (
   await page.browserContext().close();
 });
 
-// The demo's files handed over as the browser hands a drop: the page stores them as a set.
-async function dropDemoSet(page, names) {
-  const navigation = page.waitForNavigation();
-  await page.evaluate(async (files) => {
+// Files handed over as the browser hands a drop, each {name, demo: a file of the demo set
+// (its bytes, `flip` the offset of one to invert)} or {name, text} or {name, bytes}.
+async function dropFiles(page, files) {
+  await page.evaluate(async (entries) => {
     const transfer = new DataTransfer();
-    for (const name of files) {
-      const bytes = await (await fetch("demo/" + name)).arrayBuffer();
-      transfer.items.add(new File([bytes], name.toLowerCase()));
+    for (const entry of entries) {
+      let bytes = entry.text ?? new Uint8Array(entry.bytes ?? []);
+      if (entry.demo) {
+        bytes = new Uint8Array(await (await fetch("demo/" + entry.demo)).arrayBuffer());
+        if (entry.flip !== undefined) bytes[entry.flip] ^= 0xFF;
+      }
+      transfer.items.add(new File([bytes], entry.name));
     }
     document.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, cancelable: true }));
     document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, cancelable: true }));
-  }, names);
+  }, files);
+}
+
+// The demo's files, named in lower case, dropped: the page stores them as a set and starts
+// again on it.
+async function dropDemoSet(page, names) {
+  const navigation = page.waitForNavigation();
+  await dropFiles(page, names.map((name) => ({ name: name.toLowerCase(), demo: name })));
   await navigation;
 }
 
@@ -447,6 +502,12 @@ test("a dropped ROM set runs with a KOVA.DAT of its own, listed on the next visi
   await page.browserContext().close();
 });
 
+// The text over the picture while Escape (or the pad's Exit) is held, or null.
+async function endingShown(page) {
+  return page.$eval("#ending",
+                    (ending) => ending.hidden ? null : ending.querySelector("p").textContent);
+}
+
 test("Escape held fades out and ends the run with exit code 0", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 60);
@@ -465,10 +526,16 @@ test("Escape held fades out and ends the run with exit code 0", async () => {
     requestAnimationFrame(step);
   }));
   await page.keyboard.down("Escape");
+  // The page shows the second that Escape is held before the board sees it.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(await endingShown(page), "Keep holding Escape to end the game");
+  await waitFor(page,
+                () => document.querySelector("#ending p").textContent === "Ending the game…");
   const means = await brightness;
   await page.keyboard.up("Escape");
-  // The fade-out: from the full picture down in many steps, each no brighter than the last.
-  const fading = means.slice(means.findIndex((mean, i) => mean < means[i - 1] - 0.01) - 1);
+  // The fade-out: from the full picture down in many steps, each no brighter than the last
+  // (while Escape is held the game's own changes move the mean by less than 1).
+  const fading = means.slice(means.findIndex((mean, i) => mean < means[i - 1] - 1) - 1);
   assert.ok(fading.length >= 8 && fading[0] > 40 && fading.at(-1) === 0, JSON.stringify(means));
   assert.ok(fading.every((mean, i) => i === 0 || mean <= fading[i - 1]), JSON.stringify(fading));
   assert.ok(new Set(fading).size >= 8, JSON.stringify(fading));
@@ -512,7 +579,12 @@ test("the stream and the effect sample reach the audio graph", async () => {
   await page.browserContext().close();
 });
 
-test("a picked ROM set without KOVA.CCE is refused with the system's messages", async () => {
+// The page's lines about the set, without their buttons' texts.
+async function problemsShown(page) {
+  return page.$$eval("#problems p", (lines) => lines.map((line) => line.firstChild.textContent));
+}
+
+test("a picked ROM set without KOVA.CCE is named by the page, then refused with the system's messages", async () => {
   const page = await openPage("?k");
   await waitForFrames(page, 10);
   const picker = await page.$("#romset-picker");
@@ -522,6 +594,9 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
   await navigation;
   assert.match(page.url(), /[?&]set=set-[0-9a-f]{16}/);
   assert.match(page.url(), /[?&]k(&|=|$)/);
+  await page.waitForSelector("#problems p");
+  assert.deepEqual(await problemsShown(page), [
+    "This ROM set cannot be played: KOVA.CCE read: missing, unreadable, empty or over 2 MiB. "]);
   // Each box waits for its OK, over the wait dialog, as the program waits on Windows.
   const shown = async () => {
     await page.waitForSelector(".box button", { visible: true });
@@ -548,6 +623,374 @@ test("a picked ROM set without KOVA.CCE is refused with the system's messages", 
     exitCode: window.kova.exitCode,
     left: document.querySelectorAll(".box, .dialog").length,
   })), { exitCode: 0, left: 0 });
+  await page.browserContext().close();
+});
+
+// ---- Touch screens and phones.
+
+// The pad's buttons (key, label, box), the canvas's box and the page's size.
+async function padLayout(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    return {
+      pad: !document.getElementById("pad").hidden &&
+           Array.from(document.querySelectorAll("#pad button")).every((b) => b.checkVisibility()),
+      buttons: Array.from(document.querySelectorAll("#pad button"), (button) => ({
+        key: button.dataset.key, label: button.querySelector(".label").textContent,
+        box: box(button) })),
+      canvas: box(document.getElementById("screen")),
+      width: document.documentElement.clientWidth,
+      height: document.documentElement.clientHeight,
+    };
+  });
+}
+
+function overlaps(a, b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Every button on the screen, at least 44 x 44 pixels, clear of the picture and of each
+// other; the picture at least as large as `smallest` of its width.
+function assertPadFits(layout, smallest) {
+  assert.ok(layout.pad, "no pad");
+  const { buttons, canvas, width, height } = layout;
+  for (const { key, box } of buttons) {
+    const where = JSON.stringify({ key, box, width, height });
+    assert.ok(box.right - box.left >= 44 && box.bottom - box.top >= 44, "too small: " + where);
+    assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
+              "off the screen: " + where);
+    assert.ok(!overlaps(box, canvas), "over the picture: " + where);
+  }
+  for (let i = 0; i < buttons.length; i++) {
+    for (let k = 0; k < i; k++) {
+      assert.ok(!overlaps(buttons[i].box, buttons[k].box),
+                buttons[i].key + " on " + buttons[k].key);
+    }
+  }
+  assert.ok(canvas.right - canvas.left >= smallest, JSON.stringify(canvas));
+}
+
+const kDemoControls = [["3", "Up"], ["E", "Down"], ["W", "Left"], ["R", "Right"], ["T", "Pick"],
+                       ["Q", "Hint"], ["1", "Start"], ["KEYIN", "Credit"],
+                       ["KEYOUT", "Pay out"], ["EXIT", "Exit"]];
+const kMatrixKeys = ["`", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=", "\\", "Q",
+                     "W", "E", "R", "T", "Y", "I", "O", "P", "[", "]"];
+
+test("on a phone the pad under the picture has the demo's controls, big enough standing and lying", async () => {
+  const page = await openTouchPage("?k");
+  await waitForFrames(page, 10);
+  const standing = await padLayout(page);
+  assert.deepEqual(standing.buttons.map((b) => [b.key, b.label]), kDemoControls);
+  assertPadFits(standing, 380);
+  assert.ok(standing.buttons.every((b) => b.box.top >= standing.canvas.bottom), "not under it");
+  // The first visit's text comes under the pad.
+  const about = await page.$eval("#about",
+                                 (a) => a.checkVisibility() && a.getBoundingClientRect().top);
+  assert.ok(about >= Math.max(...standing.buttons.map((b) => b.box.bottom)), String(about));
+  await page.setViewport({ ...kLandscape, isMobile: true, hasTouch: true });
+  await afterLayout(page);
+  const lying = await padLayout(page);
+  assert.deepEqual(lying.buttons.map((b) => [b.key, b.label]), kDemoControls);
+  assertPadFits(lying, 440);
+  // Half the buttons on each side of the picture.
+  assert.ok(lying.buttons.slice(0, 5).every((b) => b.box.right <= lying.canvas.left));
+  assert.ok(lying.buttons.slice(5).every((b) => b.box.left >= lying.canvas.right));
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("without a controls file the pad has every matrix key and the three; a broken one is named", async () => {
+  const page = await openTouchPage("?k");
+  await waitForFrames(page, 10);
+  await dropDemoSet(page, ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]);
+  await waitForFrames(page, 10);
+  const every = [...kMatrixKeys.map((key) => [key, key]),
+                 ["KEYIN", "Key In"], ["KEYOUT", "Key Out"], ["EXIT", "Exit"]];
+  for (const screen of [kLandscape, kPortrait]) {
+    await page.setViewport({ ...screen, isMobile: true, hasTouch: true });
+    await afterLayout(page);
+    const layout = await padLayout(page);
+    assert.deepEqual(layout.buttons.map((b) => [b.key, b.label]), every);
+    assertPadFits(layout, screen === kPortrait ? 380 : 400);
+  }
+  assert.deepEqual(await problemsShown(page), []);
+  // The same set again with a controls file that names a key of the host's.
+  const navigation = page.waitForNavigation();
+  const romFiles = ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"].map((name) => ({ name, demo: name }));
+  await dropFiles(page, [...romFiles, { name: "KOVA.KEYS", text: "T a Pick\nM b Shift\n" }]);
+  await navigation;
+  await waitForFrames(page, 10);
+  assert.deepEqual((await padLayout(page)).buttons.map((b) => [b.key, b.label]), every);
+  assert.deepEqual(await problemsShown(page), [
+    "The set's controls file is not used (KOVA.KEYS:2: 'M' is not a key of the board's " +
+    "matrix (nor KEYIN, KEYOUT or EXIT)): the pad offers every key of the board."]);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("the pad takes several fingers at once, and a tap of its Key In is a credit", async () => {
+  const page = await openTouchPage("?k");
+  await waitForFrames(page, 60);
+  // Two fingers, then a third: the board's keyboard sample has their keys down together.
+  const [w, e, r] = [await padButtonAt(page, "W"), await padButtonAt(page, "E"),
+                     await padButtonAt(page, "R")];
+  await touch(page, "touchStart", [w, e]);
+  await waitForMoreFrames(page, 2);
+  assert.deepEqual(await page.evaluate(() => window.kova.keysDown()), ["W", "E"]);
+  await touch(page, "touchStart", [w, e, r]);
+  await waitForMoreFrames(page, 2);
+  assert.deepEqual(await page.evaluate(() => window.kova.keysDown()), ["W", "E", "R"]);
+  await touch(page, "touchEnd");
+  await waitForMoreFrames(page, 5);
+  assert.deepEqual(await page.evaluate(() => window.kova.keysDown()), []);
+  // A tap as short as the browser makes it: M held, then C, and the demo counts a credit.
+  const before = await readBatteryRam(page);
+  await tapPadButton(page, "KEYIN");
+  await waitFor(page, ([at, old]) => window.kova.readFile("KOVA.DAT")[at] !== old,
+                [kCredits, before[kCredits]]);
+  await waitForMoreFrames(page, 10);
+  assert.deepEqual(await page.evaluate(() => window.kova.keysDown()), []);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("in mouse play a drag takes the game's pointer under the finger and a tap clicks there", async () => {
+  const reference = referenceScreenshot(100, "-m");
+  const page = await openTouchPage("?m");
+  await waitForFrames(page, 60);
+  // Only Key In, Key Out and Exit on the pad: the picture is the mouse.
+  assert.deepEqual((await padLayout(page)).buttons.map((b) => b.key), ["KEYIN", "KEYOUT", "EXIT"]);
+  // The finger from (400, 330) to (200, 300) of the picture's 640 x 480, in the page's pixels.
+  const at = await page.$eval("#screen", (canvas, points) => {
+    const box = canvas.getBoundingClientRect();
+    return points.map(([x, y]) => [box.x + x * box.width / 640, box.y + y * box.height / 480]);
+  }, [[400, 330], [300, 315], [200, 300]]);
+  await touch(page, "touchStart", [at[0]]);
+  await touch(page, "touchMove", [at[1]]);
+  await touch(page, "touchMove", [at[2]]);
+  await touch(page, "touchEnd");
+  // Against the headless host's picture (its pointer where the board put it at power-on),
+  // in the rows that hold still: only the pointer differs, where it was and under the finger.
+  const still = [[64, 260, 576, 436]];
+  const differing = () => page.evaluate(async (source, [left, top, right, bottom]) => {
+    const picture = new Image();
+    picture.src = source;
+    await picture.decode();
+    const canvas = document.getElementById("screen");
+    const scratch = document.createElement("canvas");
+    scratch.width = canvas.width;
+    scratch.height = canvas.height;
+    scratch.getContext("2d").drawImage(picture, 0, 0);
+    const theirs = scratch.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const ours = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const places = [];
+    for (let y = top; y < bottom; y++) {
+      for (let x = left; x < right; x++) {
+        const i = 4 * (y * canvas.width + x);
+        const same = ours[i] === theirs[i] && ours[i + 1] === theirs[i + 1] &&
+                     ours[i + 2] === theirs[i + 2];
+        if (!same) places.push([x, y]);
+      }
+    }
+    return places;
+  }, reference, still[0]);
+  // The cursor's 24 x 30 pixels from 7 left of its point, its rows stretched to the picture's.
+  const cursorAt = ([x, y]) => ({ left: x - 8, right: x + 18, top: y - 2, bottom: y + 50 });
+  const inside = ([x, y], box) => x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+  const powerOn = cursorAt([64 + 256, 90 + 180 * 1.6]);
+  const finger = cursorAt([200, 300]);
+  let places = await differing();
+  for (let i = 0; i < 50 && !places.some((p) => inside(p, finger)); i++) {
+    await waitForMoreFrames(page, 2);
+    places = await differing();
+  }
+  await canvasStatistics(page, [[0, 0, 640, 480]], "touch-dragged.png");
+  assert.ok(places.filter((p) => inside(p, finger)).length > 100, JSON.stringify(places.length));
+  assert.deepEqual(places.filter((p) => !inside(p, finger) && !inside(p, powerOn)), []);
+  assert.equal(await page.evaluate(() => document.pointerLockElement), null);
+  // A credit from the pad, then a tap on the picture: a click, and the demo's game takes the
+  // credit.
+  const before = await readBatteryRam(page);
+  await tapPadButton(page, "KEYIN");
+  await waitFor(page, ([at, old]) => window.kova.readFile("KOVA.DAT")[at] !== old,
+                [kCredits, before[kCredits]]);
+  await touch(page, "touchStart", [at[2]]);
+  await touch(page, "touchEnd");
+  await waitFor(page, ([at, old]) => window.kova.readFile("KOVA.DAT")[at] === old,
+                [kCredits, before[kCredits]]);
+  assert.equal(await page.evaluate(() => document.pointerLockElement), null);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("a short Escape or Exit ends nothing; the pad's Exit held ends the game", async () => {
+  const page = await openTouchPage("?k");
+  await waitForFrames(page, 60);
+  await hold(page, ["Escape"], 400);
+  await touch(page, "touchStart", [await padButtonAt(page, "EXIT")]);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await endingShown(page), "Keep holding Exit to end the game");
+  await touch(page, "touchEnd");
+  assert.equal(await endingShown(page), null);
+  await waitForMoreFrames(page, 30);
+  assert.equal(await page.evaluate(() => window.kova.exitCode), undefined);
+  // Held for the second: the game ends as Escape held ends it.
+  await touch(page, "touchStart", [await padButtonAt(page, "EXIT")]);
+  await waitFor(page, () => window.kova.exitCode !== undefined);
+  await touch(page, "touchEnd");
+  assert.equal(await page.evaluate(() => window.kova.exitCode), 0);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+// ---- The page around the game.
+
+test("a first visit is told beside the picture what this is and how to play, until it has read it", async () => {
+  const page = await openPage("");
+  await page.setViewport({ width: 1366, height: 768 });
+  await page.waitForSelector(".dialog button", { visible: true });
+  const seen = () => page.evaluate(() => {
+    const about = document.getElementById("about");
+    return about.checkVisibility() && {
+      text: about.textContent.replace(/\s+/g, " "),
+      beside: about.getBoundingClientRect().left >=
+              document.getElementById("screen").getBoundingClientRect().right,
+      keys: Array.from(about.querySelectorAll("#about-keys li"), (item) => item.textContent),
+    };
+  });
+  const first = await seen();
+  assert.ok(first.beside, "not beside the picture");
+  for (const words of ["Shisen-sho", "You Would Play by", "Keyboard", "Mouse", "Touch",
+                       "M held, then C", "Hold Escape", "tap on the picture"]) {
+    assert.ok(first.text.includes(words), words + " missing: " + first.text);
+  }
+  assert.deepEqual(first.keys, ["3 Up", "E Down", "W Left", "R Right", "T Pick", "Q Hint",
+                                "1 Start"]);
+  await page.click("#about-close");
+  assert.equal(await seen(), false);
+  await page.reload();
+  await page.waitForSelector(".dialog button", { visible: true });
+  assert.equal(await seen(), false);
+  await page.click("#about-open");
+  assert.ok((await seen()).beside);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("a set with a broken file is named by the file at fault before the board's own message", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 10);
+  const navigation = page.waitForNavigation();
+  await dropFiles(page, [{ name: "KOVA.BXP", demo: "KOVA.BXP" },
+                         { name: "KOVA.CCE", demo: "KOVA.CCE" },
+                         { name: "KOVA.EXP", demo: "KOVA.EXP", flip: 1000 }]);
+  await navigation;
+  await page.waitForSelector(".box button", { visible: true });
+  const [problem] = await problemsShown(page);
+  assert.match(problem, new RegExp("^This ROM set cannot be played: KOVA\\.EXP: graphics ROM " +
+                                   "sums: 0x[0-9A-F]{4}, 0x[0-9A-F]{4} \\(no accepted pair\\)\\. $"));
+  assert.deepEqual(await page.evaluate(() => window.kova.messages), ["I/O Card Error"]);
+  await page.click(".box button");
+  await waitFor(page, () => window.kova.exitCode !== undefined);
+  await page.browserContext().close();
+});
+
+test("files are taken by their endings in any case; two of one kind are refused", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 60);
+  // The demo's battery RAM after a Key In, to go with the set.
+  await page.keyboard.down("KeyM");
+  await new Promise((resolve) => setTimeout(resolve, 150));
+  const fresh = await readBatteryRam(page);
+  await hold(page, ["KeyC"], 200);
+  await page.keyboard.up("KeyM");
+  await waitFor(page, ([at, old]) => window.kova.readFile("KOVA.DAT")[at] !== old,
+                [kCredits, fresh[kCredits]]);
+  const saved = await readBatteryRam(page);
+  await dropFiles(page, [{ name: "a.bxp", demo: "KOVA.BXP" }, { name: "b.BXP", demo: "KOVA.BXP" }]);
+  await page.waitForSelector("#problems p");
+  assert.deepEqual(await problemsShown(page), [
+    "Not loaded: a.bxp and b.BXP are both a bxp file; pick one of each."]);
+  await dropFiles(page, [{ name: "notes.txt", text: "x" }]);
+  await waitFor(page, () => document.querySelectorAll("#problems p").length === 2);
+  const navigation = page.waitForNavigation();
+  await dropFiles(page, [{ name: "Game.Bxp", demo: "KOVA.BXP" },
+                         { name: "GAME.exp", demo: "KOVA.EXP" },
+                         { name: "sounds.v2.cce", demo: "KOVA.CCE" },
+                         { name: "pad.Keys", demo: "KOVA.KEYS" },
+                         { name: "save.DAT", bytes: saved }, { name: "readme.txt", text: "x" }]);
+  await navigation;
+  await waitForFrames(page, 30);
+  assert.match(new URL(page.url()).searchParams.get("set"), /^set-[0-9a-f]{16}$/);
+  assert.deepEqual(await problemsShown(page), []);
+  const files = await page.evaluate(() => Module.FS.readdir("/kova/" +
+      new URLSearchParams(location.search).get("set")).filter((name) => name[0] !== ".").sort());
+  assert.deepEqual(files, ["KOVA.BXP", "KOVA.CCE", "KOVA.DAT", "KOVA.EXP", "KOVA.KEYS"]);
+  assert.equal((await readBatteryRam(page))[kCredits], saved[kCredits]);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("a stored set can be removed from the page, battery RAM and all", async () => {
+  const page = await openPage("?k");
+  page.on("dialog", (dialog) => dialog.accept());
+  await waitForFrames(page, 10);
+  await dropDemoSet(page, ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]);
+  const name = new URL(page.url()).searchParams.get("set");
+  await waitForFrames(page, 10);
+  await page.goto(origin + "/?k");
+  await waitForFrames(page, 10);
+  const stored = () => page.evaluate(
+      () => Module.FS.readdir("/kova").filter((name) => name.startsWith("set-")));
+  assert.deepEqual(await stored(), [name]);
+  await page.click(`#stored-sets button[data-set="${name}"]`);
+  await waitFor(page, () => document.querySelectorAll("#stored-sets a").length === 0);
+  await page.reload();
+  await waitForFrames(page, 10);
+  assert.deepEqual(await stored(), []);
+  // The set being played removes itself and the page goes back to the demo.
+  await dropDemoSet(page, ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"]);
+  await waitForFrames(page, 10);
+  const navigation = page.waitForNavigation();
+  await page.click(`#set-name button[data-set="${name}"]`);
+  await navigation;
+  assert.equal(new URL(page.url()).searchParams.get("set"), null);
+  await waitForFrames(page, 10);
+  assert.deepEqual(await stored(), []);
+  assert.deepEqual(page.problems, []);
+  await page.browserContext().close();
+});
+
+test("a save just before a reload is kept", async () => {
+  const page = await openPage("?k");
+  await waitForFrames(page, 60);
+  const before = await readBatteryRam(page);
+  // The page reloads at the end of the very frame whose Key In the board saved.
+  const navigation = page.waitForNavigation();
+  await page.evaluate(([at, old]) => {
+    const frameDone = Module.kovaPage.frameDone;
+    Module.kovaPage.frameDone = (presents) => {
+      frameDone(presents);
+      const saved = window.kova.readFile("KOVA.DAT");
+      if (saved !== null && saved[at] !== old) {
+        sessionStorage.setItem("saved", String(saved[at]));
+        location.reload();
+      }
+    };
+  }, [kCredits, before[kCredits]]);
+  await page.keyboard.down("KeyM");
+  await new Promise((resolve) => setTimeout(resolve, 150));
+  await hold(page, ["KeyC"], 200);
+  await page.keyboard.up("KeyM");
+  await navigation;
+  await waitForFrames(page, 10);
+  const saved = Number(await page.evaluate(() => sessionStorage.getItem("saved")));
+  assert.notEqual(saved, before[kCredits]);
+  assert.equal((await readBatteryRam(page))[kCredits], saved);
+  assert.deepEqual(page.problems, []);
   await page.browserContext().close();
 });
 

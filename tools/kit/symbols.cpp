@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "numbers.h"
+
 namespace {
 
 constexpr int kBankCount = 16;
@@ -22,34 +24,6 @@ bool IsName(std::string_view text) {
   return true;
 }
 
-// "0x1234", "1234h", "$1234" or decimal, up to kLargestValue.
-bool ParseNumber(std::string_view text, uint32_t* value) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  } else if (text.size() > 1 && text[0] == '$') {
-    text.remove_prefix(1);
-    base = 16;
-  } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
-    text.remove_suffix(1);
-    base = 16;
-  }
-  if (text.empty() || text.size() > 8) return false;
-  uint32_t result = 0;
-  for (char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return false;
-    result = result * base + digit;
-    if (result > kLargestValue) return false;
-  }
-  *value = result;
-  return true;
-}
-
 // A value BANK × 0x10000 + ADDRESS, or "BANK:ADDRESS".
 bool ParseLocation(std::string_view text, uint16_t* address, int16_t* bank) {
   uint32_t value = 0;
@@ -57,13 +31,13 @@ bool ParseLocation(std::string_view text, uint16_t* address, int16_t* bank) {
   if (colon != std::string_view::npos) {
     uint32_t bank_number = 0;
     uint32_t window_address = 0;
-    if (!ParseNumber(text.substr(0, colon), &bank_number) || bank_number >= kBankCount ||
-        !ParseNumber(text.substr(colon + 1), &window_address) || window_address > 0xFFFF ||
+    if (!ParseNumber(text.substr(0, colon), kBankCount - 1, &bank_number) ||
+        !ParseNumber(text.substr(colon + 1), 0xFFFF, &window_address) ||
         !InBankWindow(static_cast<uint16_t>(window_address))) {
       return false;
     }
     value = bank_number * 0x10000 + window_address;
-  } else if (!ParseNumber(text, &value)) {
+  } else if (!ParseNumber(text, kLargestValue, &value)) {
     return false;
   }
   *address = static_cast<uint16_t>(value & 0xFFFF);
@@ -168,7 +142,7 @@ int MapBank(const std::string& contents) {
       continue;
     }
     uint32_t number = 0;
-    if (!ParseNumber(words[0].substr(5), &number) || number >= kBankCount) continue;
+    if (!ParseNumber(words[0].substr(5), kBankCount - 1, &number)) continue;
     if (bank != 0 && bank != static_cast<int>(number)) return 0;
     if (number == 0) return 0;
     bank = static_cast<int>(number);

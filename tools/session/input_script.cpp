@@ -1,47 +1,10 @@
-// Numbers and the input script of kova-tool run --keys.
-#include <charconv>
+// The input script of kova-tool run --keys.
 #include <fstream>
 #include <sstream>
 
+#include "kit/numbers.h"
 #include "platform/headless/headless.h"
 #include "session/session.h"
-
-namespace {
-
-template <typename Number>
-bool ParseDecimal(const std::string& text, Number* value) {
-  const char* end = text.data() + text.size();
-  const auto [rest, error] = std::from_chars(text.data(), end, *value);
-  return error == std::errc() && rest == end;
-}
-
-}  // namespace
-
-bool ParseCount(const std::string& text, uint64_t* value) {
-  return ParseDecimal(text, value);
-}
-
-bool ParseValue(const std::string& text, uint32_t largest, uint32_t* value) {
-  std::string digits = text;
-  int base = 10;
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-    base = 16;
-  } else if (digits.size() > 1 && digits[0] == '$') {
-    digits.erase(0, 1);
-    base = 16;
-  } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
-    digits.pop_back();
-    base = 16;
-  }
-  if (digits.empty() || digits[0] == '+' || digits[0] == '-') return false;
-  uint64_t result = 0;
-  const char* end = digits.data() + digits.size();
-  const auto [rest, error] = std::from_chars(digits.data(), end, result, base);
-  if (error != std::errc() || rest != end || result > largest) return false;
-  *value = static_cast<uint32_t>(result);
-  return true;
-}
 
 bool ParseScriptLine(const std::string& line, InputScript* script, std::string* error) {
   std::istringstream words(line.substr(0, line.find('#')));
@@ -51,7 +14,7 @@ bool ParseScriptLine(const std::string& line, InputScript* script, std::string* 
   if (fields.empty()) return true;
 
   uint64_t frame = 0;
-  if (!ParseDecimal(fields[0], &frame) || frame == 0) {
+  if (ReadDecimal(fields[0], UINT64_MAX, &frame) != NumberResult::Ok || frame == 0) {
     *error = "'" + fields[0] + "' is not a frame number (1 or more)";
     return false;
   }
@@ -65,10 +28,15 @@ bool ParseScriptLine(const std::string& line, InputScript* script, std::string* 
     }
   } else if (verb == "move" && fields.size() == 4) {
     event.kind = InputEventKind::Move;
-    if (!ParseDecimal(fields[2], &event.dx) || !ParseDecimal(fields[3], &event.dy)) {
+    int64_t dx = 0;
+    int64_t dy = 0;
+    if (!ParseSignedDecimal(fields[2], INT32_MIN, INT32_MAX, &dx) ||
+        !ParseSignedDecimal(fields[3], INT32_MIN, INT32_MAX, &dy)) {
       *error = "move needs two whole numbers";
       return false;
     }
+    event.dx = static_cast<int32_t>(dx);
+    event.dy = static_cast<int32_t>(dy);
   } else if ((verb == "press" || verb == "release") && fields.size() == 2) {
     event.kind = verb == "press" ? InputEventKind::Press : InputEventKind::Release;
   } else {

@@ -118,6 +118,7 @@ void OnPresent(uint64_t frame) {
     Session.frameReached = true;
     Session.mode = ResumeMode::Continue;
   }
+  NoteHistoryFrame(frame);
   UpdateTracing();
   ChooseBatchRunner();
 }
@@ -153,6 +154,7 @@ void PrintReport(uint64_t frames, const std::vector<HeadlessMessageBox>& boxes, 
 
 int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   Session = SessionRun{};
+  PauseRequested.store(false, std::memory_order_relaxed);
   Session.options = &options;
   Session.stopHandler = stopHandler;
   FailedScreenshots.clear();
@@ -189,6 +191,8 @@ int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   HeadlessSetKeyboardReadHook(OnKeyboardRead);
   HeadlessSetPresentHook(OnPresent);
   Session.startPending = static_cast<bool>(stopHandler);
+  Session.settingsPending = options.turnLength != 0 || options.seed >= 0;
+  ResetHistory();
   UpdateTracing();
   ChooseBatchRunner();
 
@@ -260,5 +264,6 @@ bool LoadSnapshotFile(const std::string& path, std::string* error) {
     return false;
   }
   Session.loadedHere = true;
+  NoteMachineChanged();
   return true;
 }

@@ -46,11 +46,6 @@ bool ReadInputScript(const std::string& path, InputScript* script, std::string* 
 // Hands the events to the headless keyboard and mouse.
 void ApplyInputEvents(const std::vector<InputEvent>& events);
 
-// A decimal count ("300"); false for anything else.
-bool ParseCount(const std::string& text, uint64_t* value);
-// A number as an author writes it: 0x1234, 1234h, $1234 or decimal, at most `largest`.
-bool ParseValue(const std::string& text, uint32_t largest, uint32_t* value);
-
 // ---------------------------------------------------------------------------------------
 // The run.
 
@@ -68,9 +63,27 @@ struct SessionOptions {
   std::map<uint64_t, std::vector<std::string>> saveStates;  // by frame
   std::string loadStatePath;
   SymbolTable symbols;
+  // Set at the start of the first turn, before the first instruction: the run loop's turn
+  // length (0: as the run loop adapts it, 1280 on the virtual clock) and the seed of LD A,R
+  // (-1: the clock's value at power-on, 0 on the virtual clock). A snapshot put in later
+  // carries its own.
+  int32_t turnLength = 0;
+  int32_t seed = -1;
+  // How far back a debugged run can go, in seconds of board time (17 ms a frame); 0 keeps no
+  // history.
+  uint32_t historySeconds = 60;
 };
 
-enum class StopKind { Start, Breakpoint, Watchpoint, Frame, Step, EndOfRun };
+enum class StopKind {
+  Start,
+  Breakpoint,
+  Watchpoint,
+  Frame,
+  Step,
+  Paused,
+  HistoryStart,  // going back met the start of the history kept
+  EndOfRun
+};
 enum class WatchKind { Write, Read, Access, Out, In };
 
 struct StopReport {
@@ -141,12 +154,53 @@ void ResumeSteps(uint64_t instructions);
 void ResumeNext();  // over a CALL or RST; otherwise one step
 // Until frame `frame` has been presented; false when it already has been.
 bool ResumeToFrame(uint64_t frame);
+// Asks the running machine to stop, with a stop of kind Paused, at the next place between
+// two instructions that the session looks at: within a turn of the board's run loop. Safe
+// from a signal handler and from any thread; a request made while the machine is stopped is
+// dropped when it goes on.
+void RequestPause();
 // Ends the run as the application losing activation does: the end sequence and the
 // shutdown, which saves the battery RAM as the game does.
 void QuitSession();
 
 // A key for the next frame turn's input sampling.
 void QueueKey(uint8_t code, bool down);
+
+// ---------------------------------------------------------------------------------------
+// Going back. A debugged run keeps snapshots of the machine (in memory, in the format of the
+// snapshot files) at every kHistoryFrames-th frame boundary for historySeconds of board
+// time, and one wherever the debugger changed the machine. Going back puts the last snapshot
+// before the place wanted into the machine and runs forwards to that place again without
+// stopping, tracing or sounding on the way: the run is deterministic, so the machine there
+// is exactly as it was, registers, memory, devices, sound and screen. Going forwards again
+// meets the same places and the debugger's changes at theirs. A change made after going
+// back starts a new course from there: the snapshots of the old course after it are dropped.
+
+constexpr uint64_t kHistoryFrames = 60;
+
+// The place in the run: the processor steps (instructions) executed since its start.
+uint64_t StepsExecuted();
+// The earliest place the history reaches back to.
+uint64_t HistoryBegins();
+// The debugger changed the machine at this stop (registers or memory; keys and snapshots
+// loaded here note themselves): the change becomes part of the run at this place.
+void NoteMachineChanged();
+
+// Whether a place between two instructions is the one looked for; `report` says how the stop
+// there is to read.
+using PlaceTest = std::function<bool(StopReport* report)>;
+
+// How the machine goes on when the stop handler returns; false with `error` (and nothing
+// changed) when the run has ended or keeps no history. The stop comes at the place wanted,
+// as a Step, or at the start of the history (HistoryStart) when it reaches no further.
+// `instructions` back: every place between two instructions counts, the handler's first
+// instruction when an interrupt was taken there.
+bool ResumeBackSteps(uint64_t instructions, std::string* error);
+// Back to the last place before this one where `found` holds, with its report; it is asked
+// at every place from the start of the history on.
+bool ResumeBackTo(PlaceTest found, std::string* error);
+// Back to the last stop that a breakpoint or a watchpoint would have made forwards.
+bool ResumeBackToPoint(std::string* error);
 
 bool StartTrace(const std::string& path, std::string* error);
 // False when the file could not be written completely.

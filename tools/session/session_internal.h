@@ -2,6 +2,7 @@
 // share. kova-tool's commands use session.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -19,7 +20,23 @@ struct SnapshotImageDeleter {
 using StagedSnapshot = std::unique_ptr<SnapshotImage, SnapshotImageDeleter>;
 
 // How a debugged machine goes on from a stop.
-enum class ResumeMode { Continue, Steps, Next, Frame };
+enum class ResumeMode { Continue, Steps, Next, Frame, Back };
+
+// Going back (history.cpp): the way asked for at a stop, then its run. Replay runs forwards
+// to `target` and stops there; Scan runs the stretch from a snapshot to `target`, noting the
+// last place `found` holds, then goes on with the stretch before or replays to that place.
+enum class BackPhase { None, Replay, Scan };
+struct BackRun {
+  BackPhase phase = BackPhase::None;
+  uint64_t instructions = 0;  // asked for: back this many, or (0) back to `found`
+  PlaceTest found;
+  uint64_t target = 0;
+  size_t entry = 0;   // Scan: the snapshot the stretch starts at
+  StopReport report;  // Replay: the stop at the target
+  bool hit = false;   // Scan: `found` held in this stretch, last at hitPlace
+  uint64_t hitPlace = 0;
+  StopReport hitReport;
+};
 
 struct SessionRun {
   const SessionOptions* options = nullptr;
@@ -28,7 +45,8 @@ struct SessionRun {
   uint32_t stepsLeft = 0;  // of the batch in progress, the step about to begin included
   bool ended = false;      // the machine thread has left its loop
   bool quitting = false;
-  bool recordingSound = true;  // false until a --load-state snapshot is in
+  bool recordingSound = true;    // false until a --load-state snapshot is in
+  bool settingsPending = false;  // the turn length or seed is still to be set
 
   // The debugger's run control.
   bool startPending = false;  // the stop before the first instruction
@@ -53,6 +71,14 @@ struct SessionRun {
   uint8_t instructionLength = 1;
   std::vector<std::pair<uint8_t, bool>> queuedKeys;
 
+  // The history.
+  uint64_t steps = 0;                // processor steps executed since the run's start
+  bool historyDue = false;           // a snapshot of the history is due at the next batch's start
+  bool restoredHere = false;         // the machine came to this place from a history snapshot
+  bool changedHere = false;          // the debugger changed the machine at this stop
+  uint64_t nextChange = UINT64_MAX;  // the place of the next change ahead, as recorded
+  BackRun back;
+
   // Traces: the file of --trace or of the debugger's trace command.
   std::FILE* trace = nullptr;
   bool traceByFrames = false;  // --trace: written only within its frames
@@ -66,6 +92,8 @@ struct SessionRun {
   std::vector<std::string> problems;  // files not written, snapshots refused
 };
 extern SessionRun Session;
+// RequestPause's flag, apart from the record so that a signal handler may set it.
+extern std::atomic<bool> PauseRequested;
 
 // The session's batch runner: single steps with traces, snapshots, breakpoints and
 // watchpoints; CpuRun takes over for the rest of the batch once none of those needs it.
@@ -82,6 +110,25 @@ void TraceInstruction(uint16_t address, int bank, const std::array<uint8_t, 4>& 
 // Whether lines are written now: a debugger's trace always, --trace within its frames.
 void UpdateTracing();
 
+// The history (history.cpp). What it does at a place between two steps, before the stops of
+// the forward run are looked for.
+enum class HistoryAction {
+  Forward,   // nothing: the forward run's stops apply here
+  Silent,    // going back: no stop here
+  Stop,      // going back has come to its place: stop with the report
+  Restored,  // a snapshot is in: the batch goes on from its place
+};
+void ResetHistory();
+// A frame has been presented: every kHistoryFrames-th makes a snapshot due.
+void NoteHistoryFrame(uint64_t frame);
+HistoryAction HistoryAtPlace(bool afterAcceptance, StopReport* report);
+// After the stop handler: the debugger's change recorded, and a way back begun (true: a
+// snapshot is in).
+bool HistoryAfterStop();
+// Whether a breakpoint or a watchpoint would stop here, ignoring where the run resumed.
+bool PointHit(StopReport* report);
+bool InterruptDue();
+
 // Snapshot files.
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error);
 bool ReadSnapshotFile(const std::string& path, uint64_t romsetHash, StagedSnapshot* snapshot,
@@ -89,3 +136,6 @@ bool ReadSnapshotFile(const std::string& path, uint64_t romsetHash, StagedSnapsh
 // Puts a checked snapshot into the machine; false, with nothing changed, when the machine
 // it was made on differs from this one (display mode, sound device).
 bool ApplySnapshot(const SnapshotImage& snapshot, std::string* error);
+// The machine as a snapshot file's body, and such a body put back into the machine.
+void WriteSnapshotBody(std::vector<uint8_t>* body);
+bool ApplySnapshotBody(const std::vector<uint8_t>& body, std::string* error);

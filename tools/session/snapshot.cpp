@@ -567,18 +567,33 @@ bool CheckSnapshotBody(const uint8_t* data, size_t size, std::string* error) {
   return ParseBody(data, size, &CheckImage(), error);
 }
 
+void WriteSnapshotBody(std::vector<uint8_t>* body) {
+  // One image for every capture, on the machine thread: the history captures often.
+  static SnapshotImage* const image = new SnapshotImage;
+  CaptureMachine(image);
+  Writer writer;
+  writer.bytes.swap(*body);
+  writer.bytes.clear();
+  Visit(writer, *image);
+  body->swap(writer.bytes);
+}
+
+bool ApplySnapshotBody(const std::vector<uint8_t>& body, std::string* error) {
+  // One image for every body put back: a history's snapshots come back often.
+  static SnapshotImage* const image = new SnapshotImage;
+  return ParseBody(body.data(), body.size(), image, error) && ApplySnapshot(*image, error);
+}
+
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error) {
-  auto image = std::make_unique<SnapshotImage>();
-  CaptureMachine(image.get());
-  Writer body;
-  Visit(body, *image);
+  std::vector<uint8_t> body;
+  WriteSnapshotBody(&body);
 
   std::vector<uint8_t> file(kMagic, kMagic + sizeof kMagic);
   PutLittleEndian(file, kVersion, 4);
-  PutLittleEndian(file, body.bytes.size(), 8);
+  PutLittleEndian(file, body.size(), 8);
   PutLittleEndian(file, romsetHash, 8);
-  PutLittleEndian(file, crc32_z(0, body.bytes.data(), body.bytes.size()), 4);
-  file.insert(file.end(), body.bytes.begin(), body.bytes.end());
+  PutLittleEndian(file, crc32_z(0, body.data(), body.size()), 4);
+  file.insert(file.end(), body.begin(), body.end());
   if (!WriteAtomically(path, file)) {
     *error = path + ": cannot be written";
     return false;

@@ -3,6 +3,8 @@
 // breakpoints or watchpoints need it. Between two steps it saves and loads snapshots and
 // stops for the debugger; an interrupt's acceptance is taken as its own part of the step, so
 // that a breakpoint at a handler's first instruction stops there and the trace shows it.
+#include <algorithm>
+
 #include "board/board.h"
 #include "cpu/cpu.h"
 #include "cpu/instruction_set.h"
@@ -12,6 +14,7 @@
 #include "session/session_internal.h"
 
 SessionRun Session;
+std::atomic<bool> PauseRequested{false};
 
 namespace {
 
@@ -66,10 +69,6 @@ struct SessionBus {
   }
 };
 
-bool InterruptDue() {
-  return IrqPending && Cpu.iff1;
-}
-
 bool BreakpointAt(uint16_t address, int* number) {
   const int bank = CurrentBank();
   for (const Breakpoint& point : Session.breakpoints) {
@@ -91,6 +90,10 @@ bool StopDue(bool afterAcceptance, StopReport* report) {
     return true;
   }
   if (!afterAcceptance && InterruptDue()) return false;
+  if (PauseRequested.exchange(false, std::memory_order_relaxed)) {
+    report->kind = StopKind::Paused;
+    return true;
+  }
   if (Session.watchHit) {
     Session.watchHit = false;
     *report = Session.watchReport;
@@ -104,11 +107,7 @@ bool StopDue(bool afterAcceptance, StopReport* report) {
     report->kind = StopKind::Frame;
     return true;
   }
-  if (!Session.resumedHere && BreakpointAt(Cpu.pc, &report->number)) {
-    report->kind = StopKind::Breakpoint;
-    return true;
-  }
-  return false;
+  return !Session.resumedHere && PointHit(report);
 }
 
 void SaveDueSnapshots() {
@@ -136,15 +135,27 @@ bool AtPlaceBetweenSteps(bool afterAcceptance) {
   if (!afterAcceptance && !Session.dueSaves.empty()) SaveDueSnapshots();
   if (!Session.stopHandler) return false;
   StopReport report;
-  if (!StopDue(afterAcceptance, &report)) return false;
+  switch (HistoryAtPlace(afterAcceptance, &report)) {
+    case HistoryAction::Silent:
+      return false;
+    case HistoryAction::Restored:
+      return true;
+    case HistoryAction::Stop:
+      break;
+    case HistoryAction::Forward:
+      if (!StopDue(afterAcceptance, &report)) return false;
+      break;
+  }
   // Whatever stopped the machine, the step or frame it was running to is over with it.
   Session.stepDone = false;
   Session.frameReached = false;
   report.frame = Session.framesPresented;
   Session.loadedHere = false;
   Session.stopHandler(report);
+  PauseRequested.store(false, std::memory_order_relaxed);  // asked for while stopped
   Session.resumedHere = true;
-  if (!Session.loadedHere) return false;
+  const bool restored = HistoryAfterStop();
+  if (!Session.loadedHere && !restored) return false;
   Session.loadedHere = false;
   return true;
 }
@@ -170,7 +181,9 @@ void ExecuteStep() {
   Session.instructionStart = address;
   --Session.stepsLeft;
   z80::RunSteps<SessionBus>(1);
+  ++Session.steps;
   Session.resumedHere = false;
+  Session.restoredHere = false;
   if (Session.tracing) TraceInstruction(address, bank, bytes);
 
   if (Session.mode == ResumeMode::Steps && --Session.stepsToGo == 0) {
@@ -184,17 +197,41 @@ void ExecuteStep() {
   }
 }
 
+// The steps from here the batch can run through CpuRun with nothing to look at on the way:
+// up to its end, a replay's target or the next change the debugger made ahead.
+uint32_t FreeSteps() {
+  const uint64_t until =
+      Session.back.phase == BackPhase::Replay ? Session.back.target : Session.nextChange;
+  return static_cast<uint32_t>(std::min<uint64_t>(Session.stepsLeft, until - Session.steps));
+}
+
+// The turn length and the seed the options give, in the first batch of the run: it then runs
+// as the first turn of that length.
+void ApplyStartSettings() {
+  const SessionOptions& options = *Session.options;
+  if (options.turnLength != 0) {
+    RunLoop.TurnLength = options.turnLength;
+    Session.stepsLeft = static_cast<uint32_t>(options.turnLength - 1);
+  }
+  if (options.seed >= 0) RandomSeed = static_cast<uint16_t>(options.seed);
+  Session.settingsPending = false;
+}
+
 }  // namespace
 
 void SessionBatch(uint32_t steps) {
   Session.stepsLeft = steps;
+  if (Session.settingsPending) ApplyStartSettings();
   while (Session.stepsLeft > 0 && !Session.quitting) {
     if (AtPlaceBetweenSteps(false)) continue;
     if (Session.quitting) break;
     if (!NeedsStepping()) {
-      CpuRun(Session.stepsLeft);
-      Session.stepsLeft = 0;
-      break;
+      const uint32_t steps = FreeSteps();
+      CpuRun(steps);
+      Session.stepsLeft -= steps;
+      Session.steps += steps;
+      Session.restoredHere = false;
+      continue;  // at the batch's end, or where the session looks in again
     }
     if (InterruptDue()) {
       TakeInterrupt();
@@ -208,15 +245,41 @@ void SessionBatch(uint32_t steps) {
 
 bool NeedsStepping() {
   if (Session.quitting) return false;
-  if (Session.tracing || Session.pendingLoad || !Session.dueSaves.empty()) return true;
+  // Going back looks at every place of a scan, and at the replay's target alone.
+  if (Session.back.phase == BackPhase::Scan) return true;
+  if (Session.back.phase == BackPhase::Replay) return Session.steps == Session.back.target;
+  if (Session.tracing || Session.settingsPending || Session.pendingLoad ||
+      !Session.dueSaves.empty()) {
+    return true;
+  }
   if (!Session.stopHandler) return false;
-  return Session.startPending || Session.watchHit || Session.stepDone || Session.frameReached ||
+  return Session.startPending || PauseRequested.load(std::memory_order_relaxed) ||
+         Session.watchHit || Session.stepDone || Session.frameReached ||
          Session.mode == ResumeMode::Steps || Session.mode == ResumeMode::Next ||
-         !Session.breakpoints.empty() || !Session.watchpoints.empty();
+         !Session.breakpoints.empty() || !Session.watchpoints.empty() ||
+         Session.steps == Session.nextChange;
+}
+
+bool InterruptDue() {
+  return IrqPending && Cpu.iff1;
+}
+
+bool PointHit(StopReport* report) {
+  if (Session.watchHit) {
+    *report = Session.watchReport;
+    return true;
+  }
+  if (BreakpointAt(Cpu.pc, &report->number)) {
+    report->kind = StopKind::Breakpoint;
+    return true;
+  }
+  return false;
 }
 
 void ChooseBatchRunner() {
-  BatchRunner = NeedsStepping() ? SessionBatch : CpuRun;
+  // A debugged run looks in at every turn, for a pause asked for from outside.
+  const bool debugged = Session.stopHandler && !Session.quitting;
+  BatchRunner = debugged || NeedsStepping() ? SessionBatch : CpuRun;
 }
 
 void UpdateWatching() {
@@ -356,6 +419,10 @@ bool ResumeToFrame(uint64_t frame) {
   return true;
 }
 
+void RequestPause() {
+  PauseRequested.store(true, std::memory_order_relaxed);
+}
+
 void QuitSession() {
   Session.quitting = true;
   MachineRunning.store(0, std::memory_order_relaxed);
@@ -363,4 +430,5 @@ void QuitSession() {
 
 void QueueKey(uint8_t code, bool down) {
   Session.queuedKeys.emplace_back(code, down);
+  NoteMachineChanged();
 }

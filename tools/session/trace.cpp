@@ -123,7 +123,8 @@ void TraceInstruction(uint16_t address, int bank, const std::array<uint8_t, 4>& 
 }
 
 void UpdateTracing() {
-  if (Session.trace == nullptr) {
+  // Going back runs forwards again over what was traced already.
+  if (Session.trace == nullptr || Session.back.phase != BackPhase::None) {
     Session.tracing = false;
   } else if (!Session.traceByFrames) {
     Session.tracing = true;

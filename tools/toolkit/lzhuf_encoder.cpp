@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "base/little_endian.h"
 #include "romset/lzhuf_tree.h"
 
 namespace {
@@ -225,16 +226,11 @@ struct Encoder {
   }
 };
 
-void PutLittleEndian32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 }  // namespace
 
 bool EncodeBlock(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   if (size > 0x7FFFFFFF) return false;
-  PutLittleEndian32(out, static_cast<uint32_t>(size));
+  AppendLittleEndian(out, static_cast<uint32_t>(size));
   if (size == 0) return true;
   // About 60 KiB of state: on the heap.
   auto encoder = std::unique_ptr<Encoder>(new Encoder{{}, {}, {out}, {}});
@@ -250,6 +246,6 @@ bool EncodeChecksummedChunk(const uint8_t* data, size_t size, std::vector<uint8_
   uint32_t sum = 0;
   for (size_t i = 0; i < size; ++i)
     sum += data[i];
-  PutLittleEndian32(out, sum);
+  AppendLittleEndian(out, sum);
   return true;
 }

@@ -11,5 +11,7 @@ if(NOT WIN32)
   target_sources(kova_toolkit PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/romset_manifest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/romset_media.cpp)
-  target_link_libraries(kova_toolkit PUBLIC PNG::PNG PkgConfig::SNDFILE PRIVATE PkgConfig::SOXR)
+  # The manifest's numbers are read with the kit's number parser.
+  target_include_directories(kova_toolkit PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+  target_link_libraries(kova_toolkit PUBLIC PNG::PNG PkgConfig::SNDFILE PRIVATE PkgConfig::SOXR kova_kit)
 endif()

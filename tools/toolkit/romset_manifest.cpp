@@ -2,12 +2,12 @@
 // phrases, and the C header that tells a board program where everything landed.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "kit/numbers.h"
 #include "romset_packer.h"
 #include "sound/sound.h"
 
@@ -37,17 +37,6 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
     }
   }
   return true;
-}
-
-// Decimal or 0x-prefixed hexadecimal. A number too large for 64 bits reads as UINT64_MAX, so
-// that it meets the limit it is checked against rather than being a malformed number.
-bool ParseNumber(const std::string& text, uint64_t& value) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const char* begin = text.data() + (hex ? 2 : 0);
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(begin, end, value, hex ? 16 : 10);
-  if (result.ec == std::errc::result_out_of_range) value = UINT64_MAX;
-  return result.ec != std::errc::invalid_argument && result.ptr == end && begin != end;
 }
 
 bool IsIdentifier(const std::string& name) {
@@ -132,8 +121,9 @@ bool ParseSheet(LineParser& parser, const std::vector<std::string>& words,
   if (words.size() == 5) {
     if (words[3] != "at") return parser.Fail("unknown sheet option '" + words[3] + "'");
     uint64_t word = 0;
-    if (!ParseNumber(words[4], word)) return parser.Fail("bad word number " + words[4]);
-    if (word > kLastSheetWord) {
+    const NumberResult read = ReadNumber(words[4], kLastSheetWord, &word);
+    if (read == NumberResult::Malformed) return parser.Fail("bad word number " + words[4]);
+    if (read == NumberResult::TooLarge) {
       return parser.Fail("word " + words[4] + " lies past word " + std::to_string(kLastSheetWord) +
                          " (" + Hex(kLastSheetWord) + "), the last a sheet may use");
     }
@@ -152,8 +142,11 @@ bool ParseSound(LineParser& parser, const std::vector<std::string>& words,
   sound.path = (base / words[2]).lexically_normal().string();
   sound.line = parser.line;
   for (size_t i = 3; i + 1 < words.size(); i += 2) {
-    uint64_t value = 0;
-    if (!ParseNumber(words[i + 1], value)) return parser.Fail("bad number " + words[i + 1]);
+    // A number past 64 bits is out of every option's range, not malformed.
+    uint64_t value = UINT64_MAX;
+    if (ReadNumber(words[i + 1], UINT64_MAX, &value) == NumberResult::Malformed) {
+      return parser.Fail("bad number " + words[i + 1]);
+    }
     if (words[i] == "bank") {
       if (value >= kSampleBanks) return parser.Fail("bank must be 0 or 1");
       sound.bank = static_cast<uint32_t>(value);
@@ -201,7 +194,7 @@ bool ReadManifest(const std::string& path, RomSetManifest& manifest, std::string
       manifest.programLine = parser.line;
     } else if (keyword == "rate") {
       uint64_t rate = 0;
-      if (words.size() != 2 || !ParseNumber(words[1], rate) || rate == 0 || rate > kLargestRate) {
+      if (words.size() != 2 || !ParseNumber(words[1], kLargestRate, &rate) || rate == 0) {
         return parser.Fail("expected: rate HZ (1-192000)");
       }
       manifest.rate = static_cast<uint32_t>(rate);
@@ -353,6 +346,48 @@ bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path,
   std::fclose(out);
   if (!written) error = path + ": cannot be written";
   return written;
+}
+
+namespace {
+
+// A path as a make rule writes it: blanks, '#' and '\\' before them escaped with '\\', '$' as
+// "$$".
+std::string RulePath(const std::string& path) {
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == ' ' || c == '\t' || c == '#') {
+      for (size_t j = i; j > 0 && path[j - 1] == '\\'; --j)
+        out += '\\';
+      out += '\\';
+    }
+    out += c == '$' ? "$$" : std::string(1, c);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool WriteDependencyFile(const RomSetManifest& manifest, const std::string& target,
+                         const std::string& path, std::string& error) {
+  std::vector<std::string> inputs = {manifest.path};
+  if (!manifest.program.empty()) inputs.push_back(manifest.program);
+  for (const ManifestSheet& sheet : manifest.sheets)
+    inputs.push_back(sheet.path);
+  for (const ManifestSound& sound : manifest.sounds)
+    inputs.push_back(sound.path);
+  std::string text = RulePath(target) + ":";
+  for (const std::string& input : inputs)
+    text += " \\\n  " + RulePath(input);
+  text += "\n";
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  file.close();
+  if (!file) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------

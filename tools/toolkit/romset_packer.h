@@ -81,6 +81,10 @@ bool ReadManifestSources(RomSetManifest& manifest, std::string& error);
 bool LayOutManifest(RomSetManifest& manifest, std::string& error);
 // A C header with each sheet's word number and size and each sound's bank and phrase.
 bool WriteLayoutHeader(const RomSetManifest& manifest, const std::string& path, std::string& error);
+// A make-style dependency file: `target` depends on the manifest and every file it names (the
+// program image, sheets, sounds), so a build tool redoes the target when any of them changes.
+bool WriteDependencyFile(const RomSetManifest& manifest, const std::string& target,
+                         const std::string& path, std::string& error);
 
 // ---------------------------------------------------------------------------------------
 // The three files.

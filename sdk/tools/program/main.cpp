@@ -3,35 +3,38 @@
 //                [--bank-map N FILE.map]... [--listing FILE.rst]... [--bank-listing N FILE.rst]...
 //                [--variables ADDR]
 //                [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]
+//                [--cdb OUT.cdb --main-cdb MAIN.cdb [--bank-cdb N FILE.cdb]...]
 // MAIN.ihx holds the fixed ROM and bank 0, each --bank file one more bank linked at 0x8000,
 // with its link's map as --bank-map.
 // Fails (status 1) on any problem: areas outside the memory plan, an undocumented (or, on
 // this board, useless) instruction in a listing, a listed instruction not in the image, a
 // byte of the image that no listing accounts for. --symbols writes the program's symbols
 // (the links' and the listings' static ones) as one NoICE file, each bank's window symbols at
-// BANK x 0x10000 + ADDRESS.
+// BANK x 0x10000 + ADDRESS; --cdb the links' C debug records (SDCC's --debug) as one file, the
+// fixed link's first, each bank's window addresses given the same way.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kit/numbers.h"
 #include "kit/symbols.h"
 #include "program_image.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(
-      stderr,
-      "usage: kova-program --out IMAGE --map MAIN.map --main MAIN.ihx "
-      "[--bank N FILE.ihx]... [--bank-map N FILE.map]... [--listing FILE.rst]... "
-      "[--bank-listing N FILE.rst]... "
-      "[--variables ADDR] [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]\n");
+  std::fprintf(stderr,
+               "usage: kova-program --out IMAGE --map MAIN.map --main MAIN.ihx "
+               "[--bank N FILE.ihx]... [--bank-map N FILE.map]... [--listing FILE.rst]... "
+               "[--bank-listing N FILE.rst]... "
+               "[--variables ADDR] [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...] "
+               "[--cdb OUT.cdb --main-cdb MAIN.cdb [--bank-cdb N FILE.cdb]...]\n");
   return 2;
 }
 
@@ -42,15 +45,52 @@ std::set<std::string> EmptyAreaStarts(const std::string& path) {
   std::ifstream file(path);
   std::string def, name, value;
   while (file >> def >> name >> value) {
-    if (def == "DEF" && name.starts_with("l__") && std::strtoul(value.c_str(), nullptr, 0) == 0)
+    uint32_t length = 0;
+    if (def == "DEF" && name.starts_with("l__") &&
+        ParseNumber<uint32_t>(value, 0xFFFFFFFF, &length) && length == 0) {
       starts.insert("s__" + name.substr(3));
+    }
     file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return starts;
 }
 
+// Drops `names`, and the names of SDCC's debug records (C$FILE$LINE..., with a '$'), which
+// the .cdb holds.
 void DropSymbols(const std::set<std::string>& names, std::vector<Symbol>* symbols) {
-  std::erase_if(*symbols, [&](const Symbol& symbol) { return names.contains(symbol.name); });
+  std::erase_if(*symbols, [&](const Symbol& symbol) {
+    return names.contains(symbol.name) || symbol.name.find('$') != std::string::npos;
+  });
+}
+
+bool ReadText(const std::string& path, std::string* text, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path + " cannot be read";
+    return false;
+  }
+  text->assign(std::istreambuf_iterator<char>(file), {});
+  return true;
+}
+
+bool WriteDebugRecords(const std::string& out, const std::string& main_cdb,
+                       const std::vector<std::pair<int, std::string>>& bank_cdbs,
+                       std::string& error) {
+  std::string all;
+  if (!ReadText(main_cdb, &all, error)) return false;
+  for (const auto& [bank, path] : bank_cdbs) {
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    all += BankDebugRecords(text, bank);
+  }
+  std::ofstream file(out, std::ios::binary);
+  file << all;
+  file.close();
+  if (!file) {
+    error = out + " cannot be written";
+    return false;
+  }
+  return true;
 }
 
 // The main link's symbols as they are, and each bank link's symbols in the window with their
@@ -103,12 +143,13 @@ bool WriteSymbols(const std::string& out, const std::string& main_noi,
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, map, main_hex, symbols_out, main_noi;
+  std::string out, map, main_hex, symbols_out, main_noi, cdb_out, main_cdb;
   uint32_t variables = kDefaultVariablesStart;
   std::vector<std::pair<int, std::string>> banks;
   std::vector<std::pair<int, std::string>> listings;
   std::vector<std::pair<int, std::string>> bank_nois;
   std::vector<std::pair<int, std::string>> bank_maps;
+  std::vector<std::pair<int, std::string>> bank_cdbs;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--out" && i + 1 < argc) {
@@ -123,19 +164,22 @@ int main(int argc, char** argv) {
       symbols_out = argv[++i];
     } else if (option == "--noi" && i + 1 < argc) {
       main_noi = argv[++i];
+    } else if (option == "--cdb" && i + 1 < argc) {
+      cdb_out = argv[++i];
+    } else if (option == "--main-cdb" && i + 1 < argc) {
+      main_cdb = argv[++i];
     } else if (option == "--variables" && i + 1 < argc) {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(argv[++i], &end, 0);
-      if (*end != '\0' || value < 0xE000 || value >= 0xFC00) return Usage();
-      variables = static_cast<uint32_t>(value);
+      if (!ParseNumber<uint32_t>(argv[++i], 0xFBFF, &variables) || variables < 0xE000)
+        return Usage();
     } else if ((option == "--bank" || option == "--bank-listing" || option == "--bank-noi" ||
-                option == "--bank-map") &&
+                option == "--bank-map" || option == "--bank-cdb") &&
                i + 2 < argc) {
-      const int bank = std::atoi(argv[i + 1]);
-      if (bank < 1 || bank > 6) return Usage();
+      uint8_t bank = 0;
+      if (!ParseNumber<uint8_t>(argv[i + 1], 6, &bank) || bank < 1) return Usage();
       auto& list = option == "--bank"       ? banks
                    : option == "--bank-noi" ? bank_nois
                    : option == "--bank-map" ? bank_maps
+                   : option == "--bank-cdb" ? bank_cdbs
                                             : listings;
       list.emplace_back(bank, argv[i + 2]);
       i += 2;
@@ -145,9 +189,31 @@ int main(int argc, char** argv) {
   }
   if (out.empty() || map.empty() || main_hex.empty()) return Usage();
   if (symbols_out.empty() != main_noi.empty()) return Usage();
+  if (cdb_out.empty() != main_cdb.empty()) return Usage();
+
+  // The stores first: an area too big for its store also overlaps what lies beyond it, and
+  // the store's own problem says by how much.
+  std::string error;
+  std::vector<MapArea> areas;
+  if (!ReadMapAreas(map, areas, error)) {
+    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> problems = CheckAreas(areas, variables);
+  for (const auto& [bank, path] : bank_maps) {
+    std::vector<MapArea> bank_areas;
+    if (!ReadMapAreas(path, bank_areas, error)) {
+      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+      return 1;
+    }
+    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
+      problems.push_back(problem);
+  }
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "kova-program: %s\n", problem.c_str());
+  if (!problems.empty()) return 1;
 
   ProgramImage image;
-  std::string error;
   if (!AddHexFile(image, main_hex, 0, error)) {
     std::fprintf(stderr, "kova-program: %s\n", error.c_str());
     return 1;
@@ -158,21 +224,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<MapArea> areas;
-  if (!ReadMapAreas(map, areas, error)) {
-    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
-    return 1;
-  }
-  std::vector<std::string> problems = CheckLayout(image, areas, variables);
-  for (const auto& [bank, path] : bank_maps) {
-    std::vector<MapArea> bank_areas;
-    if (!ReadMapAreas(path, bank_areas, error)) {
-      std::fprintf(stderr, "kova-program: %s\n", error.c_str());
-      return 1;
-    }
-    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
-      problems.push_back(problem);
-  }
+  problems = CheckImage(image);
   size_t instructions = 0;
   std::vector<bool> listed(image.bytes.size(), false);
   for (const auto& [bank, path] : listings)
@@ -185,6 +237,10 @@ int main(int argc, char** argv) {
   if (!problems.empty()) return 1;
 
   if (!symbols_out.empty() && !WriteSymbols(symbols_out, main_noi, bank_nois, listings, error)) {
+    std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+    return 1;
+  }
+  if (!cdb_out.empty() && !WriteDebugRecords(cdb_out, main_cdb, bank_cdbs, error)) {
     std::fprintf(stderr, "kova-program: %s\n", error.c_str());
     return 1;
   }

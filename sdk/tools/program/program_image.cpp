@@ -1,14 +1,21 @@
 #include "program_image.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
+#include <iomanip>
+#include <span>
 #include <sstream>
+#include <string_view>
 
+#include "kit/numbers.h"
 #include "z80_decode.h"
 
 namespace {
 
 // The memory plan of the SDK's start-up code (sdk/src/crt0.s).
+constexpr uint32_t kFixedRomStart = 0x0100;       // the start-up code's entries below
 constexpr uint32_t kPowerOnOverlayPage = 0x7000;  // covered by the overlay at power-on
 constexpr uint32_t kOverlayPage = 0x7F00;         // 0xFF bytes under the program's overlay
 constexpr uint32_t kOverlayPageEnd = 0x7F80;
@@ -16,16 +23,11 @@ constexpr uint32_t kStackReserveStart = 0xFC00;
 constexpr uint32_t kChecksumWord = 0x3DFFE;  // the packer's; must stay free
 constexpr uint32_t kImageLimit = 0x40000;
 
-bool IsHexDigit(char c) {
-  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-bool IsHexNumber(const std::string& text, size_t digits) {
-  if (text.size() != digits) return false;
-  for (char c : text) {
-    if (!IsHexDigit(c)) return false;
-  }
-  return true;
+// `text` as exactly `digits` hexadecimal digits, the linker's fixed-width fields.
+template <typename Number>
+bool ParseHexField(std::string_view text, size_t digits, Number* value) {
+  return text.size() == digits &&
+         ParseHexDigits<Number>(text, static_cast<Number>(~Number{0}), value);
 }
 
 // A line of a relocated listing that puts bytes into the image: either
@@ -46,8 +48,7 @@ bool ParseListingLine(const std::string& line, ListingLine& out) {
   const size_t start = line.find_first_not_of(' ');
   size_t at = start;
   out = ListingLine{};
-  if (start == 6 && start + 6 <= line.size() && IsHexNumber(line.substr(start, 6), 6)) {
-    out.address = static_cast<uint32_t>(std::stoul(line.substr(start, 6), nullptr, 16));
+  if (start == 6 && ParseHexField(std::string_view(line).substr(start, 6), 6, &out.address)) {
     at += 6;
   } else if (start == 13) {
     out.continued = true;
@@ -55,9 +56,11 @@ bool ParseListingLine(const std::string& line, ListingLine& out) {
   } else {
     return false;
   }
-  while (at + 3 <= line.size() && line[at] == ' ' && IsHexDigit(line[at + 1]) &&
-         IsHexDigit(line[at + 2]) && (at + 3 == line.size() || line[at + 3] == ' ')) {
-    out.bytes.push_back(static_cast<uint8_t>(std::stoul(line.substr(at + 1, 2), nullptr, 16)));
+  uint8_t byte = 0;
+  while (at + 3 <= line.size() && line[at] == ' ' &&
+         ParseHexField(std::string_view(line).substr(at + 1, 2), 2, &byte) &&
+         (at + 3 == line.size() || line[at + 3] == ' ')) {
+    out.bytes.push_back(byte);
     at += 3;
   }
   if (out.bytes.empty()) return false;
@@ -75,20 +78,15 @@ bool ParseListingLine(const std::string& line, ListingLine& out) {
   return true;
 }
 
-std::string Hex(uint32_t value) {
+// "0x" and the value in at least `digits` hexadecimal digits.
+std::string Hex(uint32_t value, int digits = 1) {
   std::ostringstream text;
-  text << "0x" << std::hex << std::uppercase << value;
+  text << "0x" << std::hex << std::uppercase << std::setfill('0') << std::setw(digits) << value;
   return text.str();
 }
 
 bool ParseHexByte(const std::string& line, size_t at, uint8_t& value) {
-  if (at + 2 > line.size()) return false;
-  try {
-    value = static_cast<uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16));
-  } catch (...) {
-    return false;
-  }
-  return true;
+  return at + 2 <= line.size() && ParseHexField(std::string_view(line).substr(at, 2), 2, &value);
 }
 
 void Put(ProgramImage& image, uint32_t offset, uint8_t value) {
@@ -114,25 +112,28 @@ bool AddHexFile(ProgramImage& image, const std::string& path, int bank, std::str
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     const std::string where = path + ":" + std::to_string(number) + ": ";
-    uint8_t count = 0, high = 0, low = 0, type = 0;
-    if (line[0] != ':' || !ParseHexByte(line, 1, count) || !ParseHexByte(line, 3, high) ||
-        !ParseHexByte(line, 5, low) || !ParseHexByte(line, 7, type) ||
-        line.size() != 11 + 2u * count) {
+    // ':', then the byte count, the address (two bytes), the type, the data and the checksum,
+    // each byte as two hexadecimal digits.
+    std::vector<uint8_t> record;
+    bool digits = line[0] == ':' && line.size() % 2 == 1;
+    for (size_t at = 1; digits && at < line.size(); at += 2) {
+      uint8_t byte = 0;
+      digits = ParseHexByte(line, at, byte);
+      record.push_back(byte);
+    }
+    if (!digits || record.size() < 5 || record.size() != 5u + record[0]) {
       error = where + "not an Intel HEX record";
       return false;
     }
-    uint8_t sum = static_cast<uint8_t>(count + high + low + type);
-    std::vector<uint8_t> data(count);
-    for (size_t i = 0; i < count; ++i) {
-      ParseHexByte(line, 9 + 2 * i, data[i]);
-      sum = static_cast<uint8_t>(sum + data[i]);
-    }
-    uint8_t check = 0;
-    ParseHexByte(line, 9 + 2u * count, check);
-    if (static_cast<uint8_t>(sum + check) != 0) {
+    uint8_t sum = 0;
+    for (uint8_t byte : record)
+      sum = static_cast<uint8_t>(sum + byte);
+    if (sum != 0) {
       error = where + "wrong record checksum";
       return false;
     }
+    const uint8_t count = record[0], high = record[1], low = record[2], type = record[3];
+    const uint8_t* data = record.data() + 4;
     if (type == 1) break;
     if (type == 4 && count == 2) {
       upper = static_cast<uint32_t>(data[0] << 8 | data[1]) << 16;
@@ -169,12 +170,16 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
   while (std::getline(file, line)) {
     std::istringstream words(line);
     std::string name, address, size, equals;
+    MapArea area;
     if (!(words >> name >> address >> size >> equals) || name[0] != '_' || equals != "=" ||
-        !IsHexNumber(address, 8) || !IsHexNumber(size, 8)) {
+        !ParseHexField(address, 8, &area.address) || !ParseHexField(size, 8, &area.size)) {
       continue;
     }
-    areas.push_back({name, static_cast<uint32_t>(std::stoul(address, nullptr, 16)),
-                     static_cast<uint32_t>(std::stoul(size, nullptr, 16))});
+    area.name = name;
+    // The map repeats its table of areas on every page of symbols.
+    const bool listed = std::any_of(areas.begin(), areas.end(),
+                                    [&](const MapArea& other) { return other.name == name; });
+    if (!listed) areas.push_back(area);
   }
   if (areas.empty()) {
     error = path + ": no areas found";
@@ -183,32 +188,73 @@ bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::str
   return true;
 }
 
-std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas,
-                                     uint32_t variables_start) {
-  std::vector<std::string> problems;
+namespace {
+
+// The areas of each store, in the start-up code's link order.
+constexpr std::array<std::string_view, 5> kFixedRomAreas = {"_HOME", "_CODE", "_INITIALIZER",
+                                                            "_GSINIT", "_GSFINAL"};
+constexpr std::array<std::string_view, 5> kVariablesAreas = {"_DATA", "_INITIALIZED", "_BSEG",
+                                                             "_BSS", "_HEAP"};
+
+bool IsOneOf(std::span<const std::string_view> names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Range(uint32_t first, uint32_t last) {
+  return Hex(first, 4) + "-" + Hex(last, 4);
+}
+
+std::string Bytes(uint32_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// One store of the memory plan, from `start` up to (not including) `limit`, and the areas of a
+// link that fill it from `start` on: the problem when they reach past the limit, naming the
+// store, its size, what they need and how much more that is, and each area.
+void CheckStore(const std::string& store, const char* verb, uint32_t start, uint32_t limit,
+                const std::string& where, const std::vector<MapArea>& areas,
+                std::span<const std::string_view> names, std::vector<std::string>& problems) {
+  uint32_t end = start;
+  std::string parts;
   for (const MapArea& area : areas) {
-    if (area.size == 0) continue;
-    const uint32_t end = area.address + area.size;
-    const std::string name = area.name + " (" + Hex(area.address) + "-" + Hex(end - 1) + ")";
-    if (area.name == "_HOME" || area.name == "_CODE" || area.name == "_INITIALIZER" ||
-        area.name == "_GSINIT" || area.name == "_GSFINAL") {
-      if (end > kPowerOnOverlayPage) {
-        problems.push_back(name + " runs into 0x7000-0x707F, which the overlay covers at power-on");
-      }
-    } else if (area.name == "_BANK0") {
-      if (area.address < kBankWindow || end > kBankWindowEnd) {
-        problems.push_back(name + " does not fit the bank window 0x8000-0xDFFF");
-      }
-    } else if (area.name == "_DATA" || area.name == "_INITIALIZED" || area.name == "_BSS" ||
-               area.name == "_HEAP") {
-      if (area.address < variables_start) {
-        problems.push_back(name + " overlaps the battery RAM blocks below " + Hex(variables_start));
-      }
-      if (end > kStackReserveStart) {
-        problems.push_back(name + " leaves the stack less than its reserve from 0xFC00");
-      }
-    }
+    if (area.size == 0 || !IsOneOf(names, area.name)) continue;
+    end = std::max(end, area.address + area.size);
+    parts += (parts.empty() ? ": " : ", ") + area.name + " " +
+             Range(area.address, area.address + area.size - 1) + " " + Bytes(area.size);
   }
+  if (end <= limit) return;
+  problems.push_back(store + " " + verb + " " + Bytes(end - start) + ", " +
+                     std::to_string(end - limit) + " more than the " +
+                     std::to_string(limit - start) + " of " + where + parts);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckAreas(const std::vector<MapArea>& areas, uint32_t variables_start) {
+  std::vector<std::string> problems;
+  CheckStore("the fixed ROM", "needs", kFixedRomStart, kPowerOnOverlayPage,
+             Range(kFixedRomStart, kPowerOnOverlayPage - 1) +
+                 " (the overlay covers 0x7000-0x707F at power-on)",
+             areas, kFixedRomAreas, problems);
+  const std::string_view bank_zero[] = {"_BANK0"};
+  CheckStore("bank 0", "needs", kBankWindow, kBankWindowEnd,
+             "the bank window " + Range(kBankWindow, kBankWindowEnd - 1), areas, bank_zero,
+             problems);
+  for (const MapArea& area : areas) {
+    if (area.size == 0 || !IsOneOf(kVariablesAreas, area.name) || area.address >= variables_start)
+      continue;
+    problems.push_back(area.name + " (" + Range(area.address, area.address + area.size - 1) +
+                       ") overlaps the battery RAM blocks below " + Hex(variables_start, 4));
+  }
+  CheckStore(
+      "the variables", "need", variables_start, kStackReserveStart,
+      Range(variables_start, kStackReserveStart - 1) + " (the stack's reserve is 0xFC00-0xFFEF)",
+      areas, kVariablesAreas, problems);
+  return problems;
+}
+
+std::vector<std::string> CheckImage(const ProgramImage& image) {
+  std::vector<std::string> problems;
   for (uint32_t address = kOverlayPage; address < kOverlayPageEnd; ++address) {
     if (address >= image.bytes.size() || image.bytes[address] != 0xFF) {
       problems.push_back("the overlay page's ROM byte at " + Hex(address) + " is not 0xFF");
@@ -226,18 +272,16 @@ std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& a
   std::vector<std::string> problems;
   const std::string own = "_BANK" + std::to_string(bank);
   for (const MapArea& area : areas) {
-    if (area.size == 0) continue;
-    const uint32_t end = area.address + area.size;
-    const std::string name = "bank " + std::to_string(bank) + ": " + area.name + " (" +
-                             Hex(area.address) + "-" + Hex(end - 1) + ")";
-    if (area.name != own) {
-      problems.push_back(name +
-                         " is not the bank's code and constants: variables belong in "
-                         "the fixed ROM's files, declared extern in the bank's");
-    } else if (area.address < kBankWindow || end > kBankWindowEnd) {
-      problems.push_back(name + " does not fit the bank window 0x8000-0xDFFF");
-    }
+    if (area.size == 0 || area.name == own) continue;
+    problems.push_back("bank " + std::to_string(bank) + ": " + area.name + " (" +
+                       Range(area.address, area.address + area.size - 1) +
+                       ") is not the bank's code and constants: variables belong in "
+                       "the fixed ROM's files, declared extern in the bank's");
   }
+  const std::string_view own_area[] = {own};
+  CheckStore("bank " + std::to_string(bank), "needs", kBankWindow, kBankWindowEnd,
+             "the bank window " + Range(kBankWindow, kBankWindowEnd - 1), areas, own_area,
+             problems);
   return problems;
 }
 
@@ -313,8 +357,9 @@ std::vector<ListedLabel> ListingLabels(const std::string& path) {
     // "      000472                         72 _SetColours:" and
     // "                           00E000    41 _saved\t=\t0xe000"
     std::istringstream words(line);
-    std::string address, number, name, equals, value, rest;
-    if (!(words >> address >> number >> name) || !IsHexNumber(address, 6) ||
+    std::string address_field, number, name, equals, value, rest;
+    uint32_t address = 0;
+    if (!(words >> address_field >> number >> name) || !ParseHexField(address_field, 6, &address) ||
         !IsLineNumber(number)) {
       continue;
     }
@@ -324,7 +369,7 @@ std::vector<ListedLabel> ListingLabels(const std::string& path) {
     const bool equate = !label && line.compare(0, 27, std::string(27, ' ')) == 0 &&
                         words >> equals >> value && equals == "=" && !(words >> rest);
     if ((label || equate) && IsCName(name)) {
-      labels.push_back({name, static_cast<uint32_t>(std::stoul(address, nullptr, 16))});
+      labels.push_back({name, address});
     }
   }
   return labels;
@@ -343,4 +388,23 @@ std::vector<std::string> CheckAllListed(const ProgramImage& image,
     offset = end;
   }
   return problems;
+}
+
+std::string BankDebugRecords(const std::string& text, int bank) {
+  std::string out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t colon = line.rfind(':');
+    uint32_t address = 0;
+    if (line.starts_with("L:") && colon > 2 &&
+        ParseHexDigits<uint32_t>(std::string_view(line).substr(colon + 1), 0xFFFF, &address) &&
+        address >= kBankWindow && address < kBankWindowEnd) {
+      std::ostringstream banked;
+      banked << std::hex << std::uppercase << bank * 0x10000u + address;
+      line = line.substr(0, colon + 1) + banked.str();
+    }
+    out += line + "\n";
+  }
+  return out;
 }

@@ -31,13 +31,18 @@ struct MapArea {
 };
 bool ReadMapAreas(const std::string& path, std::vector<MapArea>& areas, std::string& error);
 
-// The memory plan: fixed ROM areas below the power-on overlay at 0x7000, bank 0's code inside
-// the bank window, 0xFF bytes at 0x7F00-0x7F7F under the overlay page, the variables between
-// the program's battery RAM blocks (below `variables_start`) and the stack's reserve from
-// 0xFC00. Returns the problems found.
+// The memory plan's stores, from the linker's map: the fixed ROM's areas in 0x0100-0x6FFF
+// (below the power-on overlay at 0x7000), bank 0's code in the bank window, the variables
+// between the program's battery RAM blocks (below `variables_start`) and the stack's reserve
+// from 0xFC00. A store too small for its areas is one problem that says the store, its size,
+// the size its areas need, by how much that is over, and each area. Returns the problems.
 constexpr uint32_t kDefaultVariablesStart = 0xE100;
-std::vector<std::string> CheckLayout(const ProgramImage& image, const std::vector<MapArea>& areas,
-                                     uint32_t variables_start = kDefaultVariablesStart);
+std::vector<std::string> CheckAreas(const std::vector<MapArea>& areas,
+                                    uint32_t variables_start = kDefaultVariablesStart);
+
+// The image's own rules: 0xFF bytes at 0x7F00-0x7F7F under the overlay page, the packer's check
+// word at 0x3DFFE free, at most 256 KiB. Returns the problems found.
+std::vector<std::string> CheckImage(const ProgramImage& image);
 
 // A bank link (banks 1-6): its one area _BANKn inside the bank window and nothing else. Bank
 // files hold code and constants only: their variables would be linked apart from the fixed
@@ -64,3 +69,8 @@ std::vector<ListedLabel> ListingLabels(const std::string& path);
 // Every byte of the image must come from a listing, so that the instruction check has seen
 // all the code (no library or stray object linked in unlisted).
 std::vector<std::string> CheckAllListed(const ProgramImage& image, const std::vector<bool>& listed);
+
+// A bank link's debug records (SDCC's .cdb text) with the address of every line and symbol
+// record ("L:NAME:ADDRESS") in the bank window written as BANK x 0x10000 + ADDRESS, as the
+// program's symbols give them; every other line as it is.
+std::string BankDebugRecords(const std::string& text, int bank);

@@ -40,6 +40,10 @@ extern WebWindows Windows;
 
 bool IsLiveWindow(WindowHandle window);
 
+// While set, message boxes are not shown: the page's look at a ROM set before the run
+// (exports.cpp) reads the loaders' findings instead.
+extern bool HoldMessageBoxes;
+
 // ---------------------------------------------------------------------------------------
 // Display.
 

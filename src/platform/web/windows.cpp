@@ -260,6 +260,7 @@ bool IsDialogMessage(WindowHandle dialog, const Message& message) {
 // a message box makes it wait on Windows. Every box comes from the start-up or the end of a
 // run, outside the machine's turns.
 void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
+  if (HoldMessageBoxes) return;
   PageMessageBox(caption.c_str(), text.c_str());
 }
 

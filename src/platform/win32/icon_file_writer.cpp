@@ -6,18 +6,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "base/little_endian.h"
 
 namespace {
-
-void PutU16(std::vector<uint8_t>* bytes, uint32_t value) {
-  bytes->push_back(static_cast<uint8_t>(value));
-  bytes->push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>* bytes, uint32_t value) {
-  PutU16(bytes, value & 0xFFFF);
-  PutU16(bytes, value >> 16);
-}
 
 // One 32-bit image: a bitmap header of twice the height (colour and mask), the colour rows
 // bottom-up as blue, green, red, alpha, then the 1-bit mask rows (1 = transparent), each row
@@ -28,27 +19,27 @@ std::vector<uint8_t> IconFile(const IconImage& image) {
   const uint32_t maskRowBytes = (width + 31) / 32 * 4;
   const uint32_t imageBytes = 40 + width * height * 4 + maskRowBytes * height;
   std::vector<uint8_t> bytes;
-  PutU16(&bytes, 0);  // reserved
-  PutU16(&bytes, 1);  // icon
-  PutU16(&bytes, 1);  // one image
+  AppendLittleEndian<uint16_t>(bytes, 0);  // reserved
+  AppendLittleEndian<uint16_t>(bytes, 1);  // icon
+  AppendLittleEndian<uint16_t>(bytes, 1);  // one image
   bytes.push_back(static_cast<uint8_t>(width));
   bytes.push_back(static_cast<uint8_t>(height));
   bytes.push_back(0);  // no colour table
   bytes.push_back(0);
-  PutU16(&bytes, 1);   // planes
-  PutU16(&bytes, 32);  // bits per pixel
-  PutU32(&bytes, imageBytes);
-  PutU32(&bytes, 22);  // the image follows the directory
+  AppendLittleEndian<uint16_t>(bytes, 1);   // planes
+  AppendLittleEndian<uint16_t>(bytes, 32);  // bits per pixel
+  AppendLittleEndian<uint32_t>(bytes, imageBytes);
+  AppendLittleEndian<uint32_t>(bytes, 22);  // the image follows the directory
 
-  PutU32(&bytes, 40);
-  PutU32(&bytes, width);
-  PutU32(&bytes, height * 2);
-  PutU16(&bytes, 1);
-  PutU16(&bytes, 32);
-  PutU32(&bytes, 0);  // uncompressed
-  PutU32(&bytes, imageBytes - 40);
+  AppendLittleEndian<uint32_t>(bytes, 40);
+  AppendLittleEndian<uint32_t>(bytes, width);
+  AppendLittleEndian<uint32_t>(bytes, height * 2);
+  AppendLittleEndian<uint16_t>(bytes, 1);
+  AppendLittleEndian<uint16_t>(bytes, 32);
+  AppendLittleEndian<uint32_t>(bytes, 0);  // uncompressed
+  AppendLittleEndian<uint32_t>(bytes, imageBytes - 40);
   for (int i = 0; i < 4; ++i)
-    PutU32(&bytes, 0);
+    AppendLittleEndian<uint32_t>(bytes, 0);
   for (uint32_t row = height; row-- > 0;) {
     for (uint32_t x = 0; x < width; ++x) {
       const uint32_t rgba = image.pixels[row * width + x];

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "frame_drawing.h"
 #include "lzhuf_encoder.h"
 
@@ -27,11 +28,6 @@ bool CheckLayout(const std::vector<uint8_t>& pixels) {
     }
   }
   return true;
-}
-
-void PutLittleEndian32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 bool WriteSource(const char* path, const std::vector<uint8_t>& chunk) {
@@ -65,8 +61,8 @@ int main(int argc, char** argv) {
   if (!CheckLayout(pixels)) return 1;
 
   std::vector<uint8_t> content;
-  PutLittleEndian32(content, frame::kWidth);
-  PutLittleEndian32(content, frame::kHeight);
+  AppendLittleEndian<uint32_t>(content, frame::kWidth);
+  AppendLittleEndian<uint32_t>(content, frame::kHeight);
   content.insert(content.end(), pixels.begin(), pixels.end());
   std::vector<uint8_t> chunk;
   if (!EncodeChecksummedChunk(content.data(), content.size(), chunk)) return 1;

@@ -1,13 +1,27 @@
 // The page around kova.wasm: the ROM set (the demo beside the page, or a player's own kept
-// in IndexedDB), the command line from the query, the canvas, dialogs and message boxes,
-// keys and the mouse, the audio graph, and window.kova for players and tests.
+// in IndexedDB) looked at with the system's loaders before the board starts, the command
+// line from the query, the canvas, dialogs and message boxes, keys and the mouse, the touch
+// pad and touch mouse play, Escape held to end, the audio graph, what a first visit is told,
+// and window.kova for players and tests.
 "use strict";
 
 (function () {
   const kRoot = "/kova";
-  const kSetFiles = ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"];
+  const kRomFiles = ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE"];
+  // A picked file's place in the set, by the ending of its name in any letter case.
+  const kSetFileByEnding = {
+    bxp: "KOVA.BXP", exp: "KOVA.EXP", cce: "KOVA.CCE", keys: "KOVA.KEYS", dat: "KOVA.DAT",
+  };
+  const kDemoFiles = ["KOVA.BXP", "KOVA.EXP", "KOVA.CCE", "KOVA.KEYS"];
   const kWidth = 640;
   const kHeight = 480;
+  const kEscape = 0x01;
+  const kEndHoldMs = 1000;  // Escape held this long before the board sees it
+  const kEndHoldFrames = 6;  // and then at least these frames, for the board's four samples
+  const kClickFrames = 2;  // a tap's click lasts these frames at least
+  const kDragSlop = 10;  // CSS pixels a touch moves before it is a drag, not a tap
+  const kAboutWidth = 340;
+  const kAboutSeen = "kova-about-seen";
   const kTextHeight = 17;
   const kTextFont =
       '15px "WenQuanYi Micro Hei", "Noto Sans CJK TC", "Microsoft JhengHei", sans-serif';
@@ -51,12 +65,18 @@
   const canvas = document.getElementById("screen");
   const screen = canvas.getContext("2d");
   const stage = document.getElementById("stage");
+  const pad = document.getElementById("pad");
+  const about = document.getElementById("about");
   const textCanvas = document.createElement("canvas");
   const text = textCanvas.getContext("2d", { willReadFrequently: true });
+  const touchDevice = navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches;
   let image = null;
   let pointerLockWanted = false;
+  let lastPointerType = "mouse";
   let frameWaiters = [];
   let audio = null;
+  let playMode = -1;  // 0 keyboard play, 1 mouse play, once the board's run has begun
+  let setRemoved = false;  // the set being played was removed: nothing of it is kept again
 
   window.kova = {
     frames: 0,
@@ -71,17 +91,57 @@
         return null;
       }
     },
+    // The names of the keys down in the board's last keyboard sample ("M W").
+    keysDown() {
+      if (!Module.calledRun) return [];
+      const names = Module.UTF8ToString(Module._KovaSampledKeys());
+      return names === "" ? [] : names.split(" ");
+    },
   };
 
-  function fitCanvas() {
-    const room = stage.getBoundingClientRect();
-    // Whole multiples where the picture fits, else shrunk to fit with its aspect kept.
-    const fit = Math.min(room.width / kWidth, room.height / kHeight);
-    const scale = fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.25);
+  // ---- Layout: the picture as large as the window allows beside or above the pad, by
+  // whole multiples where it fits, else shrunk to fit with its aspect kept; the text about
+  // the page beside it where it leaves room, else below.
+
+  function pictureScale(width, height) {
+    const fit = Math.min(width / kWidth, height / kHeight);
+    return fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.25);
+  }
+
+  function layOut() {
+    const body = document.body;
+    // The layout viewport: on a phone the window's own width may follow a wide picture.
+    const windowWidth = document.documentElement.clientWidth;
+    const windowHeight = document.documentElement.clientHeight;
+    const portrait = windowHeight >= windowWidth;
+    body.classList.toggle("touch", touchDevice);
+    body.classList.toggle("portrait", touchDevice && portrait);
+    body.classList.toggle("landscape", touchDevice && !portrait);
+    const below = ["problems", "notice", "bar"].reduce(
+        (sum, id) => sum + document.getElementById(id).offsetHeight, 0);
+    let width = windowWidth;
+    let height = windowHeight - below;
+    if (touchDevice && !pad.hidden) {
+      if (portrait) {
+        height -= pad.offsetHeight;
+      } else {
+        for (const half of pad.querySelectorAll(".pad-half")) {
+          const buttons = half.querySelectorAll(".pad-button").length;
+          const rows = Math.max(1, Math.floor((height - 6) / 58));
+          half.style.setProperty("--columns", Math.max(1, Math.ceil(buttons / rows)));
+          width -= half.offsetWidth;
+        }
+      }
+    }
+    const scale = pictureScale(width, height);
     canvas.style.width = kWidth * scale + "px";
     canvas.style.height = kHeight * scale + "px";
+    document.getElementById("play").style.height =
+        touchDevice && portrait ? "" : Math.max(height, kHeight * scale) + "px";
+    body.classList.toggle("about-beside",
+                          !touchDevice && windowWidth - kWidth * scale >= kAboutWidth + 16);
   }
-  window.addEventListener("resize", fitCanvas);
+  window.addEventListener("resize", layOut);
 
   // ---- Dialogs and message boxes.
 
@@ -165,6 +225,11 @@
     },
     frameDone(presents) {
       window.kova.frames = presents;
+      if (playMode < 0 && presents > 0) {
+        playMode = Module._KovaPlayMode();
+        if (playMode === 1) buildPad();  // the pad of mouse play
+      }
+      touchClick.frame();
     },
     showCanvas(show) {
       canvas.style.visibility = show ? "visible" : "hidden";
@@ -258,12 +323,11 @@
       post({ effectStop: true });
     },
     persistFiles() {
-      Module.FS.syncfs(false, (error) => {
-        if (error) console.warn("kova: battery RAM not kept: " + error);
-      });
+      keepBatteryRam();
     },
     runEnded(exitCode) {
-      page.persistFiles();
+      keepBatteryRam();
+      ending.cancel();
       window.kova.exitCode = exitCode;
       const notice = document.getElementById("notice");
       notice.textContent = "The game has ended. Reload the page to play again.";
@@ -271,14 +335,71 @@
     },
   };
 
-  function animate() {
+  // Before the frame's input sample: the pad's presses go on and Escape's hold is timed.
+  function animate(now) {
     window.kova.animationFrames++;
+    if (Module.calledRun) {
+      Module._KovaStepControls();
+      ending.tick(now);
+    }
     const waiters = frameWaiters;
     frameWaiters = [];
     for (const resolve of waiters) resolve();
     requestAnimationFrame(animate);
   }
   requestAnimationFrame(animate);
+
+  // ---- Escape held ends the game: the board sees it only once it has been held for a
+  // second, so a short press ends nothing; meanwhile the page shows what is left of the
+  // second. Once passed on, Escape stays down until it is let go and the board has had its
+  // samples. The pad's Exit does the same.
+
+  const ending = {
+    element: document.getElementById("ending"),
+    holding: false,  // the key or the button is down
+    since: null,  // when the hold began, until it is passed on
+    passedAt: null,  // the frames presented when it was passed on
+
+    hold(what) {
+      if (this.holding) return;
+      this.holding = true;
+      if (this.passedAt !== null) return;
+      this.since = performance.now();
+      this.element.querySelector("p").textContent =
+          "Keep holding " + what + " to end the game";
+      this.element.hidden = false;
+      this.show(this.since);
+    },
+    release() {
+      this.holding = false;
+      if (this.passedAt === null) this.cancel();
+    },
+    cancel() {
+      if (this.passedAt !== null && Module.calledRun) Module._KovaKey(kEscape, 0);
+      this.holding = false;
+      this.since = null;
+      this.passedAt = null;
+      this.element.hidden = true;
+    },
+    show(now) {
+      const left = Math.max(0, 1 - (now - this.since) / kEndHoldMs);
+      this.element.querySelector(".left").style.transform = "scaleX(" + left + ")";
+    },
+    tick(now) {
+      if (this.since !== null) {
+        this.show(now);
+        if (now - this.since >= kEndHoldMs) {
+          this.since = null;
+          this.passedAt = window.kova.frames;
+          this.element.querySelector("p").textContent = "Ending the game…";
+          Module._KovaKey(kEscape, 1);
+        }
+      } else if (this.passedAt !== null && !this.holding &&
+                 window.kova.frames - this.passedAt >= kEndHoldFrames) {
+        this.cancel();
+      }
+    },
+  };
 
   // ---- Keys and the mouse.
 
@@ -297,21 +418,37 @@
     }
     const code = kKeyCodes[event.code];
     if (code === undefined || !Module.calledRun) return;
-    Module._KovaKey(code, 1);
     event.preventDefault();
+    if (code === kEscape) {
+      ending.hold("Escape");
+      return;
+    }
+    Module._KovaKey(code, 1);
   });
   window.addEventListener("keyup", (event) => {
     const code = kKeyCodes[event.code];
     if (code === undefined || !Module.calledRun) return;
-    Module._KovaKey(code, 0);
     event.preventDefault();
+    if (code === kEscape) {
+      ending.release();
+      return;
+    }
+    Module._KovaKey(code, 0);
   });
-  window.addEventListener("blur", () => Module.calledRun && Module._KovaReleaseKeys());
+  window.addEventListener("blur", () => {
+    ending.cancel();
+    if (Module.calledRun) Module._KovaReleaseKeys();
+  });
   document.addEventListener("visibilitychange", () => {
+    if (document.hidden) keepBatteryRam();
     if (Module.calledRun) Module._KovaActivate(document.hidden ? 0 : 1);
   });
+  window.addEventListener("pagehide", () => keepBatteryRam());
   document.addEventListener("pointerdown", () => startAudio());
+  canvas.addEventListener("pointerdown", (event) => { lastPointerType = event.pointerType; });
+  // Phones have no pointer lock: a touch plays the mouse by taps and drags instead.
   canvas.addEventListener("click", () => {
+    if (lastPointerType !== "mouse") return;
     if (pointerLockWanted && document.pointerLockElement !== canvas) canvas.requestPointerLock();
   });
   document.addEventListener("mousemove", (event) => {
@@ -334,37 +471,306 @@
   });
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
-  // ---- Choosing the ROM set: the picker and drag and drop store a player's files under a
-  // name of their own contents, then the page starts again with that set.
+  // ---- Mouse play by touch: the game's pointer goes where the finger is and follows a drag;
+  // a tap that stays put clicks there, the button held until the board has seen it.
+
+  const touchClick = {
+    pressedAt: null,  // the frames presented when the button went down
+    click() {
+      if (this.pressedAt !== null) return;
+      Module._KovaMouseButton(0, 1);
+      this.pressedAt = window.kova.frames;
+    },
+    frame() {
+      if (this.pressedAt !== null && window.kova.frames - this.pressedAt >= kClickFrames) {
+        Module._KovaMouseButton(0, 0);
+        this.pressedAt = null;
+      }
+    },
+  };
+  let touch = null;  // the finger that plays the mouse: its id, where it began, whether it moved
+
+  function pointTo(event) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
+    const y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
+    Module._KovaPointTo(x, y);
+  }
+
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "mouse" || playMode !== 1 || touch !== null) return;
+    event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    touch = { id: event.pointerId, x: event.clientX, y: event.clientY, moved: false };
+    pointTo(event);
+  });
+  canvas.addEventListener("pointermove", (event) => {
+    if (touch === null || event.pointerId !== touch.id) return;
+    touch.moved ||= Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > kDragSlop;
+    pointTo(event);
+  });
+  canvas.addEventListener("pointerup", (event) => {
+    if (touch === null || event.pointerId !== touch.id) return;
+    if (!touch.moved) touchClick.click();
+    touch = null;
+  });
+  canvas.addEventListener("pointercancel", (event) => {
+    if (touch !== null && event.pointerId === touch.id) touch = null;
+  });
+
+  // ---- The touch pad: a button for each control the set offers, in its order (in mouse
+  // play only Key In, Key Out and Exit), each held by any number of fingers at once.
+
+  const kSpecialKeys = { KEYIN: "M + C", KEYOUT: "M + B", EXIT: "Esc, held" };
+
+  // The set's controls, as the system read its controls file.
+  function offeredControls() {
+    const controls = [];
+    for (let i = 0; i < Module._KovaControlCount(); i++) {
+      controls.push({
+        index: i,
+        name: Module.UTF8ToString(Module._KovaControlName(i)),
+        label: Module.UTF8ToString(Module._KovaControlLabel(i)),
+      });
+    }
+    return controls;
+  }
+
+  function padButton(control) {
+    const button = document.createElement("button");
+    button.type = "button";
+    const special = kSpecialKeys[control.name];
+    button.className = "pad-button" + (special ? " special" : "");
+    button.dataset.key = control.name;
+    const label = document.createElement("span");
+    label.className = "label";
+    label.textContent = control.label;
+    const key = document.createElement("span");
+    key.className = "key";
+    key.textContent = special ?? control.name;
+    button.append(label, key);
+    const fingers = new Set();
+    const press = (down) => {
+      button.classList.toggle("held", down);
+      if (control.name === "EXIT") {
+        if (down) ending.hold("Exit");
+        else ending.release();
+      } else {
+        Module._KovaHoldControl(control.index, down ? 1 : 0);
+      }
+    };
+    button.addEventListener("pointerdown", (event) => {
+      event.preventDefault();
+      button.setPointerCapture(event.pointerId);
+      fingers.add(event.pointerId);
+      if (fingers.size === 1) press(true);
+    });
+    const letGo = (event) => {
+      if (fingers.delete(event.pointerId) && fingers.size === 0) press(false);
+    };
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
+      button.addEventListener(type, letGo);
+    }
+    button.addEventListener("contextmenu", (event) => event.preventDefault());
+    return button;
+  }
+
+  function buildPad() {
+    if (!touchDevice) return;
+    const shown = offeredControls().filter((c) => playMode !== 1 || c.name in kSpecialKeys);
+    const halves = [document.createElement("div"), document.createElement("div")];
+    shown.forEach((control, i) => {
+      halves[i < Math.ceil(shown.length / 2) ? 0 : 1].append(padButton(control));
+    });
+    for (const half of halves) half.className = "pad-half";
+    pad.replaceChildren(...halves);
+    pad.hidden = false;
+    layOut();
+  }
+
+  // ---- What this is and how to play: shown until a visitor says they have read it, and
+  // again from the bar.
+
+  function showAbout(shown) {
+    about.hidden = !shown;
+    layOut();
+  }
+
+  function describeKeys() {
+    const list = document.getElementById("about-keys");
+    const keys = offeredControls().filter((c) => !(c.name in kSpecialKeys));
+    const named = keys.some((c) => c.label !== c.name);
+    if (!named) {
+      const item = document.createElement("li");
+      item.textContent = "The set names no keys: its game may use any of the board's, " +
+                         keys.map((c) => c.name).join(" ");
+      list.replaceChildren(item);
+      return;
+    }
+    list.replaceChildren(...keys.map((c) => {
+      const item = document.createElement("li");
+      const key = document.createElement("kbd");
+      key.textContent = c.name;
+      item.append(key, " " + c.label);
+      return item;
+    }));
+  }
+
+  document.getElementById("about-close").addEventListener("click", () => {
+    try {
+      localStorage.setItem(kAboutSeen, "1");
+    } catch (error) {
+      // without storage it shows again next time
+    }
+    showAbout(false);
+    canvas.focus();
+  });
+  document.getElementById("about-open").addEventListener("click", (event) => {
+    event.preventDefault();
+    showAbout(about.hidden);
+  });
+  for (const [id, mode] of [["about-keyboard", "k"], ["about-mouse", "m"]]) {
+    const next = new URLSearchParams(setName === "demo" ? "" : "set=" + setName);
+    next.append(mode, "");
+    document.getElementById(id).href = "?" + next.toString();
+  }
+
+  // ---- The file system's IndexedDB, as emscripten's IDBFS keeps it (an entry a path):
+  // written and cleared here entry by entry, in one transaction committed at once, so that a
+  // save just before the page goes away is kept.
+
+  function inStore(work) {
+    return new Promise((resolve, reject) => {
+      const IDBFS = Module.IDBFS;
+      IDBFS.getDB(kRoot, (error, db) => {
+        if (error) return reject(error);
+        const transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+        transaction.oncomplete = () => resolve();
+        transaction.onerror = () => reject(transaction.error);
+        transaction.onabort = () => reject(transaction.error);
+        work(transaction.objectStore(IDBFS.DB_STORE_NAME));
+        transaction.commit?.();
+      });
+    });
+  }
+
+  function keepEntries(paths) {
+    return inStore((store) => {
+      for (const path of paths) {
+        Module.IDBFS.loadLocalEntry(path, (error, entry) => {
+          if (!error) store.put(entry, path);
+        });
+      }
+    });
+  }
+
+  function forgetEntries(paths) {
+    return inStore((store) => paths.forEach((path) => store.delete(path)));
+  }
+
+  // The set's KOVA.DAT, after each save, when the page is hidden and when it goes away.
+  function keepBatteryRam() {
+    const file = setDirectory + "KOVA.DAT";
+    if (setRemoved || !Module.FS?.analyzePath(file).exists) return;
+    keepEntries([kRoot + "/" + setName, file]).catch((error) => {
+      console.warn("kova: battery RAM not kept: " + error);
+    });
+  }
+
+  // ---- Page problems: a set that cannot be played, a pick that is no set, a refused
+  // controls file.
+
+  function showProblem(text, action = null) {
+    const line = document.createElement("p");
+    line.textContent = text;
+    if (action !== null) line.append(action);
+    document.getElementById("problems").append(line);
+    layOut();
+    return line;
+  }
+
+  function removeButton(name) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "remove-set";
+    button.dataset.set = name;
+    button.textContent = name === setName ? "Remove this set" : "×";
+    button.title = "Remove " + name + " and its battery RAM from this browser";
+    button.addEventListener("click", () => removeStoredSet(name, button));
+    return button;
+  }
+
+  // ---- Choosing the ROM set: the picker and drag and drop store a player's files, taken by
+  // the endings of their names, under a name of the ROM files' contents, then the page starts
+  // again with that set.
+
+  function setFileOf(file) {
+    const dot = file.name.lastIndexOf(".");
+    return dot < 0 ? undefined : kSetFileByEnding[file.name.slice(dot + 1).toLowerCase()];
+  }
 
   async function storePickedSet(files) {
-    const chosen = Array.from(files).filter((file) => kSetFiles.includes(file.name.toUpperCase()));
-    if (chosen.length === 0) return;
-    const contents = await Promise.all(chosen.map((file) => file.arrayBuffer()));
-    const digestInput =
-        new Uint8Array(contents.reduce((sum, bytes) => sum + bytes.byteLength + 16, 0));
+    const chosen = new Map();
+    for (const file of files) {
+      const name = setFileOf(file);
+      if (name === undefined) continue;
+      if (chosen.has(name)) {
+        showProblem("Not loaded: " + chosen.get(name).name + " and " + file.name +
+                    " are both a " + name.slice(5).toLowerCase() + " file; pick one of each.");
+        return;
+      }
+      chosen.set(name, file);
+    }
+    const romFiles = kRomFiles.filter((name) => chosen.has(name));
+    if (romFiles.length === 0) {
+      showProblem("Not loaded: a ROM set is its .bxp, .exp and .cce files (with a .keys and " +
+                  "a .dat file where it has them); none of those was given.");
+      return;
+    }
+    const contents = new Map();
+    for (const [name, file] of chosen) contents.set(name, new Uint8Array(await file.arrayBuffer()));
+    // The set's name comes from its ROM files alone, so its controls and battery RAM may change.
+    const digestInput = new Uint8Array(
+        romFiles.reduce((sum, name) => sum + contents.get(name).byteLength + 16, 0));
     let at = 0;
-    chosen.forEach((file, i) => {
-      digestInput.set(new TextEncoder().encode(file.name.toUpperCase().padEnd(16)), at);
-      digestInput.set(new Uint8Array(contents[i]), at + 16);
-      at += 16 + contents[i].byteLength;
-    });
+    for (const name of romFiles) {
+      digestInput.set(new TextEncoder().encode(name.padEnd(16)), at);
+      digestInput.set(contents.get(name), at + 16);
+      at += 16 + contents.get(name).byteLength;
+    }
     const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", digestInput));
     const hex = Array.from(digest.slice(0, 8), (b) => b.toString(16).padStart(2, "0"));
     const name = "set-" + hex.join("");
-    const directory = kRoot + "/" + name + "/";
+    const directory = kRoot + "/" + name;
     const FS = Module.FS;
     if (!FS.analyzePath(directory).exists) FS.mkdir(directory);
-    for (const file of kSetFiles) {
-      if (FS.analyzePath(directory + file).exists) FS.unlink(directory + file);
-    }
-    chosen.forEach((file, i) => {
-      FS.writeFile(directory + file.name.toUpperCase(), new Uint8Array(contents[i]));
-    });
-    await new Promise((resolve) => FS.syncfs(false, resolve));
+    for (const [file, bytes] of contents) FS.writeFile(directory + "/" + file, bytes);
+    const paths = Array.from(contents.keys(), (file) => directory + "/" + file);
+    await keepEntries([directory, ...paths]);
     const next = new URLSearchParams(location.search);
     next.set("set", name);
     location.search = next.toString();
+  }
+
+  async function removeStoredSet(name, button) {
+    if (!confirm("Remove " + name + " and its battery RAM from this browser?")) return;
+    const FS = Module.FS;
+    const directory = kRoot + "/" + name;
+    const files = FS.readdir(directory).filter((file) => file !== "." && file !== "..")
+                      .map((file) => directory + "/" + file);
+    if (name === setName) setRemoved = true;
+    await forgetEntries([directory, ...files]);
+    for (const file of files) FS.unlink(file);
+    FS.rmdir(directory);
+    if (name === setName) {
+      const next = new URLSearchParams(location.search);
+      next.delete("set");
+      location.search = next.toString();
+      return;
+    }
+    const link = button.previousElementSibling;
+    link?.remove();
+    button.remove();
   }
 
   document.getElementById("romset-picker").addEventListener("change", (event) => {
@@ -394,19 +800,25 @@
     setName === "demo" ? "The demo ROM set" : "Your ROM set " + setName;
 
   // ---- Start: IndexedDB read into the file system, the demo's files fetched beside the
-  // page, then main runs with the set's directory as the program's path.
+  // page, the set looked at with the system's loaders and its controls read, then main runs
+  // with the set's directory as the program's path.
 
-  // Links to the sets picked on earlier visits, each with the query's switches.
+  // Links to the sets picked on earlier visits, each with the query's switches, and a button
+  // to remove each, the one being played too.
   function listStoredSets() {
     const list = document.getElementById("stored-sets");
     for (const name of Module.FS.readdir(kRoot)) {
-      if (!kStoredSetName.test(name) || name === setName) continue;
+      if (!kStoredSetName.test(name)) continue;
+      if (name === setName) {
+        document.getElementById("set-name").append(removeButton(name));
+        continue;
+      }
       const next = new URLSearchParams(location.search);
       next.set("set", name);
       const link = document.createElement("a");
       link.href = "?" + next.toString();
       link.textContent = name;
-      list.append(link, " ");
+      list.append(link, removeButton(name), " ");
     }
   }
 
@@ -421,11 +833,29 @@
     if (!FS.analyzePath(setDirectory).exists) FS.mkdir(setDirectory);
     listStoredSets();
     if (setName !== "demo") return;
-    for (const file of kSetFiles) {
+    for (const file of kDemoFiles) {
       const response = await fetch("demo/" + file);
-      if (!response.ok) continue;  // the system reports the missing file itself
+      if (!response.ok) continue;  // the system reports a missing data file itself
       FS.writeFile(setDirectory + file, new Uint8Array(await response.arrayBuffer()));
     }
+  }
+
+  // Before main: the set through the system's loaders, named by the file at fault where one
+  // fails (the system's own messages follow when the board starts), and its controls.
+  function lookAtSet() {
+    const fault = Module.ccall("KovaCheckRomSet", "string", ["string"], [setDirectory]);
+    window.kova.setFault = fault;
+    if (fault !== "") {
+      showProblem("This ROM set cannot be played: " + fault + ". ",
+                  setName === "demo" ? null : removeButton(setName));
+    }
+    const controls = Module.UTF8ToString(Module._KovaControlsProblem());
+    if (controls !== "") {
+      showProblem("The set's controls file is not used (" + controls + "): the pad offers " +
+                  "every key of the board.");
+    }
+    describeKeys();
+    buildPad();
   }
 
   window.Module = {
@@ -439,6 +869,13 @@
       Module.addRunDependency("kova-files");
       prepareFiles().finally(() => Module.removeRunDependency("kova-files"));
     }],
+    onRuntimeInitialized: lookAtSet,
   };
-  fitCanvas();
+  let aboutSeen = false;
+  try {
+    aboutSeen = localStorage.getItem(kAboutSeen) !== null;
+  } catch (error) {
+    // no storage: every visit is a first one
+  }
+  showAbout(!aboutSeen);
 })();

@@ -1,0 +1,7 @@
+#include "app/warning.h"
+
+#include "platform/platform.h"
+
+void ShowWarning(const std::string& text) {
+  ShowErrorMessageBox(text, "WARNING");
+}

@@ -1,3 +1,0 @@
-#include "input/input.h"
-
-InputLatchBytes InputLatches;

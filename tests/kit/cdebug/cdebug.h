@@ -1,0 +1,20 @@
+/* The C-level debugger's test program: what its fixed ROM and bank 1 share. */
+#ifndef CDEBUG_H
+#define CDEBUG_H
+
+#include <kova.h>
+
+struct point {
+  int x;
+  uint8_t y;
+  long z;
+  struct point* next;
+};
+
+/* Bank 1's entry table, its first bytes (entries.c). */
+typedef struct {
+  int (*mix)(uint8_t n, int bias);
+} Bank1Entries;
+#define BANK1 ((const Bank1Entries*)KOVA_BANK_WINDOW)
+
+#endif
