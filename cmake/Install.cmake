@@ -4,6 +4,8 @@
 #                       (demo.noi) and its C debug records (demo.cdb), with kova.exe as a link
 #                       to bin/kova.exe: the game reads
 #                       its data files from the directory it is started from
+#   share/kova/mahjong/ the mahjong game's ROM set, controls file, symbols and C debug records
+#                       (mahjong.noi, mahjong.cdb), with kova.exe as a link likewise
 #   share/kova/sdk/     the board program SDK: include/, src/, cmake/, examples/
 #   share/kova/cmake/   KovaConfig.cmake, for find_package(Kova) with CMAKE_PREFIX_PATH=DIR
 #   share/kova/doc/     the board's manual (board.md) and the README
@@ -18,6 +20,15 @@ if(TARGET kova.exe)
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/demo\")
     file(CREATE_LINK ../../../bin/kova.exe
          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/demo/kova.exe\" SYMBOLIC)")
+endif()
+set(mahjong_set ${CMAKE_BINARY_DIR}/mahjong)
+install(FILES ${mahjong_set}/KOVA.BXP ${mahjong_set}/KOVA.EXP ${mahjong_set}/KOVA.CCE
+              ${mahjong_set}/KOVA.KEYS ${mahjong_set}/mahjong.noi ${mahjong_set}/mahjong.cdb
+        DESTINATION share/kova/mahjong)
+if(TARGET kova.exe)
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/mahjong\")
+    file(CREATE_LINK ../../../bin/kova.exe
+         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/mahjong/kova.exe\" SYMBOLIC)")
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sdk/include ${PROJECT_SOURCE_DIR}/sdk/src
                   ${PROJECT_SOURCE_DIR}/sdk/examples
