@@ -380,7 +380,7 @@ static void AutoDiscard(void) {
 
 static void DrawGameBands(uint8_t bands) {
   DrawTable(bands);
-  if ((bands & BAND_CENTRE) && View.demo && (demoBlink & 32)) {
+  if ((bands & BAND_CENTRE) && View.demo && View.announce == 0 && (demoBlink & 32)) {
     DrawTextCentred(DEMO_BANNER_Y,
                     Persistent.credits ? (MouseMode ? "DEMO PLAY - CLICK TO START"
                                                     : "DEMO PLAY - PRESS P TO START")
