@@ -12,6 +12,15 @@ uint8_t MouseMode;
 static uint8_t repeatCount;
 static uint8_t lastPanel = 0xFF;
 static uint16_t tilesBefore;
+static uint8_t polledTick;
+/* What went down since the inputs were last handed out (ReadInputs). */
+static uint16_t pressedSince;
+static uint16_t tilesSince;
+static uint8_t clickedSince;
+static uint8_t keyInSince;
+static uint8_t keyOutSince;
+static int16_t handedX; /* the pointer when the inputs were last handed out */
+static int16_t handedY;
 
 /* A key's place on the matrix: its row and bit. */
 typedef struct {
@@ -33,8 +42,9 @@ static const MatrixKey actionKeys[10] = {
 
 void InputInit(void) {
   MouseMode = (KovaReadSettings(2) & 0x01) == 0;
-  Input.mouseX = 256;
-  Input.mouseY = 180;
+  Input.mouseX = handedX = 256;
+  Input.mouseY = handedY = 180;
+  polledTick = (uint8_t)(KovaFrameTicks - 1);
 }
 
 static void ReadRows(void) {
@@ -50,7 +60,7 @@ static uint8_t Down(const MatrixKey* key) {
   return (Input.rows[key->row] & key->mask) == 0;
 }
 
-static void ReadKeys(void) {
+static void PollKeys(void) {
   uint8_t i;
   uint16_t held = 0;
   uint16_t tiles = 0;
@@ -60,14 +70,14 @@ static void ReadKeys(void) {
   for (i = 0; i < HAND_KEYS; i++) {
     if (Down(&tileKeys[i])) tiles |= (uint16_t)(1 << i);
   }
-  Input.pressed = held & (uint16_t)~Input.held;
-  Input.tilePressed = tiles & (uint16_t)~tilesBefore;
+  pressedSince |= held & (uint16_t)~Input.held;
+  tilesSince |= tiles & (uint16_t)~tilesBefore;
   tilesBefore = tiles;
   if ((held & (KEY_LEFT | KEY_RIGHT)) &&
       (held & (KEY_LEFT | KEY_RIGHT)) == (Input.held & (KEY_LEFT | KEY_RIGHT))) {
     if (++repeatCount >= REPEAT_DELAY) {
       repeatCount = REPEAT_DELAY - REPEAT_INTERVAL;
-      Input.pressed |= held & (KEY_LEFT | KEY_RIGHT);
+      pressedSince |= held & (KEY_LEFT | KEY_RIGHT);
     }
   } else {
     repeatCount = 0;
@@ -75,23 +85,26 @@ static void ReadKeys(void) {
   Input.held = held;
 }
 
-static void ReadMouse(void) {
+static void PollMouse(void) {
   /* Six bits at a time, inverted. */
-  const int16_t x = (int16_t)((~Input.rows[0] & 0x3F) | ((uint16_t)(~Input.rows[1] & 0x3F) << 6));
-  const int16_t y = (int16_t)((~Input.rows[2] & 0x3F) | ((uint16_t)(~Input.rows[3] & 0x3F) << 6));
   const uint8_t down = Input.rows[4] == KOVA_MOUSE_BUTTON_DOWN;
-  Input.pointerMoved = x != Input.mouseX || y != Input.mouseY;
-  Input.lastMouseY = Input.mouseY;
-  Input.clicked = down && !Input.mouseDown;
-  Input.mouseX = x;
-  Input.mouseY = y;
+  Input.mouseX = (int16_t)((~Input.rows[0] & 0x3F) | ((uint16_t)(~Input.rows[1] & 0x3F) << 6));
+  Input.mouseY = (int16_t)((~Input.rows[2] & 0x3F) | ((uint16_t)(~Input.rows[3] & 0x3F) << 6));
+  if (down && !Input.mouseDown) clickedSince = 1;
   Input.mouseDown = down;
 }
 
-void ReadInputs(void) {
+void PollInputs(void) {
+  /* The board changes its inputs once a frame. */
+  if (KovaFrameTicks == polledTick) return;
+  polledTick = KovaFrameTicks;
   Input.panel = KovaPortIn(KOVA_PORT_PANEL);
-  Input.keyIn = (Input.panel & KOVA_PANEL_KEY_IN) == 0 && (lastPanel & KOVA_PANEL_KEY_IN) != 0;
-  Input.keyOut = (Input.panel & KOVA_PANEL_KEY_OUT) == 0 && (lastPanel & KOVA_PANEL_KEY_OUT) != 0;
+  if ((Input.panel & KOVA_PANEL_KEY_IN) == 0 && (lastPanel & KOVA_PANEL_KEY_IN) != 0) {
+    keyInSince = 1;
+  }
+  if ((Input.panel & KOVA_PANEL_KEY_OUT) == 0 && (lastPanel & KOVA_PANEL_KEY_OUT) != 0) {
+    keyOutSince = 1;
+  }
   lastPanel = Input.panel;
   if ((Input.panel & KOVA_PANEL_C_AND_B) == 0) {
     if (Input.serviceHeld < 0xFF) Input.serviceHeld++;
@@ -100,10 +113,28 @@ void ReadInputs(void) {
   }
   ReadRows();
   if (MouseMode) {
-    ReadMouse();
+    PollMouse();
   } else {
-    ReadKeys();
+    PollKeys();
   }
+}
+
+void ReadInputs(void) {
+  PollInputs();
+  Input.pressed = pressedSince;
+  Input.tilePressed = tilesSince;
+  Input.clicked = clickedSince;
+  Input.keyIn = keyInSince;
+  Input.keyOut = keyOutSince;
+  Input.pointerMoved = Input.mouseX != handedX || Input.mouseY != handedY;
+  Input.lastMouseY = handedY;
+  handedX = Input.mouseX;
+  handedY = Input.mouseY;
+  pressedSince = 0;
+  tilesSince = 0;
+  clickedSince = 0;
+  keyInSince = 0;
+  keyOutSince = 0;
 }
 
 void ForgetPresses(void) {

@@ -30,11 +30,11 @@ typedef struct {
   int16_t mouseX;       /* 0-511 */
   int16_t mouseY;       /* 0-239 */
   uint8_t mouseDown;
-  uint8_t clicked;      /* the button went down this frame */
-  uint8_t pointerMoved; /* the pointer moved this frame */
-  int16_t lastMouseY;   /* where the pointer was before it moved */
-  uint8_t keyIn;        /* Key In went low this frame */
-  uint8_t keyOut;       /* Key Out went low this frame */
+  uint8_t clicked;      /* the button went down */
+  uint8_t pointerMoved; /* the pointer moved since the last ReadInputs */
+  int16_t lastMouseY;   /* where the pointer was at the last ReadInputs */
+  uint8_t keyIn;        /* Key In went low */
+  uint8_t keyOut;       /* Key Out went low */
   uint8_t serviceHeld;  /* frames C and B have been held together */
 } InputState;
 
@@ -42,6 +42,12 @@ extern InputState Input;
 extern uint8_t MouseMode; /* setting bank 2 bit 0 low: mouse play */
 
 void InputInit(void);
+/* Reads the board's inputs when a frame has changed them since the last poll, and keeps
+ * what went down: called while frames are drawn and waited for, so that a press shorter than
+ * a long picture is not missed. */
+void PollInputs(void);
+/* Polls, and hands out what went down since the last call: Input.pressed, tilePressed,
+ * clicked, keyIn, keyOut and pointerMoved. */
 void ReadInputs(void);
 /* Forgets the presses and clicks read last, so a new screen does not act on the press that
  * ended the one before. */

@@ -79,6 +79,9 @@ typedef struct {
   uint8_t southGame;   /* the game on the table has the South round */
   uint8_t discards;    /* the player's discards in the hand */
   uint8_t lastDiscard; /* the kind of the player's last discard, 0xFF none */
+  uint8_t choice;      /* what the player is choosing (CHOICE_..., play.h) */
+  uint8_t slots;       /* the buttons offered (SLOT_... bits) */
+  uint8_t melds;       /* the player's melds */
 } DiagnosticBlock;
 
 static volatile __at(0xE000) PersistentBlock Persistent;

@@ -431,6 +431,9 @@ static void UpdateDiagnostic(void) {
   Diagnostic.discards = player->discard_count;
   Diagnostic.lastDiscard =
       player->discard_count ? player->discards[player->discard_count - 1] & MJ_DISCARD_KIND : 0xFF;
+  Diagnostic.choice = View.choice;
+  Diagnostic.slots = View.slots;
+  Diagnostic.melds = player->meld_count;
 }
 
 /* One frame of a hand: a decision made or waited for, the announcement counted down. */
@@ -500,6 +503,7 @@ static uint32_t Seed(void) {
 }
 
 uint8_t PlayGame(uint8_t demo) {
+  ForgetPresses();
   KovaFillBytes(0, (uint8_t*)&View, sizeof View);
   View.demo = demo;
   Interrupted = 0;

@@ -1,6 +1,7 @@
 #include "video.h"
 
 #include "board.h"
+#include "input.h"
 
 const uint8_t BandY[BANDS + 1] = {0, 24, 83, 151, 208, SCREEN_H};
 
@@ -84,14 +85,17 @@ static uint8_t ShownBit(void) {
   return (KovaDisplayControl & KOVA_DISPLAY_SHOWN_BUFFER_1) ? KOVA_DISPLAY_SHOW_BUFFER_1 : 0;
 }
 
+/* The inputs are polled before and after a picture and while a frame is waited for. */
 uint8_t PresentFrame(IdleWork idle) {
   uint8_t passed;
+  PollInputs();
   if (DrawPending()) {
     /* The blitter drew into the buffer not shown: ask for it, and wait for the flip, after
      * which the blitter draws into the other one. */
     const uint8_t drawn = ShownBit() ^ KOVA_DISPLAY_SHOW_BUFFER_1;
     KovaDisplayControl = (uint8_t)((KovaDisplayControl & ~KOVA_DISPLAY_SHOW_BUFFER_1) | drawn);
     while (ShownBit() != drawn) {
+      PollInputs();
       if (idle) idle();
     }
   } else {
@@ -99,6 +103,7 @@ uint8_t PresentFrame(IdleWork idle) {
       if (idle) idle();
     }
   }
+  PollInputs();
   passed = (uint8_t)(KovaFrameTicks - lastFrame);
   lastFrame = KovaFrameTicks;
   return passed ? passed : 1;

@@ -172,6 +172,66 @@ TEST(MahjongBoard, AMousePlayerClicksATileToDiscardIt) {
   EXPECT_EQ(after.back().ram[kLastDiscard], turn->ram[kHand + 2]);
 }
 
+// The key or button slot of the first call offered, by the buttons lit.
+int CallSlot(uint8_t slots) {
+  if (slots & kSlotWin) return 4;
+  if (slots & kSlotPon) return 1;
+  if (slots & kSlotKan) return 2;
+  return 0;
+}
+
+// Plays along (P discards every turn's drawn tile, in mouse play a click on it) until a call
+// is offered, takes it with its key or button, and checks that the meld was made or the
+// discard won.
+void TakeACall(const std::string& mode) {
+  DemoRun run(TestName(), RomSet());
+  const bool mouse = mode == "-m";
+  const int drawnX = kHandX + 13 * kBigPitch + kDrawnGap + 11;
+  std::string keys =
+      Shifted(20, "C") + (mouse ? Click(60) + PointTo(70, drawnX, kHandY + 12) : Tap(60, "P"));
+  for (int frame = 100; frame < 20000; frame += 24)
+    keys += mouse ? Click(frame) : Tap(frame, "P");
+  ForgetBatteryRam(run);
+  const std::vector<Sample> samples = Probe(run, mode, 5, 20000, keys);
+  const Sample* prompt = First(samples, [](const auto& ram) {
+    return ram[kScreen] == kScreenGame && ram[kChoice] == kChoiceCall;
+  });
+  ASSERT_NE(prompt, nullptr) << "no call offered";
+  const uint8_t slots = prompt->ram[kSlots];
+  EXPECT_TRUE(slots & 0x20) << "Skip is always offered";
+  const int slot = CallSlot(slots);
+  const int frame = static_cast<int>(prompt->frame) + 2;
+  // The rest of the script from the prompt on: the call, then P (or a click on the button
+  // again) for a chi's options.
+  std::string taken = keys.substr(0, keys.find(std::to_string(prompt->frame + 24) + " "));
+  if (mouse) {
+    const int x = kButtonsX + (slot & 1) * kButtonPitchX + 24;
+    const int y = kButtonsY + (slot >> 1) * kButtonPitchY + 7;
+    taken += PointTo(frame, x, y) + Click(frame + 4) + Click(frame + 14);
+  } else {
+    static const char* const slotKeys[5] = {"Q", "W", "E", "R", "T"};
+    taken += Tap(frame, slotKeys[slot]) + Tap(frame + 12, "P");
+  }
+  ForgetBatteryRam(run);
+  const std::vector<Sample> after = Probe(run, mode, 5, prompt->frame + 60, taken);
+  ASSERT_FALSE(after.empty());
+  if (slot == 4) {
+    EXPECT_EQ(after.back().ram[kScreen], kScreenWin) << "ron";
+  } else {
+    EXPECT_EQ(after.back().ram[kMelds], prompt->ram[kMelds] + 1)
+        << "slot " << slot << " at frame " << prompt->frame << ", then choice "
+        << int(after.back().ram[kChoice]) << " screen " << int(after.back().ram[kScreen]);
+  }
+}
+
+TEST(MahjongBoard, AKeyTakesACall) {
+  TakeACall("-k");
+}
+
+TEST(MahjongBoard, AClickOnAButtonTakesACall) {
+  TakeACall("-m");
+}
+
 TEST(MahjongBoard, TheAttractModePlaysAGameToItsEnd) {
   DemoRun run(TestName(), RomSet());
   const std::vector<Sample> samples = Probe(run, "-k", 500, 60000);

@@ -63,7 +63,16 @@ constexpr size_t kCpuLevel = 0xA5;
 constexpr size_t kSouthGame = 0xA6;
 constexpr size_t kDiscards = 0xA7;
 constexpr size_t kLastDiscard = 0xA8;
-constexpr size_t kDiagnosticSize = 0x29;
+constexpr size_t kChoice = 0xA9;  // 2: a call prompt, 3: its options
+constexpr size_t kSlots = 0xAA;   // the buttons offered: chi, pon, kan, riichi, win, skip
+constexpr size_t kMelds = 0xAB;
+constexpr size_t kDiagnosticSize = 0x2C;
+
+constexpr uint8_t kChoiceCall = 2;
+constexpr uint8_t kSlotChi = 0x01;
+constexpr uint8_t kSlotPon = 0x02;
+constexpr uint8_t kSlotKan = 0x04;
+constexpr uint8_t kSlotWin = 0x10;
 
 constexpr uint8_t kScreenTitle = 1;
 constexpr uint8_t kScreenPages = 2;
@@ -88,6 +97,10 @@ constexpr int kOpponentHandY = 3;
 constexpr int kSmallPitch = 18;
 constexpr int kDiscardX = 112;
 constexpr int kPlayerDiscardY = 152;
+constexpr int kButtonsX = 408;
+constexpr int kButtonsY = 154;
+constexpr int kButtonPitchX = 52;
+constexpr int kButtonPitchY = 18;
 
 inline int16_t Signed(const std::vector<uint8_t>& ram, size_t at) {
   return static_cast<int16_t>(Word(ram, at));
