@@ -54,7 +54,7 @@ static uint8_t PlayDemo(void) {
   SoundMuted = !Persistent.attractSound;
   end = PlayGame(1);
   SoundMuted = 0;
-  StopVoices(0x0F);
+  KovaStopVoices(0x0F);
   ForgetPresses();
   StartMusic();
   return end;
@@ -72,7 +72,7 @@ static uint8_t StartGame(void) {
 uint8_t RunAttract(void) {
   uint8_t frames = 1;
   ForgetPresses();
-  StopVoices(0x0F);
+  KovaStopVoices(0x0F);
   StartMusic();
   Attract.refusedFrames = 0;
   shownCredits = Persistent.credits;

@@ -1,7 +1,6 @@
 #include "input.h"
 
 #include "board.h"
-#include "sound.h"
 
 InputState Input;
 uint8_t MouseMode;
@@ -49,11 +48,8 @@ void InputInit(void) {
 
 static void ReadRows(void) {
   uint8_t row;
-  for (row = 0; row < 5; row++) {
-    /* KeySelect shares its port with the voice chip's bank and rate bits. */
-    KovaPortOut((uint8_t)((~(1 << row) & 0x1F) | SoundPortBits), KOVA_PORT_KEY_SELECT);
-    Input.rows[row] = KovaPortIn(KOVA_PORT_KEYS);
-  }
+  for (row = 0; row < 5; row++)
+    Input.rows[row] = KovaReadKeyRow(row);
 }
 
 static uint8_t Down(const MatrixKey* key) {

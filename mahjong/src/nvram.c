@@ -8,30 +8,23 @@ uint8_t NvramState;
 static const uint8_t persistentMagic[4] = {'K', 'M', 'J', '1'};
 
 uint16_t NvramChecksum(void) {
-  /* Rotate and add, so that swapped or shifted bytes change the sum. */
+  /* CRC-16 (polynomial 0x1021, from 0xFFFF) of the block but its checksum. */
   const volatile uint8_t* byte = (const volatile uint8_t*)&Persistent;
-  uint16_t sum = 0x4D4A;
+  uint16_t crc = 0xFFFF;
   uint8_t i;
+  uint8_t bit;
   for (i = 0; i < sizeof(PersistentBlock) - 2; i++) {
-    sum = (uint16_t)((sum << 1) | (sum >> 15));
-    sum += byte[i];
+    crc ^= (uint16_t)byte[i] << 8;
+    for (bit = 0; bit < 8; bit++)
+      crc = (crc & 0x8000) ? (uint16_t)((crc << 1) ^ 0x1021) : (uint16_t)(crc << 1);
   }
-  return sum;
+  return crc;
 }
 
 void NvramSave(void) {
   Persistent.saves++;
   Persistent.checksum = NvramChecksum();
   KovaSaveBatteryRam();
-}
-
-static uint8_t AllErased(void) {
-  const volatile uint8_t* byte = (const volatile uint8_t*)&Persistent;
-  uint8_t i;
-  for (i = 0; i < sizeof(PersistentBlock); i++) {
-    if (byte[i] != 0xFF) return 0;
-  }
-  return 1;
 }
 
 static uint8_t Valid(void) {
@@ -50,7 +43,9 @@ void NvramInit(void) {
     NvramState = NVRAM_VALID;
     return;
   }
-  NvramState = AllErased() ? NVRAM_NEW : NVRAM_CORRUPT;
+  /* A battery RAM never written reads 0xFF throughout. */
+  NvramState =
+      Persistent.magic[0] == 0xFF && Persistent.checksum == 0xFFFF ? NVRAM_NEW : NVRAM_CORRUPT;
   KovaFillBytes(0, (uint8_t*)&Persistent, sizeof Persistent);
   for (i = 0; i < 4; i++)
     Persistent.magic[i] = persistentMagic[i];

@@ -526,7 +526,7 @@ uint8_t PlayGame(uint8_t demo) {
 }
 
 void RunGame(void) {
-  StopVoices(0x0F);
+  KovaStopVoices(0x0F);
   Diagnostic.games++;
   PlayGame(0);
 }

@@ -278,7 +278,7 @@ void RunService(uint8_t unused) {
   (void)unused;
   KovaFillBytes(0, ScreenScratch, sizeof(ServiceState));
   Diagnostic.screen = SCREEN_SERVICE;
-  StopVoices(0x0F);
+  KovaStopVoices(0x0F);
   SetScene(GFX_FELT, DrawService);
   ForgetPresses();
   for (;;) {
@@ -290,6 +290,6 @@ void RunService(uint8_t unused) {
     if (Input.serviceHeld == 0) released = 1;
     if (STATE->leave || (released && Input.serviceHeld >= SERVICE_HOLD_FRAMES)) break;
   }
-  StopVoices(0x0F);
+  KovaStopVoices(0x0F);
   ForgetPresses();
 }

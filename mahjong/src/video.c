@@ -224,21 +224,17 @@ void DrawBigTextRight(int16_t x, int16_t y, const char* text, uint8_t colour) {
   DrawBigText((int16_t)(x - BigTextWidth(text)), y, text, colour);
 }
 
-static const uint16_t powersOfTen[5] = {10000, 1000, 100, 10, 1};
-
 char* FormatNumber(char* out, uint16_t value, uint8_t digits) {
-  uint8_t place;
-  uint8_t started = 0;
-  for (place = 0; place < 5; place++) {
-    char digit = '0';
-    const uint16_t power = powersOfTen[place];
-    while (value >= power) {
-      value -= power;
-      digit++;
-    }
-    if (digit != '0' || place == 4 || 5 - place <= digits) started = 1;
-    if (started) *out++ = digit;
-  }
+  char reversed[5];
+  uint8_t count = 0;
+  do {
+    reversed[count++] = (char)('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count < digits)
+    reversed[count++] = '0';
+  while (count != 0)
+    *out++ = reversed[--count];
   *out = 0;
   return out;
 }

@@ -106,13 +106,16 @@ inline int16_t Signed(const std::vector<uint8_t>& ram, size_t at) {
   return static_cast<int16_t>(Word(ram, at));
 }
 
-// The battery RAM's checksum over the persistent block (mahjong/src/nvram.c): rotate left and
-// add, from 0x4D4A.
+// The battery RAM's checksum over the persistent block (mahjong/src/nvram.c): CRC-16 with
+// the polynomial 0x1021 from 0xFFFF.
 inline uint16_t Checksum(const std::vector<uint8_t>& ram) {
-  uint16_t sum = 0x4D4A;
-  for (size_t i = 0; i < kPersistentSize - 2; ++i)
-    sum = static_cast<uint16_t>(((sum << 1) | (sum >> 15)) + ram[i]);
-  return sum;
+  uint16_t crc = 0xFFFF;
+  for (size_t i = 0; i < kPersistentSize - 2; ++i) {
+    crc ^= static_cast<uint16_t>(ram[i] << 8);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  return crc;
 }
 inline void StoreChecksum(std::vector<uint8_t>& ram) {
   const uint16_t sum = Checksum(ram);

@@ -56,3 +56,10 @@ void DropShadow(Canvas& canvas, uint8_t pen);
 Canvas DrawSolids(int rows);
 // Pens 1-31 side by side, `pitch` columns each with the last left empty, `height` rows.
 Canvas DrawSwatches(int pitch, int height);
+
+// Scale2x of a shape (pen 1 on 0): each pixel becomes four, taking a neighbour's value at a
+// corner where two neighbours agree, so that diagonal strokes come out smooth, not stepped.
+Canvas Scale2x(const Canvas& shape);
+// A 4 x 4 ordered dither, -0.5 to 0.44: added to a level before rounding, it steps smoothly
+// between neighbouring pens.
+double OrderedDither(int x, int y);

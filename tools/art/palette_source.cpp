@@ -1,6 +1,28 @@
 #include "palette_source.h"
 
+#include <cmath>
 #include <cstdio>
+
+Colour MixColour(Colour a, Colour b, double t) {
+  auto channel = [t](int x, int y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+  return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
+}
+
+void SetColourBars(PaletteBank& bank) {
+  for (int i = 0; i < 16; ++i) {
+    const double hue = i / 16.0 * 6.0;
+    const double f = hue - std::floor(hue);
+    const uint8_t up = static_cast<uint8_t>(std::lround(31 * f));
+    const uint8_t down = static_cast<uint8_t>(31 - up);
+    const Colour sextant[6] = {{31, up, 0},   {down, 31, 0}, {0, 31, up},
+                               {0, down, 31}, {up, 0, 31},   {31, 0, down}};
+    bank[1 + i] = sextant[static_cast<int>(hue) % 6];
+  }
+  for (int i = 0; i < 8; ++i) {
+    const uint8_t level = static_cast<uint8_t>(i * 31 / 7);
+    bank[17 + i] = {level, level, level};
+  }
+}
 
 bool WritePaletteSource(const std::string& path, const PaletteBanks& banks,
                         const std::vector<ColourCycle>& cycles) {

@@ -16,7 +16,14 @@ constexpr uint16_t PaletteWord(Colour c) {
   return static_cast<uint16_t>(c.red | (c.green << 5) | (c.blue << 10));
 }
 
+// From a (t = 0) to b (t = 1), each component rounded.
+Colour MixColour(Colour a, Colour b, double t);
+
 using PaletteBank = std::array<Colour, 32>;
+
+// The service screens' colour bars: a rainbow in pens 1-16 and a grey ramp from black to
+// white in pens 17-24.
+void SetColourBars(PaletteBank& bank);
 using PaletteBanks = std::array<PaletteBank, 8>;
 
 // A named list of colour words the board program steps through (one per frame or so).

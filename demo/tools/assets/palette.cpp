@@ -7,17 +7,12 @@
 
 namespace {
 
-Colour Mix(Colour a, Colour b, double t) {
-  auto channel = [t](int x, int y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
-  return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
-}
-
 Colour Dim(Colour c) {
   // Greyed and darkened: the tiles left on the board when the time is up.
   const int grey = (c.red * 3 + c.green * 5 + c.blue * 2) / 10;
-  return Mix(Colour{static_cast<uint8_t>(grey / 2), static_cast<uint8_t>(grey / 2),
-                    static_cast<uint8_t>(grey * 6 / 10)},
-             c, 0.2);
+  return MixColour(Colour{static_cast<uint8_t>(grey / 2), static_cast<uint8_t>(grey / 2),
+                          static_cast<uint8_t>(grey * 6 / 10)},
+                   c, 0.2);
 }
 
 void SetText(std::array<Colour, 32>& bank, Colour body, Colour light) {
@@ -88,7 +83,7 @@ PaletteBanks DemoPalette() {
   // Bank 1: the table (felt greens), lacquer, gold and wood of the scenery.
   std::array<Colour, 32>& scenery = banks[BANK_SCENERY];
   for (int i = 0; i < 8; ++i)
-    scenery[1 + i] = Mix({1, 7, 5}, {6, 18, 11}, i / 7.0);
+    scenery[1 + i] = MixColour({1, 7, 5}, {6, 18, 11}, i / 7.0);
   scenery[9] = {6, 1, 1};
   scenery[10] = {11, 2, 2};
   scenery[11] = {15, 3, 3};
@@ -132,19 +127,7 @@ PaletteBanks DemoPalette() {
 
   // Bank 6: a rainbow for the service screen's patterns.
   std::array<Colour, 32>& service = banks[BANK_SERVICE];
-  for (int i = 0; i < 16; ++i) {
-    const double hue = i / 16.0 * 6.0;
-    const double f = hue - std::floor(hue);
-    const uint8_t up = static_cast<uint8_t>(std::lround(31 * f));
-    const uint8_t down = static_cast<uint8_t>(31 - up);
-    const Colour sextant[6] = {{31, up, 0},   {down, 31, 0}, {0, 31, up},
-                               {0, down, 31}, {up, 0, 31},   {31, 0, down}};
-    service[1 + i] = sextant[static_cast<int>(hue) % 6];
-  }
-  for (int i = 0; i < 8; ++i) {
-    const uint8_t level = static_cast<uint8_t>(i * 31 / 7);
-    service[17 + i] = {level, level, level};
-  }
+  SetColourBars(service);
   SetText(service, {10, 31, 10}, {22, 31, 22});
 
   return banks;
@@ -161,9 +144,9 @@ std::vector<ColourCycle> DemoColourCycles() {
   ColourCycle path{"PathCycle", {}};
   for (int step = 0; step < kSteps; ++step) {
     const double t = wave(step);
-    cursor.words.push_back(PaletteWord(Mix({31, 24, 2}, {31, 31, 26}, t)));
-    hint.words.push_back(PaletteWord(Mix(kHintFace, kHintFaceBright, t)));
-    path.words.push_back(PaletteWord(Mix({31, 30, 12}, {31, 31, 31}, t)));
+    cursor.words.push_back(PaletteWord(MixColour({31, 24, 2}, {31, 31, 26}, t)));
+    hint.words.push_back(PaletteWord(MixColour(kHintFace, kHintFaceBright, t)));
+    path.words.push_back(PaletteWord(MixColour({31, 30, 12}, {31, 31, 31}, t)));
   }
   cycles.push_back(cursor);
   cycles.push_back(hint);

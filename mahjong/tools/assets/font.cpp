@@ -137,28 +137,6 @@ bool Ink(int code, int x, int y) {
   return row[(index % kStripGlyphs) * (kGlyphW + 1) + x] == '#';
 }
 
-// Scale2x: each pixel becomes four, taking a neighbour's value at a corner where two
-// neighbours agree, so that diagonal strokes come out smooth rather than stepped.
-Canvas Scale2x(const Canvas& in) {
-  Canvas out(in.width * 2, in.height * 2);
-  for (int y = 0; y < in.height; ++y) {
-    for (int x = 0; x < in.width; ++x) {
-      const bool p = in.At(x, y) != 0;
-      const bool a = in.At(x, y - 1) != 0;
-      const bool b = in.At(x + 1, y) != 0;
-      const bool c = in.At(x - 1, y) != 0;
-      const bool d = in.At(x, y + 1) != 0;
-      const bool quarter[4] = {
-          (c == a && c != d && a != b) ? a : p, (a == b && a != c && b != d) ? b : p,
-          (d == c && d != b && c != a) ? c : p, (b == d && b != a && d != c) ? d : p};
-      for (int q = 0; q < 4; ++q) {
-        if (quarter[q]) out.Set(2 * x + (q & 1), 2 * y + (q >> 1), 1);
-      }
-    }
-  }
-  return out;
-}
-
 Canvas GlyphShape(int code) {
   Canvas shape(kGlyphW, kGlyphH);
   for (int y = 0; y < kGlyphH; ++y) {

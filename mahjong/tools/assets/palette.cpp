@@ -6,15 +6,10 @@
 
 namespace {
 
-Colour Mix(Colour a, Colour b, double t) {
-  auto channel = [t](int x, int y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
-  return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
-}
-
 Colour Grey(Colour c, double darken) {
   const double level = (c.red * 3 + c.green * 5 + c.blue * 2) / 10.0 * darken;
   const uint8_t grey = static_cast<uint8_t>(std::lround(level));
-  return Mix({grey, grey, static_cast<uint8_t>(std::min(31.0, level * 1.1))}, c, 0.15);
+  return MixColour({grey, grey, static_cast<uint8_t>(std::min(31.0, level * 1.1))}, c, 0.15);
 }
 
 void SetText(PaletteBank& bank, Colour body, Colour light) {
@@ -51,9 +46,9 @@ PaletteBank TileBank() {
 PaletteBank TintedTiles(Colour face) {
   PaletteBank bank = TileBank();
   bank[PEN_FACE] = face;
-  bank[PEN_FACE_LIGHT] = Mix(face, {31, 31, 31}, 0.6);
-  bank[PEN_FACE_SHADE] = Mix(face, {0, 0, 0}, 0.2);
-  bank[PEN_SIDE] = Mix(face, {0, 0, 0}, 0.15);
+  bank[PEN_FACE_LIGHT] = MixColour(face, {31, 31, 31}, 0.6);
+  bank[PEN_FACE_SHADE] = MixColour(face, {0, 0, 0}, 0.2);
+  bank[PEN_SIDE] = MixColour(face, {0, 0, 0}, 0.15);
   return bank;
 }
 
@@ -107,7 +102,7 @@ PaletteBanks MahjongPalette() {
   // felt of the panels 16-18, lines 19-20.
   PaletteBank& table = banks[BANK_TABLE];
   for (int i = 0; i < 8; ++i)
-    table[1 + i] = Mix({1, 8, 6}, {5, 18, 12}, i / 7.0);
+    table[1 + i] = MixColour({1, 8, 6}, {5, 18, 12}, i / 7.0);
   table[9] = {6, 3, 1};
   table[10] = {10, 5, 2};
   table[11] = {14, 8, 3};
@@ -142,19 +137,7 @@ PaletteBanks MahjongPalette() {
 
   // Bank 7: a rainbow and a grey ramp for the service screen's colour bars.
   PaletteBank& service = banks[BANK_SERVICE];
-  for (int i = 0; i < 16; ++i) {
-    const double hue = i / 16.0 * 6.0;
-    const double f = hue - std::floor(hue);
-    const uint8_t up = static_cast<uint8_t>(std::lround(31 * f));
-    const uint8_t down = static_cast<uint8_t>(31 - up);
-    const Colour sextant[6] = {{31, up, 0},   {down, 31, 0}, {0, 31, up},
-                               {0, down, 31}, {up, 0, 31},   {31, 0, down}};
-    service[1 + i] = sextant[static_cast<int>(hue) % 6];
-  }
-  for (int i = 0; i < 8; ++i) {
-    const uint8_t level = static_cast<uint8_t>(i * 31 / 7);
-    service[17 + i] = {level, level, level};
-  }
+  SetColourBars(service);
   SetText(service, {8, 30, 8}, {22, 31, 22});
   return banks;
 }
@@ -165,7 +148,7 @@ std::vector<ColourCycle> MahjongColourCycles() {
   ColourCycle glow{"GlowCycle", {}};
   for (int step = 0; step < kSteps; ++step) {
     const double t = 1.0 - std::fabs(step - kSteps / 2.0) / (kSteps / 2.0);
-    glow.words.push_back(PaletteWord(Mix({29, 19, 3}, {31, 30, 16}, t)));
+    glow.words.push_back(PaletteWord(MixColour({29, 19, 3}, {31, 30, 16}, t)));
   }
   return {glow};
 }

@@ -26,13 +26,6 @@ constexpr uint8_t kPanel = 17;
 constexpr uint8_t kPanelLight = 18;
 constexpr uint8_t kLine = 19;
 
-// A 4 x 4 ordered dither, so that shading steps smoothly between neighbouring pens.
-constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
-double Dither(int x, int y) {
-  return kBayer[y % 4][x % 4] / 16.0 - 0.5;
-}
-
 // The felt's grain: a fixed hash noise and faint diagonal threads.
 double Grain(int x, int y) {
   const uint32_t h = (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u);
@@ -47,7 +40,7 @@ void Panel(Canvas& canvas, int x, int y, int w, int h) {
   FrameRect(canvas, x - 1, y - 1, w + 2, h + 2, kGold);
   for (int row = 0; row < h; ++row) {
     for (int column = 0; column < w; ++column) {
-      const double level = 2.2 - 2.0 * row / h + Dither(x + column, y + row);
+      const double level = 2.2 - 2.0 * row / h + OrderedDither(x + column, y + row);
       const int step = std::clamp(static_cast<int>(std::lround(level)), 0, 2);
       canvas.Set(x + column, y + row, static_cast<uint8_t>(kPanelDark + step));
     }
@@ -74,7 +67,7 @@ Canvas DrawFelt() {
       const double nx = (x - SCREEN_W / 2.0) / (SCREEN_W / 2.0);
       const double ny = (y - SCREEN_H * 0.45) * 1.6 / (SCREEN_W / 2.0);
       const double light = 1.0 - 0.5 * (nx * nx + ny * ny);
-      const double level = 7.4 * light - 0.6 + Grain(x, y) + Dither(x, y);
+      const double level = 7.4 * light - 0.6 + Grain(x, y) + OrderedDither(x, y);
       canvas.Set(
           x, y,
           static_cast<uint8_t>(kFelt + std::clamp(static_cast<int>(std::lround(level)), 0, 7)));
