@@ -44,7 +44,7 @@ static const char* const howToPlay[] = {
     "Win on a tile you draw (tsumo), or on the CPU's discard (ron).",
     "A winning hand needs a yaku: riichi, all simples, dragons, your",
     "wind, a flush, a straight... and the more it has, the more it scores.",
-    "You cannot ron a tile you discarded yourself: that is furiten.",
+    "No ron while a tile you wait for lies in your own discards (furiten).",
     "*Riichi",
     "With a closed hand one tile from winning, declare riichi for 1,000",
     "points: a yaku of its own, and a chance at the hidden dora.",

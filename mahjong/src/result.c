@@ -213,7 +213,7 @@ void ShowHandResult(void) {
 
 static void DrawGameEnd(uint8_t bands) {
   const uint8_t leader = MjLeader(&Game);
-  char text[12];
+  char text[26];
   uint8_t seat;
   uint8_t i;
   (void)bands;
@@ -230,7 +230,14 @@ static void DrawGameEnd(uint8_t bands) {
     DrawBigTextRight((int16_t)(x + 130), 72, text, seat == leader ? TEXT_YELLOW : TEXT_WHITE);
   }
   if (View.demo) return;
-  if (recordPlace != 0xFF) DrawTextCentred(104, "A new record!", TEXT_YELLOW);
+  if (recordPlace == 0) {
+    DrawTextCentred(104, "A new best game!", TEXT_YELLOW);
+  } else if (recordPlace != 0xFF) {
+    char* end = CopyText(text, "Among the best games: ");
+    end[0] = (char)('1' + recordPlace);
+    end[1] = 0;
+    DrawTextCentred(104, text, TEXT_YELLOW);
+  }
   DrawText(150, 122, "Best games", TEXT_GOLD);
   for (i = 0; i < BEST_GAMES; i++) {
     const volatile GameRecord* record = &Persistent.best[i];
