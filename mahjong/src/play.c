@@ -412,8 +412,10 @@ static void WatchAttract(uint8_t frames) {
 /* ---- The game --------------------------------------------------------------------------- */
 
 uint8_t GameFrame(void) {
+  const uint8_t credits = Persistent.credits;
   const uint8_t frames = PresentFrame(Think);
   FrameCommon();
+  if (credits != Persistent.credits) MarkChanged(BAND_CENTRE);
   if (View.demo) WatchAttract(frames);
   return frames;
 }

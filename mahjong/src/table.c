@@ -4,6 +4,7 @@
  * player's hand along the bottom with its melds, and the call buttons. */
 #include "board.h"
 #include "input.h"
+#include "nvram.h"
 #include "play.h"
 #include "video.h"
 
@@ -15,6 +16,7 @@
 #define DORA_SLOTS 5
 #define WALL_X 330
 #define PROMPT_Y (CENTRE_Y + CENTRE_H - 22)
+#define INFO_X 412
 
 static const char* const windNames[4] = {"East", "South", "West", "North"};
 
@@ -247,6 +249,19 @@ static void DrawPrompt(void) {
   if (text) DrawTextCentred(PROMPT_Y, text, TEXT_YELLOW);
 }
 
+/* Beside the centre: the credits, the CPU's level and the game's length. */
+static void DrawInfo(void) {
+  char text[12];
+  char* end = CopyText(text, "Credit ");
+  FormatNumber(end, Persistent.credits, 2);
+  DrawText(INFO_X, CENTRE_Y + 14, text, TEXT_PALE);
+  end = CopyText(text, "CPU level ");
+  end[0] = (char)('1' + Diagnostic.cpuLevel);
+  end[1] = 0;
+  DrawText(INFO_X, CENTRE_Y + 28, text, TEXT_PALE);
+  DrawText(INFO_X, CENTRE_Y + 42, Game.south_game ? "East+South" : "East round", TEXT_PALE);
+}
+
 static void DrawCentre(void) {
   char text[6];
   const uint8_t shown = MjDoraIndicatorCount(&Game);
@@ -336,6 +351,7 @@ void DrawTable(uint8_t bands) {
   }
   if (bands & BAND_CENTRE) {
     DrawRoundPanel();
+    DrawInfo();
     if (View.announce) {
       DrawAnnouncement();
     } else {
