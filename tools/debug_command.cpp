@@ -21,7 +21,9 @@
 #include "commands.h"
 #include "cpu/cpu.h"
 #include "cpu/instruction_set.h"
+#include "debug_c.h"
 #include "debug_reverse.h"
+#include "debugger.h"
 #include "kit/disassembler.h"
 #include "kit/numbers.h"
 #include "platform/headless/headless.h"
@@ -30,20 +32,18 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "commands:\n"
-    "  break LOC                  stop before the instruction at LOC: 0x1234, BANK:0x9000 (an\n"
-    "                             address in the bank window with that bank mapped) or a symbol\n"
+constexpr const char* kHelp = "commands:\n";
+// After the commands in C (kSourceHelp).
+constexpr const char* kHelpMachine =
     "  watch write|read|access ADDR[-END]\n"
     "                             stop after an instruction writes or reads those bytes of the\n"
     "                             processor's memory view\n"
     "  watch out|in PORT          stop after an OUT to or IN from that port\n"
     "  delete N                   remove breakpoint or watchpoint N\n"
-    "  info breakpoints           list the breakpoints and watchpoints\n"
     "  continue [N]               run until a stop, or at most N frames; Ctrl+C on a terminal\n"
     "                             stops the run where it is\n"
-    "  step [N]                   run N instructions (default 1)\n"
-    "  next                       run over a CALL or RST; otherwise one instruction\n"
+    "  stepi [N]                  run N instructions (default 1)\n"
+    "  nexti                      run over a CALL or RST; otherwise one instruction\n"
     "  frame [N|+N]               run until frame N has been presented, or N frames more;\n"
     "                             without N, print the number of frames presented\n";
 // After the commands that go back (kReverseHelp).
@@ -62,9 +62,10 @@ constexpr const char* kHelpRest =
     "  state load FILE            put a snapshot made with this ROM set into the machine\n"
     "  quit                       end the run as the window closing does, and kova-tool\n"
     "  help                       this list\n"
-    "Numbers are 0x1234, $1234, 1234h or decimal. c, s, n, b and q stand for continue, step,\n"
-    "next, break and quit, rsi and rc for reverse-stepi and reverse-continue; '#' starts a\n"
-    "comment.\n";
+    "Numbers are 0x1234, $1234, 1234h or decimal. c, s, n, si, ni, b, l, p, fin and q stand\n"
+    "for continue, step, next, stepi, nexti, break, list, print, finish and quit, rsi, rs,\n"
+    "rn and rc for reverse-stepi, reverse-step, reverse-next and reverse-continue; '#' starts\n"
+    "a comment.\n";
 
 // The longest history: about 110 MiB of snapshots on the demo.
 constexpr uint32_t kLongestHistory = 600;
@@ -85,14 +86,20 @@ bool ReadCommand(std::string* line) {
   return static_cast<bool>(std::getline(std::cin, *line));
 }
 
-void Error(const std::string& message) {
-  std::printf("error: %s\n", message.c_str());
-}
-
 std::string Hex(const char* format, unsigned value) {
   char text[16];
   std::snprintf(text, sizeof text, format, value);
   return text;
+}
+
+bool InWindow(uint16_t address) {
+  return address >= 0x8000 && address < 0xE000;
+}
+
+}  // namespace
+
+void Error(const std::string& message) {
+  std::printf("error: %s\n", message.c_str());
 }
 
 const char* WatchKindName(WatchKind kind) {
@@ -111,11 +118,6 @@ const char* WatchKindName(WatchKind kind) {
   return "";
 }
 
-bool InWindow(uint16_t address) {
-  return address >= 0x8000 && address < 0xE000;
-}
-
-// LOC: 0x1234, BANK:0x9000 or a symbol.
 bool ParseLocation(const std::string& text, Location* where, std::string* error) {
   const size_t colon = text.find(':');
   uint32_t value = 0;
@@ -147,7 +149,6 @@ bool ParseLocation(const std::string& text, Location* where, std::string* error)
   return true;
 }
 
-// An address of the processor's view: a number or a symbol, without a bank.
 bool ParseAddress(const std::string& text, uint16_t* address, std::string* error) {
   Location where;
   if (!ParseLocation(text, &where, error)) return false;
@@ -168,6 +169,8 @@ std::string PlaceWithSymbol(const Location& where) {
   }
   return text;
 }
+
+namespace {
 
 std::string StopReason(const StopReport& report) {
   switch (report.kind) {
@@ -328,6 +331,8 @@ void CommandDisassemble(const std::vector<std::string>& words) {
   }
 }
 
+}  // namespace
+
 void CommandWatch(const std::vector<std::string>& words) {
   if (words.size() != 3) return Error("watch needs write|read|access ADDR[-END] or out|in PORT");
   const std::string& kind = words[1];
@@ -366,34 +371,20 @@ void CommandWatch(const std::vector<std::string>& words) {
   std::printf("\n");
 }
 
-void CommandInfo(const std::vector<std::string>& words) {
-  if (words.size() != 2 || words[1] != "breakpoints") return Error("info needs 'breakpoints'");
-  if (Breakpoints().empty() && Watchpoints().empty()) {
-    std::printf("no breakpoints or watchpoints\n");
-    return;
-  }
-  for (const Breakpoint& point : Breakpoints())
-    std::printf("%d  break  %s\n", point.number, PlaceWithSymbol(point.where).c_str());
-  for (const Watchpoint& watch : Watchpoints()) {
-    const bool port = watch.kind == WatchKind::Out || watch.kind == WatchKind::In;
-    std::string range = Hex("0x%04x", watch.first);
-    if (watch.last != watch.first) range += Hex("-0x%04x", watch.last);
-    std::printf("%d  watch  %s %s%s\n", watch.number, WatchKindName(watch.kind),
-                port ? "port " : "", range.c_str());
-  }
-}
+namespace {
 
 // Runs one command; true when the machine is to go on.
-bool RunDebuggerCommand(const std::vector<std::string>& words) {
+// `line` is the command as typed.
+bool RunDebuggerCommand(const std::vector<std::string>& words, const std::string& line) {
+  if (IsSourceCommand(words)) return RunSourceCommand(words, line);
   std::string name = words[0];
   if (name == "c") name = "continue";
-  if (name == "s") name = "step";
-  if (name == "n") name = "next";
-  if (name == "b") name = "break";
+  if (name == "si") name = "stepi";
+  if (name == "ni") name = "nexti";
   if (name == "q") name = "quit";
   if (IsReverseCommand(name)) return RunReverseCommand(words);
   const bool ended = RunEnded();
-  const bool runs = name == "continue" || name == "step" || name == "next" ||
+  const bool runs = name == "continue" || name == "stepi" || name == "nexti" ||
                     (name == "frame" && words.size() > 1);
   const bool changes = name == "set" || name == "key" || name == "trace" || name == "state";
   if (ended && (runs || changes)) {
@@ -403,22 +394,10 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
   std::string error;
   if (name == "help") {
     std::fputs(kHelp, stdout);
+    std::fputs(kSourceHelp, stdout);
+    std::fputs(kHelpMachine, stdout);
     std::fputs(kReverseHelp, stdout);
     std::fputs(kHelpRest, stdout);
-  } else if (name == "break") {
-    if (words.size() != 2) {
-      Error("break needs LOC");
-      return false;
-    }
-    Location where;
-    if (!ParseLocation(words[1], &where, &error)) {
-      Error(error);
-      return false;
-    }
-    const int number = AddBreakpoint(where);
-    std::printf("breakpoint %d at %s\n", number, PlaceWithSymbol(where).c_str());
-  } else if (name == "watch") {
-    CommandWatch(words);
   } else if (name == "delete") {
     uint32_t number = 0;
     if (words.size() != 2 || !ParseNumber(words[1], 0x7FFFFFFF, &number)) {
@@ -426,8 +405,6 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
     } else if (!DeletePoint(static_cast<int>(number))) {
       Error("no breakpoint or watchpoint " + words[1]);
     }
-  } else if (name == "info") {
-    CommandInfo(words);
   } else if (name == "continue" && words.size() <= 2) {
     uint64_t frames = 0;
     if (words.size() == 1) {
@@ -439,7 +416,7 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
       return false;
     }
     return true;
-  } else if (name == "step" && words.size() <= 2) {
+  } else if (name == "stepi" && words.size() <= 2) {
     uint64_t count = 1;
     if (words.size() == 2 && (!ParseNumber(words[1], UINT64_MAX, &count) || count == 0)) {
       Error("'" + words[1] + "' is not a count of 1 or more");
@@ -447,7 +424,7 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
     }
     ResumeSteps(count);
     return true;
-  } else if (name == "next" && words.size() == 1) {
+  } else if (name == "nexti" && words.size() == 1) {
     ResumeNext();
     return true;
   } else if (name == "frame" && words.size() <= 2) {
@@ -524,14 +501,16 @@ bool RunDebuggerCommand(const std::vector<std::string>& words) {
 void DebuggerStop(const StopReport& report) {
   std::printf("stopped: %s at %s\n", StopReason(report).c_str(),
               DescribePlace(Cpu.pc, CurrentBank()).c_str());
+  ShowSourceStop(report);
   std::string line;
   while (ReadCommand(&line)) {
-    std::istringstream stream(line.substr(0, line.find('#')));
+    const std::string command = line.substr(0, line.find('#'));
+    std::istringstream stream(command);
     std::vector<std::string> words;
     for (std::string word; stream >> word;)
       words.push_back(word);
     if (words.empty()) continue;
-    if (RunDebuggerCommand(words)) return;
+    if (RunDebuggerCommand(words, command)) return;
   }
   QuitSession();  // the end of the input
 }

@@ -1,5 +1,5 @@
-// kova-tool debug's commands that go back in time: reverse-stepi and reverse-continue, over
-// the session's history.
+// kova-tool debug's commands that go back in time over the session's history: reverse-stepi,
+// reverse-step, reverse-next, reverse-finish and reverse-continue (and gdb's short names).
 #pragma once
 
 #include <string>

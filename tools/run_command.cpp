@@ -75,7 +75,8 @@ int RunCommand(int argc, char** argv) {
       ->type_name("FILE");
   app.add_option("--trace", options.tracePath,
                  "one line per executed instruction (frame, place, bytes, disassembly, "
-                 "registers after it) and per interrupt taken; the symbols name places")
+                 "registers after it) and per interrupt taken; the symbols name places, and "
+                 "with a .cdb a line of the C file and line begins each C line's code")
       ->type_name("FILE");
   app.add_option("--trace-frames", traceFrames, "trace only frames A to B")->type_name("A:B");
   repeatable(app.add_option("--save-state", saveStates,

@@ -1,5 +1,6 @@
 #include "session_options.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "command_line.h"
@@ -50,8 +51,14 @@ void AddSessionOptions(CLI::App& app, SessionOptions* options, SessionArguments*
   repeatable(app.add_option("--keys", arguments->keyFiles, "the input script (below; repeatable)")
                  ->type_name("FILE"));
   repeatable(app.add_option("--symbols", arguments->symbolFiles,
-                            "SDCC .noi or .map files, or NAME ADDR lists (repeatable)")
+                            "SDCC .cdb (C debug records), .noi or .map files, or NAME ADDR "
+                            "lists (repeatable; without it NAME.cdb and NAME.noi beside the ROM "
+                            "set are read)")
                  ->type_name("FILE"));
+  repeatable(app.add_option("--source-dir", options->sourceDirectories,
+                            "where the program's C files are (repeatable; the .cdb's directory "
+                            "and the current one are looked in too)")
+                 ->type_name("DIR"));
   AddNumberOption(app, "--turn-steps", &options->turnLength,
                   static_cast<int32_t>(kMinimumTurnLength), kLargestTurnSteps,
                   "a turn length of 1024 to " + std::to_string(kLargestTurnSteps),
@@ -73,7 +80,16 @@ int FinishSessionOptions(const CLI::App& app, SessionOptions* options,
     if (!ReadInputScript(path, &options->script, &error)) return BadArgument(app, error);
   }
   for (const std::string& path : arguments.symbolFiles) {
-    if (!LoadSymbols(path, &options->symbols, &error)) return BadArgument(app, error);
+    if (!LoadSymbolFile(path, options, &error)) return BadArgument(app, error);
   }
+  // The ROM set's own symbols, when none were named, are a help: one that cannot be read is
+  // said and left out.
+  if (arguments.symbolFiles.empty() && !FindRomSetSymbols(options, &error)) {
+    std::fprintf(stderr, "kova-tool %s: %s\n", options->command.c_str(), error.c_str());
+    options->symbols = {};
+    options->debugInfo = {};
+    options->sourceDirectories.clear();
+  }
+  NameFromDebugRecords(options);
   return -1;
 }

@@ -1,6 +1,6 @@
 // The options kova-tool run and kova-tool debug share, declared once: the ROM set and the
-// play mode, the frames before Escape, the input scripts, the symbol files, the turn length
-// and the random seed; and what the help of both says about the headless run.
+// play mode, the frames before Escape, the input scripts, the symbol files and the C files'
+// directories, the turn length and the random seed; and what the help of both says about the headless run.
 #pragma once
 
 #include <CLI/CLI.hpp>

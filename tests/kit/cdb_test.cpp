@@ -183,6 +183,16 @@ TEST(Cdb, ReadsWhereEachVariableLivesAndItsType) {
   EXPECT_EQ(Variable(info, "sloc0"), nullptr);
   EXPECT_EQ(Variable(info, "sum"), nullptr);
   EXPECT_EQ(info.functions[1].variables.size(), 4u);  // n, p, t, i
+  // The parameters, as declared: those in registers have block 0, those on the stack lie at
+  // IX+4 on.
+  const std::vector<std::pair<const char*, std::vector<std::string>>> parameters = {
+      {"add", {"a", "b"}}, {"sum", {"p", "n"}}, {"main", {}}};
+  for (const auto& [name, expected] : parameters) {
+    std::vector<std::string> names;
+    for (int index : FindFunction(info, name)->parameters)
+      names.push_back(info.variables[index].name);
+    EXPECT_EQ(names, expected) << name;
+  }
   // The total's type chain holds its size; the struct's comes from its fields.
   EXPECT_EQ(TypeSize(info, Variable(info, "total")->type), 4u);
   EXPECT_EQ(TypeSize(info, Variable(info, "pts")->type), 27u);

@@ -228,12 +228,10 @@ TEST(Disassembler, DocumentedFormsTheBoardRunsAsNoOperationsKeepTheirNames) {
   EXPECT_EQ(halt.text, "halt");
 }
 
-TEST(Disassembler, SymbolsReplaceAddressesThatMatchExactlyInTheMappedBank) {
+TEST(Disassembler, SymbolsNameAddressesWithAnOffsetAndImmediatesOnlyExactly) {
   SymbolTable table;
-  table.symbols = {{"_main", 0x0341, -1},
-                   {"_loop", 0x0120, -1},
-                   {"_score", 0xE100, -1},
-                   {"_Service", 0x8000, 0},
+  table.symbols = {{"_main", 0x0341, -1},      {"_loop", 0x0120, -1},  {"_table", 0x0400, -1},
+                   {"s__GSINIT", 0x0480, -1},  {"_score", 0xE100, -1}, {"_Service", 0x8000, 0},
                    {"_BankOneText", 0x8000, 1}};
   struct Case {
     std::array<uint8_t, 4> bytes;
@@ -243,13 +241,26 @@ TEST(Disassembler, SymbolsReplaceAddressesThatMatchExactlyInTheMappedBank) {
   };
   const Case cases[] = {
       {{0xCD, 0x41, 0x03, 0}, 0x0100, -1, "call _main"},
-      {{0xC3, 0x42, 0x03, 0}, 0x0100, -1, "jp 0x0342"},  // one past: no symbol
+      {{0xC3, 0x42, 0x03, 0}, 0x0100, -1, "jp _main+1"},
       {{0x18, 0x1E, 0, 0}, 0x0100, -1, "jr _loop"},
       {{0x20, 0xFE, 0, 0}, 0x0120, -1, "jr nz,_loop"},
+      {{0x18, 0x00, 0, 0}, 0x0120, -1, "jr _loop+2"},
       {{0x3A, 0x00, 0xE1, 0}, 0x0100, -1, "ld a,(_score)"},
+      {{0x3A, 0x01, 0xE1, 0}, 0x0100, -1, "ld a,(_score+1)"},
+      {{0x2A, 0x1F, 0x04, 0}, 0x0100, -1, "ld hl,(_table+0x1f)"},
+      {{0xED, 0x43, 0x0A, 0xE1}, 0x0100, -1, "ld (_score+0xa),bc"},
       {{0xDD, 0x21, 0x00, 0xE1}, 0x0100, -1, "ld ix,_score"},
-      {{0xED, 0x43, 0x00, 0xE1}, 0x0100, -1, "ld (_score),bc"},
+      // An immediate may be a number: named only where a symbol lies exactly there.
+      {{0x21, 0x01, 0xE1, 0}, 0x0100, -1, "ld hl,0xe101"},
       {{0x3E, 0x41, 0, 0}, 0x0100, -1, "ld a,0x41"},  // bytes are never names
+      // A linker area's start bounds the symbol before it; it names its own offsets.
+      {{0xCD, 0x81, 0x04, 0}, 0x0100, -1, "call s__GSINIT+1"},
+      {{0xCD, 0x80, 0x04, 0}, 0x0100, -1, "call s__GSINIT"},
+      {{0x3A, 0x7F, 0x04, 0}, 0x0100, -1, "ld a,(_table+0x7f)"},
+      // Below the first symbol of its region, an address has no name.
+      {{0xCD, 0x10, 0x00, 0}, 0x0100, -1, "call 0x0010"},
+      {{0x3A, 0x00, 0xD0, 0}, 0x0100, 0, "ld a,(_Service+0x5000)"},
+      {{0x3A, 0xFF, 0xDF, 0}, 0x0100, 2, "ld a,(0xdfff)"},
       {{0xCD, 0x00, 0x80, 0}, 0x0100, 0, "call _Service"},
       {{0xCD, 0x00, 0x80, 0}, 0x0100, 1, "call _BankOneText"},
       {{0xCD, 0x00, 0x80, 0}, 0x0100, 2, "call 0x8000"},

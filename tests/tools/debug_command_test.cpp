@@ -85,7 +85,7 @@ TEST(DebugCommandTest, NextRunsOverACallToTheInstructionAfterIt) {
 
   const demo::DemoRun run("debug-next");
   char script[128];
-  std::snprintf(script, sizeof script, "break 0x%04x\ncontinue\nregs\nnext\nregs\nquit\n", site);
+  std::snprintf(script, sizeof script, "break 0x%04x\ncontinue\nregs\nnexti\nregs\nquit\n", site);
   result = Debug(run, script);
   ASSERT_EQ(result.status, 0) << result.output;
   const std::vector<std::string> stops = LinesStarting(result.output, "stopped:");
@@ -112,10 +112,10 @@ TEST(DebugCommandTest, SnapshotsAndStopsLeaveTheScreensAsAnUninterruptedRun) {
   const demo::DemoRun run("debug-state");
   const std::string state = (run.Directory() / "frame40.kst").string();
   result = Debug(run,
-                 "step 1000\n"
+                 "stepi 1000\n"
                  "break PresentFrame\n"
                  "continue\n"
-                 "next\n"
+                 "nexti\n"
                  "delete 1\n"
                  "frame 40\n"
                  "state save " +
@@ -151,7 +151,7 @@ TEST(DebugCommandTest, TheEndOfTheRunIsAStopWhereNothingMoreRuns) {
   const ProgramResult result = Debug(run,
                                      "continue\n"
                                      "continue\n"
-                                     "step\n"
+                                     "stepi\n"
                                      "state save " +
                                          (run.Directory() / "x.kst").string() +
                                          "\n"
@@ -187,8 +187,8 @@ TEST(DebugCommandTest, ABadCommandPrintsAnErrorAndChangesNothing) {
       {"watch write 0xe010-0xe000", "the range ends before it starts"},
       {"watch write 1:0x9000", "no bank prefix"},
       {"watch out 0x10000", "is not a port"},
-      {"step 0", "is not a count of 1 or more"},
-      {"step two", "is not a count of 1 or more"},
+      {"stepi 0", "is not a count of 1 or more"},
+      {"stepi two", "is not a count of 1 or more"},
       {"frame 0", "frame 0 has already been presented"},
       {"frame soon", "is not a frame number"},
       {"set", "set needs REG VALUE"},
@@ -211,14 +211,14 @@ TEST(DebugCommandTest, ABadCommandPrintsAnErrorAndChangesNothing) {
       {"state load /nonexistent.kst", "cannot be read"},
       {"state save /nonexistent/dir/s.kst", "cannot be written"},
       {"screenshot /nonexistent/dir/s.png", "cannot be written"},
-      {"info frames", "info needs 'breakpoints'"},
+      {"info frames", "info needs breakpoints"},
       {"continue now", "'now' is not a count of 1 or more frames"},
       {"continue 0", "'0' is not a count of 1 or more frames"},
       {"continue 1 2", "unknown command 'continue'"},
       {"frame +x", "'+x' is not a frame number"},
       {"frame +0", "has already been presented"},
   };
-  std::string commands = "step 5000\nregs\nx 0xe000 32\n";
+  std::string commands = "stepi 5000\nregs\nx 0xe000 32\n";
   for (const auto& c : cases)
     commands += std::string(c.command) + "\n";
   commands += "regs\nx 0xe000 32\ninfo breakpoints\nquit\n";
@@ -252,8 +252,8 @@ TEST(DebugCommandTest, HelpListsEveryCommand) {
                               "watch write|read|access ADDR[-END]",
                               "watch out|in PORT",
                               "continue [N]",
-                              "step [N]",
-                              "next",
+                              "stepi [N]",
+                              "nexti",
                               "frame [N|+N]",
                               "regs",
                               "set REG VALUE",
@@ -278,7 +278,7 @@ TEST(DebugCommandTest, OnATerminalItPromptsAndEditsTheLines) {
   // Typed keys: two backspaces mend each of the first two lines; the up arrow recalls "regs".
   const std::filesystem::path typed = run.Directory() / "typed.txt";
   std::ofstream(typed) << "stpe\x7f\x7f"
-                          "ep\nrexx\x7f\x7f"
+                          "epi\nrexx\x7f\x7f"
                           "gs\n\x1b[A\nquit\n";
   const std::string debug =
       session_test::Tool() + " debug --romset " + run.Directory().string() + " -k";
@@ -329,7 +329,7 @@ TEST(DebugCommandTest, EachStepStopsAtTheInstructionThatRunsNextInterruptsInclud
   const std::string trace = (run.Directory() / "steps.txt").string();
   std::string commands = "frame 2\ntrace " + trace + "\n";
   for (int k = 0; k < kSteps; ++k)
-    commands += "step\n";
+    commands += "stepi\n";
   commands += "trace off\nquit\n";
   const ProgramResult result = Debug(run, commands);
   ASSERT_EQ(result.status, 0) << result.output.substr(0, 2000);
@@ -426,7 +426,7 @@ TEST(DebugCommandTest, SetChangesRegistersAndMemoryAndABadValueChangesNothing) {
   const uint32_t checksum = DemoSymbol("_NvramChecksum");
   const std::string trace = (run.Directory() / "set.txt").string();
   const ProgramResult result = Debug(run,
-                                     "step 5000\n"
+                                     "stepi 5000\n"
                                      "set a 0x5a\n"
                                      "set hl 1234h\n"
                                      "set af' 48879\n"
@@ -452,7 +452,7 @@ TEST(DebugCommandTest, SetChangesRegistersAndMemoryAndABadValueChangesNothing) {
                                      "trace " +
                                          trace +
                                          "\n"
-                                         "step\n"
+                                         "stepi\n"
                                          "trace off\n"
                                          "regs\n"
                                          "quit\n");

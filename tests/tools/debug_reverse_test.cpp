@@ -33,13 +33,13 @@ TEST(DebugReverseTest, BackAndForwardsAgainGivesTheMachineItLeft) {
     const char* before;  // how the run comes to the place it goes back from
     uint64_t back;
   } cases[] = {
-      {"one", "frame 130\nstep 777\n", 1},
-      {"a few", "frame 130\nstep 777\n", 7},
-      {"within a frame", "frame 130\nstep 20000\n", 15000},
+      {"one", "frame 130\nstepi 777\n", 1},
+      {"a few", "frame 130\nstepi 777\n", 7},
+      {"within a frame", "frame 130\nstepi 20000\n", 15000},
       // Past the snapshot at frame 120 and the interrupts and presents on the way.
-      {"frames", "frame 130\nstep 999\n", 300000},
+      {"frames", "frame 130\nstepi 999\n", 300000},
       // Back over the game's start (frame 80): its random draws and its first sounds.
-      {"the game's start", "frame 95\nstep 50\n", 20 * 21743 + 5},
+      {"the game's start", "frame 95\nstepi 50\n", 20 * 21743 + 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,7 +48,7 @@ TEST(DebugReverseTest, BackAndForwardsAgainGivesTheMachineItLeft) {
     const ProgramResult result =
         Debug(run,
               std::string(c.before) + "state save " + Path(run, "a.kst") + "\nreverse-stepi " +
-                  count + "\nstate save " + Path(run, "back.kst") + "\nstep " + count +
+                  count + "\nstate save " + Path(run, "back.kst") + "\nstepi " + count +
                   "\nstate save " + Path(run, "b.kst") + "\nquit\n",
               kGameKeys);
     ASSERT_EQ(result.status, 0) << result.output;
@@ -65,8 +65,9 @@ TEST(DebugReverseTest, TheMachineBackThereIsTheOneARunThatNeverWentBackHas) {
     const char* forwards;  // to the place directly
     const char* back;      // past it, then back to it
   } cases[] = {
-      {"inside a frame", "frame 130\nstep 1000\n", "frame 130\nstep 21000\nreverse-stepi 20000\n"},
-      {"frames back", "frame 100\nstep 5\n", "frame 140\nstep 10\nrsi 869725\n"},
+      {"inside a frame", "frame 130\nstepi 1000\n",
+       "frame 130\nstepi 21000\nreverse-stepi 20000\n"},
+      {"frames back", "frame 100\nstepi 5\n", "frame 140\nstepi 10\nrsi 869725\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,13 +180,13 @@ TEST(DebugReverseTest, AChangeIsMetAgainForwardsAndANewCourseDropsTheOld) {
       Debug(run,
             "frame 130\n"
             "set mem 0xfa80 0x5a\n"  // a change, kept at its place
-            "step 5000\n"
+            "stepi 5000\n"
             "state save " +
                 Path(run, "a.kst") +
                 "\n"
                 "reverse-stepi 8000\n"
                 "x 0xfa80 1\n"  // before the change
-                "step 8000\n"
+                "stepi 8000\n"
                 "x 0xfa80 1\n"
                 "state save " +
                 Path(run, "b.kst") +
@@ -193,10 +194,10 @@ TEST(DebugReverseTest, AChangeIsMetAgainForwardsAndANewCourseDropsTheOld) {
                 // A new course: back before the change, another change there.
                 "reverse-stepi 8000\n"
                 "set mem 0xfa80 0xa5\n"
-                "step 8000\n"
+                "stepi 8000\n"
                 "x 0xfa80 1\n"
                 "reverse-stepi 4000\n"
-                "step 4000\n"
+                "stepi 4000\n"
                 "x 0xfa80 1\n"
                 "quit\n",
             kGameKeys);
@@ -220,7 +221,7 @@ TEST(DebugReverseTest, KeysGivenInTheDebuggerComeAgainForwards) {
                                      "key up C\nframe 52\nkey up M\nframe 70\nstate save " +
                                          Path(run, "a.kst") +
                                          "\nx 0xe004 1\nreverse-stepi 652290\nx 0xe004 1\n"
-                                         "step 652290\nx 0xe004 1\nstate save " +
+                                         "stepi 652290\nx 0xe004 1\nstate save " +
                                          Path(run, "b.kst") + "\nquit\n");
   ASSERT_EQ(result.status, 0) << result.output;
   const std::vector<std::string> credits = LinesStarting(result.output, "0xe004  ");
@@ -235,7 +236,7 @@ TEST(DebugReverseTest, TheTraceHoldsWhatRanForwardsAtTheDebuggersAsking) {
   const demo::DemoRun run("reverse-trace");
   const std::string trace = Path(run, "trace.txt");
   const ProgramResult result = Debug(
-      run, "frame 10\ntrace " + trace + "\nstep 10\nreverse-stepi 4\nstep 3\ntrace off\nquit\n");
+      run, "frame 10\ntrace " + trace + "\nstepi 10\nreverse-stepi 4\nstepi 3\ntrace off\nquit\n");
   ASSERT_EQ(result.status, 0) << result.output;
   std::ifstream file(trace);
   std::vector<std::string> places;
@@ -252,7 +253,7 @@ TEST(DebugReverseTest, TheTraceHoldsWhatRanForwardsAtTheDebuggersAsking) {
 TEST(DebugReverseTest, BadReverseCommandsPrintAnErrorAndChangeNothing) {
   const demo::DemoRun run("reverse-bad");
   ProgramResult result = Debug(run,
-                               "step 100\nregs\nreverse-stepi 0\nreverse-stepi two\n"
+                               "stepi 100\nregs\nreverse-stepi 0\nreverse-stepi two\n"
                                "reverse-stepi 1 2\nreverse-continue now\nrsi -1\nregs\nquit\n");
   ASSERT_EQ(result.status, 0) << result.output;
   std::vector<std::string> errors = LinesStarting(result.output, "error: ");
@@ -269,7 +270,7 @@ TEST(DebugReverseTest, BadReverseCommandsPrintAnErrorAndChangeNothing) {
 
   // Without a history, and once the run has ended, there is no going back.
   const std::filesystem::path script = run.Directory() / "none.txt";
-  std::ofstream(script) << "step 100\nreverse-stepi\nreverse-continue\ncontinue\nrsi\nquit\n";
+  std::ofstream(script) << "stepi 100\nreverse-stepi\nreverse-continue\ncontinue\nrsi\nquit\n";
   result = RunProgram(session_test::Tool() + " debug --romset " + run.Directory().string() +
                       " -k --history 0 --frames 3 < " + script.string() + " 2>&1");
   ASSERT_EQ(result.status, 0) << result.output;
@@ -284,7 +285,8 @@ TEST(DebugReverseTest, HelpListsTheCommandsAndTheHistorysOption) {
   const demo::DemoRun run("reverse-help");
   const ProgramResult result = Debug(run, "help\nquit\n");
   ASSERT_EQ(result.status, 0) << result.output;
-  for (const char* text : {"  reverse-stepi [N]", "  reverse-continue", "rsi and rc"})
+  for (const char* text : {"  reverse-stepi [N]", "  reverse-step [N]", "  reverse-next [N]",
+                           "  reverse-finish", "  reverse-continue", "rsi, rs,\nrn and rc"})
     EXPECT_NE(result.output.find(text), std::string::npos) << text;
   const ProgramResult help = RunProgram(session_test::Tool() + " debug --help");
   EXPECT_NE(help.output.find("--history SECONDS"), std::string::npos) << help.output;

@@ -109,12 +109,18 @@ struct CScopeView {
   // A processor register by its name ("pc", "a", "hl"...): its value and width in bits.
   std::function<bool(std::string_view name, uint32_t* value, int* bits)> machineRegister;
   const std::vector<CValue>* history = nullptr;  // $1 is the first
+  // Only the type is wanted (whatis): a variable that cannot be had here is taken as zeros.
+  bool typesOnly = false;
 };
 
 // The value of `expression` in `scope`. An assignment writes through the scope's writers
 // (and fails where they are empty). False with `error` saying why.
 bool EvaluateCExpression(const CExpression& expression, const CScopeView& scope, CValue* value,
                          std::string* error);
+// The value of one variable of the records (a local hidden by another of its name too), as an
+// identifier of it would give.
+bool VariableCValue(const CScopeView& scope, const CVariable& variable, CValue* value,
+                    std::string* error);
 // Parses and evaluates.
 bool EvaluateCText(std::string_view text, const CScopeView& scope, CValue* value,
                    std::string* error);

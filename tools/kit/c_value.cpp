@@ -385,15 +385,36 @@ class Evaluator {
   }
 
   bool VariableValue(const CVariable& variable, CValue* value) {
+    if (PlaceOf(variable, value)) return true;
+    if (!scope_.typesOnly) return false;
+    error_.clear();
+    *value = {};
+    value->type = variable.type;
+    value->bytes.assign(Type(variable.type).size, 0);
+    return true;
+  }
+
+  bool PlaceOf(const CVariable& variable, CValue* value) {
     *value = {};
     value->type = variable.type;
     switch (variable.storage) {
-      case CStorage::Static:
-        if (!variable.hasAddress) return Fail("'" + variable.name + "' has no address");
+      case CStorage::Static: {
         value->place = CPlace::Memory;
         value->address = variable.address;
         value->bank = variable.bank;
-        return true;
+        if (variable.hasAddress) return true;
+        // A global defined in assembly has its place in the linker's symbols alone.
+        const std::string linkerName = "_" + variable.name;
+        if (variable.scope == CScope::Global && scope_.symbols != nullptr) {
+          for (const Symbol& symbol : scope_.symbols->symbols) {
+            if (symbol.name != linkerName) continue;
+            value->address = symbol.address;
+            value->bank = symbol.bank;
+            return true;
+          }
+        }
+        return Fail("'" + variable.name + "' has no address");
+      }
       case CStorage::Stack:
         if (!scope_.hasFrameBase) {
           return Fail("'" + variable.name +
@@ -592,9 +613,8 @@ class Evaluator {
     Number address;
     if (!ToNumber(pointer, &address)) return false;
     const CType target = Type(Type(pointer.type).target);
-    const uint64_t size = target.kind == CTypeKind::Void || target.kind == CTypeKind::Function
-                              ? 1
-                              : target.size;
+    const uint64_t size =
+        target.kind == CTypeKind::Void || target.kind == CTypeKind::Function ? 1 : target.size;
     // Addresses wrap at 64 KiB, as the processor's do.
     const uint64_t moved =
         static_cast<uint64_t>(address.integer) + static_cast<uint64_t>(count) * size;
@@ -1230,6 +1250,16 @@ bool EvaluateCExpression(const CExpression& expression, const CScopeView& scope,
                          std::string* error) {
   Evaluator evaluator(scope);
   if (!evaluator.Evaluate(expression, value)) {
+    *error = evaluator.Error();
+    return false;
+  }
+  return true;
+}
+
+bool VariableCValue(const CScopeView& scope, const CVariable& variable, CValue* value,
+                    std::string* error) {
+  Evaluator evaluator(scope);
+  if (!evaluator.VariableValue(variable, value)) {
     *error = evaluator.Error();
     return false;
   }

@@ -53,8 +53,10 @@ uint16_t Word(const ReadByte& read, uint16_t address, int bank) {
                                                          << 8);
 }
 
-bool FindRoutine(const DebugInfo& info, const SymbolTable& symbols, uint16_t pc, int bank,
-                 Routine* routine) {
+// The routine that holds `pc`: a C function, else the code from the nearest linker symbol or
+// entry point at or below it (in its part of the memory map) to the next one.
+bool FindRoutine(const DebugInfo& info, const SymbolTable& symbols,
+                 const std::vector<uint16_t>& entries, uint16_t pc, int bank, Routine* routine) {
   *routine = {};
   routine->bank = InWindow(pc) ? bank : -1;
   if (const CFunction* function = FunctionAt(info, pc, bank)) {
@@ -64,24 +66,33 @@ bool FindRoutine(const DebugInfo& info, const SymbolTable& symbols, uint16_t pc,
     return true;
   }
   const Symbol* symbol = NearestSymbol(symbols, pc, routine->bank);
-  if (symbol == nullptr) return false;
+  bool found = symbol != nullptr;
+  if (found) routine->start = symbol->address;
+  for (uint16_t entry : entries) {
+    if (entry <= pc && Region(entry) == Region(pc) && (!found || entry > routine->start)) {
+      routine->start = entry;
+      symbol = nullptr;
+      found = true;
+    }
+  }
+  if (!found) return false;
   routine->symbol = symbol;
-  routine->start = symbol->address;
-  uint32_t end = std::min<uint32_t>(uint32_t{symbol->address} + kLongestRoutine, 0xFFFF);
+  const uint16_t start = routine->start;
+  uint32_t end = std::min<uint32_t>(uint32_t{start} + kLongestRoutine, 0xFFFF);
+  auto cut = [&](uint16_t next) {
+    if (next > start && next <= end && Region(next) == Region(start)) end = next - 1u;
+  };
   for (const Symbol& other : symbols.symbols) {
-    if (other.address > symbol->address && other.address <= end &&
-        Region(other.address) == Region(symbol->address) &&
-        (!InWindow(other.address) || other.bank == symbol->bank) &&
+    if ((!InWindow(other.address) || other.bank == routine->bank) &&
         !other.name.starts_with("s__")) {
-      end = other.address - 1u;
+      cut(other.address);
     }
   }
   for (const CFunction& function : info.functions) {
-    if (function.hasAddress && function.start > symbol->address && function.start <= end &&
-        Region(function.start) == Region(symbol->address)) {
-      end = function.start - 1u;
-    }
+    if (function.hasAddress) cut(function.start);
   }
+  for (uint16_t entry : entries)
+    cut(entry);
   routine->end = static_cast<uint16_t>(end);
   return true;
 }
@@ -379,7 +390,7 @@ std::vector<CallFrame> UnwindStack(const DebugInfo& info, const SymbolTable& sym
     // An outer frame's place is the call it made, the byte before where it goes on.
     const uint16_t place = frame.atCall ? static_cast<uint16_t>(frame.pc - 1) : frame.pc;
     Routine routine;
-    const bool found = FindRoutine(info, symbols, place, frame.bank, &routine);
+    const bool found = FindRoutine(info, symbols, state.entries, place, frame.bank, &routine);
     frame.function = routine.function;
     frame.routine = routine.symbol;
     Unwound unwound;
@@ -392,9 +403,11 @@ std::vector<CallFrame> UnwindStack(const DebugInfo& info, const SymbolTable& sym
       const uint32_t cleanup =
           routine.function != nullptr ? CalleeCleanup(info, *routine.function) : 0;
       if (at != nullptr) {
-        frame.hasFrameBase = at->ix == IxHolds::Frame && frame.ixKnown;
-        frame.frameBase = frame.ix;
+        // SDCC's offsets count from where IX points once a frame is set up, two bytes below
+        // the return address; a function without one reaches its parameters the same way.
         const uint16_t entry = static_cast<uint16_t>(frame.sp + at->depth);
+        frame.hasFrameBase = true;
+        frame.frameBase = static_cast<uint16_t>(entry - 2);
         if (at->returnInHl) {
           unwinds = innermost;
           unwound.returnAddress = state.hl;
@@ -453,8 +466,9 @@ std::vector<CallFrame> UnwindStack(const DebugInfo& info, const SymbolTable& sym
       }
     }
     frames.push_back(frame);
-    // The stack grows downwards: a caller's stack pointer lies above its callee's.
-    if (!unwinds || unwound.callerSp <= frame.sp) break;
+    // The stack grows downwards: a caller's stack pointer lies above its callee's, or where
+    // it is when the callee has taken everything of its own off (at its JP (HL)).
+    if (!unwinds || unwound.callerSp < frame.sp) break;
     CallFrame caller;
     caller.pc = unwound.returnAddress;
     caller.bank = ReturnBank(info, read, caller.pc, mapped);

@@ -28,6 +28,9 @@ struct MachineState {
   uint16_t ix = 0;
   uint16_t hl = 0;  // a routine returning through JP (HL) holds its return address there
   int bank = 0;     // the bank mapped in the window
+  // Where code begins that the symbols may not name: the interrupt handlers, found through
+  // the processor's interrupt mode and vectors.
+  std::vector<uint16_t> entries;
 };
 
 struct CallFrame {
@@ -38,10 +41,10 @@ struct CallFrame {
   uint16_t ix = 0;
   const CFunction* function = nullptr;  // that of FrameLine's place; nullptr: no C records
   const Symbol* routine = nullptr;      // the linker's symbol at or below pc, for such code
-  bool hasFrameBase = false;            // its locals are reached through IX
-  uint16_t frameBase = 0;
-  bool interrupted = false;  // an interrupt came at pc: the frame inside is its handler
-  bool atCall = false;       // an outer frame that goes on at pc after the call it made
+  bool hasFrameBase = false;  // its stack variables lie at frameBase + their offsets: where
+  uint16_t frameBase = 0;     // IX points in a function with a frame, 2 below the return address
+  bool interrupted = false;   // an interrupt came at pc: the frame inside is its handler
+  bool atCall = false;        // an outer frame that goes on at pc after the call it made
 };
 
 // At most `most` frames, the innermost first; an empty list only for `most` 0.

@@ -585,7 +585,15 @@ bool Reader::ReadSymbol(const Record& record) {
   info_.variables.push_back(variable);
   const int index = static_cast<int>(info_.variables.size() - 1);
   variableKeys_[fullKey] = index;
-  if (variable.function >= 0) info_.functions[variable.function].variables.push_back(index);
+  if (variable.function >= 0) {
+    CFunction& function = info_.functions[variable.function];
+    function.variables.push_back(index);
+    // SDCC lists a function's parameters first, the last one first.
+    CVariable& added = info_.variables[index];
+    added.isParameter =
+        added.block == 0 || (added.storage == CStorage::Stack && added.stackOffset >= 4);
+    if (added.isParameter) function.parameters.insert(function.parameters.begin(), index);
+  }
   return true;
 }
 

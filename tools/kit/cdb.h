@@ -87,6 +87,9 @@ struct CVariable {
   bool hasAddress = false;  // Static: the linker placed it
   uint16_t address = 0;
   int16_t bank = -1;
+  // A parameter of its function: one passed in registers (SDCC gives those block 0) or on the
+  // stack above the return address (IX+4 on).
+  bool isParameter = false;
 };
 
 struct CFunction {
@@ -99,9 +102,10 @@ struct CFunction {
   uint16_t start = 0;  // its first instruction
   uint16_t end = 0;    // its final return instruction
   int16_t bank = -1;
-  int file = -1;               // the source file of its lines; -1 when it has none
-  uint16_t bodyStart = 0;      // where its first statement begins, past the entry code
-  std::vector<int> variables;  // its locals and parameters, indexes into DebugInfo::variables
+  int file = -1;                // the source file of its lines; -1 when it has none
+  uint16_t bodyStart = 0;       // where its first statement begins, past the entry code
+  std::vector<int> variables;   // its locals and parameters, indexes into DebugInfo::variables
+  std::vector<int> parameters;  // its parameters as declared
 };
 
 // The first instruction of a C source line's code at one place; a line may have several.

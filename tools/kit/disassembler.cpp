@@ -47,16 +47,14 @@ struct Operands {
   uint16_t ImmediateWord() const {
     return static_cast<uint16_t>(bytes[immediate] | bytes[immediate + 1] << 8);
   }
-  // A 16-bit address or immediate, by its symbol where one lies there.
-  std::string Word(uint16_t value) const {
-    if (symbols != nullptr) {
-      if (const Symbol* symbol = SymbolAt(*symbols, value, bank)) return symbol->name;
-    }
-    return Hex("0x%04x", value);
-  }
-  std::string Immediate() const { return Word(ImmediateWord()); }
+  // A 16-bit immediate, which may be a number: by its symbol only where one lies exactly there.
+  std::string Immediate() const { return WordText(ImmediateWord(), symbols, bank); }
+  // A 16-bit address (of memory, or a jump's or call's target): by its symbol, or the one
+  // below it with the offset.
+  std::string Address() const { return AddressText(ImmediateWord(), symbols, bank); }
   std::string Relative() const {
-    return Word(static_cast<uint16_t>(address + 2 + static_cast<int8_t>(bytes[1])));
+    const auto target = static_cast<uint16_t>(address + 2 + static_cast<int8_t>(bytes[1]));
+    return AddressText(target, symbols, bank);
   }
   const char* Hl() const { return index != nullptr ? index : "hl"; }
   std::string Pair(int p) const { return p == 2 ? Hl() : kPairs[p]; }
@@ -90,7 +88,7 @@ std::string Unprefixed(const Operands& o, uint8_t op) {
           if (p < 2)
             return q == 0 ? std::string("ld ") + kIndirect[p] + ",a"
                           : std::string("ld a,") + kIndirect[p];
-          const std::string memory = "(" + o.Immediate() + ")";
+          const std::string memory = "(" + o.Address() + ")";
           const std::string other = p == 2 ? o.Hl() : "a";
           return q == 0 ? "ld " + memory + "," + other : "ld " + other + "," + memory;
         }
@@ -124,11 +122,11 @@ std::string Unprefixed(const Operands& o, uint8_t op) {
       return std::string("ld sp,") + o.Hl();
     }
     case 2:
-      return std::string("jp ") + kConditions[y] + "," + o.Immediate();
+      return std::string("jp ") + kConditions[y] + "," + o.Address();
     case 3:
       switch (y) {
         case 0:
-          return "jp " + o.Immediate();
+          return "jp " + o.Address();
         case 2:
           return "out (" + Byte(o.ImmediateByte()) + "),a";
         case 3:
@@ -143,10 +141,10 @@ std::string Unprefixed(const Operands& o, uint8_t op) {
           return "ei";
       }
     case 4:
-      return std::string("call ") + kConditions[y] + "," + o.Immediate();
+      return std::string("call ") + kConditions[y] + "," + o.Address();
     case 5:
       if (q == 0) return "push " + o.StackPair(p);
-      return "call " + o.Immediate();
+      return "call " + o.Address();
     case 6:
       return kAccumulatorOperations[y] + Byte(o.ImmediateByte());
     default:
@@ -173,7 +171,7 @@ std::string Extended(const Operands& o, uint8_t op) {
     case 2:
       return (q == 0 ? "sbc hl," : "adc hl,") + o.Pair(p);
     case 3: {
-      const std::string memory = "(" + o.Immediate() + ")";
+      const std::string memory = "(" + o.Address() + ")";
       return q == 0 ? "ld " + memory + "," + o.Pair(p) : "ld " + o.Pair(p) + "," + memory;
     }
     case 4:
@@ -233,4 +231,24 @@ DisassembledInstruction DisassembleInstruction(const std::array<uint8_t, 4>& byt
       break;
   }
   return {shape.length, true, std::move(text)};
+}
+
+std::string WordText(uint16_t value, const SymbolTable* symbols, int bank) {
+  if (symbols != nullptr) {
+    if (const Symbol* symbol = SymbolAt(*symbols, value, bank)) return symbol->name;
+  }
+  return Hex("0x%04x", value);
+}
+
+std::string AddressText(uint16_t value, const SymbolTable* symbols, int bank) {
+  if (symbols == nullptr) return Hex("0x%04x", value);
+  const Symbol* symbol = NearestSymbol(*symbols, value, bank);
+  // What lies past a linker area's start is not the symbol before it.
+  const Symbol* area = NearestAreaStart(*symbols, value, bank);
+  if (area != nullptr && (symbol == nullptr || area->address > symbol->address)) symbol = area;
+  if (symbol == nullptr) return Hex("0x%04x", value);
+  const unsigned offset = value - symbol->address;
+  if (offset == 0) return symbol->name;
+  // An offset below 10 reads the same in either base.
+  return symbol->name + (offset < 10 ? "+" + std::to_string(offset) : Hex("+0x%x", offset));
 }

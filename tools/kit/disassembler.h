@@ -16,8 +16,15 @@ struct DisassembledInstruction {
 };
 
 // The instruction whose bytes start at bytes[0] (4 bytes available) at `address`; symbols
-// (may be null) replace addresses where one matches exactly, in the given bank (the bank
-// mapped in the window; -1 when unknown).
+// (may be null) name its operands, in the given bank (the bank mapped in the window; -1 when
+// unknown): a memory address or a jump's or call's target as AddressText, an immediate word
+// as WordText.
+// A word that may be a number or an address: the symbol at exactly `value`, else 0x1234.
+std::string WordText(uint16_t value, const SymbolTable* symbols, int bank);
+// An address: the symbol at it, or the nearest below it in the same region with the offset
+// ("_score+1", "_table+0x1f"; a linker area's start where it lies nearer), else 0x1234.
+std::string AddressText(uint16_t value, const SymbolTable* symbols, int bank);
+
 DisassembledInstruction DisassembleInstruction(const std::array<uint8_t, 4>& bytes,
                                                uint16_t address, const SymbolTable* symbols,
                                                int bank);

@@ -226,16 +226,29 @@ const Symbol* SymbolAt(const SymbolTable& table, uint16_t address, int bank) {
   return nullptr;
 }
 
-const Symbol* NearestSymbol(const SymbolTable& table, uint16_t address, int bank) {
+namespace {
+
+// The symbol at or nearest below `address` in its region, of the area starts or of the others.
+const Symbol* Nearest(const SymbolTable& table, uint16_t address, int bank, bool areaStarts) {
   const Symbol* nearest = nullptr;
   for (const Symbol& symbol : table.symbols) {
     if (symbol.address > address || !SameRegion(symbol.address, address) ||
-        !InBank(symbol, address, bank) || IsAreaStart(symbol)) {
+        !InBank(symbol, address, bank) || IsAreaStart(symbol) != areaStarts) {
       continue;
     }
     if (nearest == nullptr || symbol.address > nearest->address) nearest = &symbol;
   }
   return nearest;
+}
+
+}  // namespace
+
+const Symbol* NearestSymbol(const SymbolTable& table, uint16_t address, int bank) {
+  return Nearest(table, address, bank, false);
+}
+
+const Symbol* NearestAreaStart(const SymbolTable& table, uint16_t address, int bank) {
+  return Nearest(table, address, bank, true);
 }
 
 std::string DescribeAddress(const SymbolTable& table, uint16_t address, int bank) {

@@ -50,5 +50,9 @@ const Symbol* SymbolAt(const SymbolTable& table, uint16_t address, int bank);
 // outside the bank window; nullptr when none.
 const Symbol* NearestSymbol(const SymbolTable& table, uint16_t address, int bank);
 
+// The linker's area start at or nearest below `address` within the same region, as
+// NearestSymbol finds the other symbols; nullptr when none.
+const Symbol* NearestAreaStart(const SymbolTable& table, uint16_t address, int bank);
+
 // "name" or "name+0x12" for `address`, or "" when no symbol lies at or below it.
 std::string DescribeAddress(const SymbolTable& table, uint16_t address, int bank);

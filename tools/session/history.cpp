@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "cpu/cpu.h"
+#include "cpu/instruction_set.h"
 #include "session/session_internal.h"
 
 namespace {
@@ -139,21 +140,66 @@ void ReplayToHistoryStart() {
   BeginReplay(0, History.entries.front().place, report);
 }
 
+// What a scan knows of the place before: whether its instruction was a call, and the
+// interrupts accepted up to it.
+struct ScanTrack {
+  bool first = true;
+  bool call = false;
+  uint16_t stack = 0;
+  uint16_t after = 0;  // the address of the instruction after it
+  uint64_t acceptances = 0;
+};
+ScanTrack Track;
+
 void BeginScan(size_t index, uint64_t end) {
   Session.back.phase = BackPhase::Scan;
   Session.back.entry = index;
   Session.back.target = end;
-  Session.back.hit = false;
   Restore(index);
+  Track = {};
   UpdateTracing();
 }
 
-// A scanned stretch has come to its end: replay to its last place found, or scan the stretch
-// before it, or go to the start of the history.
+// The place as the search is shown it.
+ScannedPlace Scanned() {
+  ScannedPlace place;
+  place.place = Session.steps;
+  place.pc = Cpu.pc;
+  place.sp = Cpu.sp;
+  place.bank = CurrentBank();
+  place.first = Track.first;
+  place.accepted = !Track.first && Session.acceptances != Track.acceptances;
+  // A call taken pushed its return address; an interrupt accepted after it pushed another.
+  const auto called = static_cast<uint16_t>(Track.stack - (place.accepted ? 4 : 2));
+  place.called = !Track.first && Track.call && Cpu.sp == called && Cpu.pc != Track.after;
+  place.callStack = Track.stack;
+  const std::array<uint8_t, 4> bytes = InstructionBytes(Cpu.pc, -1);
+  Track.first = false;
+  Track.call = IsCallOpcode(bytes[0]);
+  Track.stack = Cpu.sp;
+  Track.after = static_cast<uint16_t>(Cpu.pc + ShapeOfInstruction(bytes).length);
+  Track.acceptances = Session.acceptances;
+  return place;
+}
+
+void BeginSearch(uint64_t here) {
+  Session.back.search = Session.back.makeSearch();
+  const size_t index = EntryBefore(here, true);
+  if (index == History.entries.size()) {
+    ReplayToHistoryStart();
+  } else {
+    BeginScan(index, here);
+  }
+}
+
+// A scanned stretch has come to its end: replay to the place the search wants in it, or scan
+// the stretch before it, or go to the start of the history.
 void EndOfStretch() {
-  const BackRun& back = Session.back;
-  if (back.hit) {
-    BeginReplay(back.entry, back.hitPlace, back.hitReport);
+  BackRun& back = Session.back;
+  uint64_t place = 0;
+  StopReport report;
+  if (back.search->EndStretch(&place, &report)) {
+    BeginReplay(back.entry, place, report);
   } else if (back.entry > 0) {
     BeginScan(back.entry - 1, History.entries[back.entry].place);
   } else {
@@ -176,13 +222,32 @@ void BeginBack() {
     BeginReplay(EntryBefore(here - instructions, false), here - instructions, report);
     return;
   }
-  const size_t index = EntryBefore(here, true);
-  if (index == History.entries.size()) {
-    ReplayToHistoryStart();
-  } else {
-    BeginScan(index, here);
-  }
+  BeginSearch(here);
 }
+
+// The last place before here where the test holds.
+class TestSearch : public BackSearch {
+ public:
+  explicit TestSearch(PlaceTest test) : test_(std::move(test)) {}
+  void AtPlace(const ScannedPlace& place) override {
+    if (StopReport seen; test_(&seen)) {
+      found_ = true;
+      place_ = place.place;
+      report_ = seen;
+    }
+  }
+  bool EndStretch(uint64_t* place, StopReport* report) override {
+    *place = place_;
+    *report = report_;
+    return found_;
+  }
+
+ private:
+  PlaceTest test_;
+  bool found_ = false;
+  uint64_t place_ = 0;
+  StopReport report_;
+};
 
 bool CanGoBack(std::string* error) {
   if (RunEnded()) {
@@ -212,21 +277,24 @@ HistoryAction HistoryAtPlace(bool afterAcceptance, StopReport* report) {
     case BackPhase::Replay:
       Session.watchHit = false;
       if (Session.steps != back.target || !stopPlace) return HistoryAction::Silent;
-      back.phase = BackPhase::None;
-      *report = back.report;
-      UpdateTracing();
-      return HistoryAction::Stop;
+      // Searched back as often as asked: stop here; else search again from here.
+      if (back.report.kind == StopKind::HistoryStart || back.searches <= 1) {
+        back.phase = BackPhase::None;
+        back.search.reset();
+        *report = back.report;
+        UpdateTracing();
+        return HistoryAction::Stop;
+      }
+      --back.searches;
+      BeginSearch(Session.steps);
+      return HistoryAction::Restored;
     case BackPhase::Scan:
       if (!stopPlace) return HistoryAction::Silent;
       if (Session.steps == back.target) {
         EndOfStretch();
         return HistoryAction::Restored;
       }
-      if (StopReport seen; back.found(&seen)) {
-        back.hit = true;
-        back.hitPlace = Session.steps;
-        back.hitReport = seen;
-      }
+      back.search->AtPlace(Scanned());
       Session.watchHit = false;
       return HistoryAction::Silent;
     case BackPhase::None:
@@ -293,12 +361,21 @@ bool ResumeBackSteps(uint64_t instructions, std::string* error) {
   return true;
 }
 
-bool ResumeBackTo(PlaceTest found, std::string* error) {
+bool ResumeBackSearch(BackSearchMaker make, uint64_t times, std::string* error) {
   if (!CanGoBack(error)) return false;
+  if (times == 0) {
+    *error = "going back needs a count of 1 or more";
+    return false;
+  }
   Session.mode = ResumeMode::Back;
   Session.back = {};
-  Session.back.found = std::move(found);
+  Session.back.makeSearch = std::move(make);
+  Session.back.searches = times;
   return true;
+}
+
+bool ResumeBackTo(PlaceTest found, std::string* error) {
+  return ResumeBackSearch([found] { return std::make_unique<TestSearch>(found); }, 1, error);
 }
 
 bool ResumeBackToPoint(std::string* error) {

@@ -156,6 +156,8 @@ int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   Session = SessionRun{};
   PauseRequested.store(false, std::memory_order_relaxed);
   Session.options = &options;
+  Session.debugInfo = options.debugInfo;
+  Session.sourceDirectories = options.sourceDirectories;
   Session.stopHandler = stopHandler;
   FailedScreenshots.clear();
   Wav = {};

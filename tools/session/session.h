@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "input/input.h"
+#include "kit/c_expression.h"
+#include "kit/call_frames.h"
+#include "kit/cdb.h"
 #include "kit/symbols.h"
 
 // ---------------------------------------------------------------------------------------
@@ -63,6 +66,8 @@ struct SessionOptions {
   std::map<uint64_t, std::vector<std::string>> saveStates;  // by frame
   std::string loadStatePath;
   SymbolTable symbols;
+  DebugInfo debugInfo;                         // the program's C debug records (.cdb files)
+  std::vector<std::string> sourceDirectories;  // where its C files are looked for
   // Set at the start of the first turn, before the first instruction: the run loop's turn
   // length (0: as the run loop adapts it, 1280 on the virtual clock) and the seed of LD A,R
   // (-1: the clock's value at power-on, 0 on the virtual clock). A snapshot put in later
@@ -165,6 +170,104 @@ void QuitSession();
 
 // A key for the next frame turn's input sampling.
 void QueueKey(uint8_t code, bool down);
+
+// ---------------------------------------------------------------------------------------
+// Debugging in C: with the program's C debug records (its .cdb) the places of its lines and
+// functions, its call stack, its variables with their C types, breakpoints with conditions,
+// ignore counts and log messages, and stepping by line.
+
+// Reads one symbol file into the options by its kind: SDCC's C debug records (.cdb, whose
+// directory is then searched for the program's C files too), else as LoadSymbols reads it.
+bool LoadSymbolFile(const std::string& path, SessionOptions* options, std::string* error);
+// The ROM set's own symbols, for a run given none: NAME.cdb and NAME.noi in its directory,
+// where one program's are there. False with `error` naming them when several programs' are.
+bool FindRomSetSymbols(SessionOptions* options, std::string* error);
+// After the symbol files: names for the disassembly and the traces from the C records, for
+// whatever the linker's files did not name (as the linker names them, "_" + the C name).
+void NameFromDebugRecords(SessionOptions* options);
+
+DebugInfo& SessionDebugInfo();
+// The C file of the records' `file`, found as named, in the source directories or the
+// current one; empty when none holds it.
+std::string SourcePath(int file);
+// More places to look for the C files, and those looked in (before the current directory).
+void AddSourceDirectory(const std::string& directory);
+const std::vector<std::string>& SourceDirectories();
+// Line `line` of that file, without its line end; false when it cannot be read.
+bool SourceLine(int file, uint32_t line, std::string* text);
+// Where code of the program's C lines begins that a step by line may stop at: the start of a
+// line's code, but not a function's first instruction when its frame is set up before its
+// first statement.
+bool IsStatementStart(uint16_t address, int bank);
+
+// The call stack at this stop, the innermost frame first, at most `most` frames.
+std::vector<CallFrame> CallStack(size_t most = 64);
+// What expressions see in frame `frame` of `frames`: its function's locals at its line, its
+// file's statics, the globals; with `mayWrite`, assignments change the machine (and are
+// noted as the debugger's changes).
+CScopeView FrameScope(const std::vector<CallFrame>& frames, size_t frame, bool mayWrite);
+// A variable's value as a frame shows it: the value, or <optimized out>, <not saved> (in
+// registers of an outer frame) or <no frame> (before its function's frame is set up).
+std::string VariableText(const CScopeView& scope, const CVariable& variable, char format = 0);
+// The function's parameters, as declared, and its other locals visible at the frame's line.
+std::vector<const CVariable*> FrameParameters(const CallFrame& frame);
+std::vector<const CVariable*> FrameLocals(const CallFrame& frame);
+// "SumPoints (first=0xe103 <points>, count=3 '\003') at cdebug.c:20", or for code without C
+// records "0x0123 in _routine ()"; the innermost frame without its address.
+std::string FrameText(const std::vector<CallFrame>& frames, size_t frame);
+
+// The places of a C line: where code of `line` of `file` (or of the next line with code in
+// the same function) begins; `found` is that line. Empty when there is none.
+std::vector<Location> LinePlaces(int file, uint32_t line, uint32_t* found);
+// Where a C function's first statement begins; false when there is no such function.
+bool FunctionPlace(const std::string& name, Location* where);
+
+// A breakpoint's rule, for every place of its number: stop only where `condition` (a C
+// expression, evaluated in the innermost frame) is true, then pass `ignoreCount` more hits;
+// a logpoint prints `logMessage` with every {EXPRESSION} in it replaced by its value, and
+// goes on. Ignore counts and log messages apply as the run goes forwards, conditions also
+// when it goes back.
+struct BreakpointRule {
+  std::string condition;
+  uint32_t ignoreCount = 0;
+  uint32_t hits = 0;  // times its condition held
+  std::string logMessage;
+};
+// One breakpoint number for several places (a C line may have code in several).
+int AddBreakpoints(const std::vector<Location>& places);
+// False with `error` for a number that is no breakpoint or a condition or message that does
+// not parse; nothing changes then. An empty condition or message removes it.
+bool SetBreakpointCondition(int number, const std::string& condition, std::string* error);
+bool SetBreakpointIgnoreCount(int number, uint32_t count, std::string* error);
+bool SetBreakpointLog(int number, const std::string& message, std::string* error);
+// nullptr for a breakpoint without a rule.
+const BreakpointRule* BreakpointRuleOf(int number);
+// Where logpoints' lines go (standard output unless set).
+void SetLogOutput(std::function<void(const std::string& line)> output);
+// A logpoint's message with its {EXPRESSION}s filled in, in the innermost frame; "{{" and
+// "}}" stand for braces.
+std::string FormatLogMessage(const std::string& message);
+
+// How the machine goes on, by C line: to the next statement, into a called function that
+// has lines (`overCalls` false) or over every call; `count` lines in all. Without lines at
+// the stop, on to the first line reached. False with `error` when the program has no lines.
+bool ResumeLines(bool overCalls, uint64_t count, std::string* error);
+// Until frame `frame` of `frames` has returned to its caller; false with `error` for the
+// outermost frame or one whose caller is not known.
+bool ResumeFinish(const std::vector<CallFrame>& frames, size_t frame, std::string* error);
+// Going back by C line (over the history, see "Going back" below): to the start of the last
+// line begun before here, into a function called on the way and since returned, or
+// (`overCalls`) over those, in this frame or a caller's; `count` lines in all. A stop at the
+// start of a line record goes back past that record's lines; interrupt handlers that have
+// returned are gone back over. False with `error` when the program has no lines or the run
+// no history.
+bool ResumeBackLines(bool overCalls, uint64_t count, std::string* error);
+// Back to the call that made the innermost frame (of the function an interrupt handler
+// interrupted, in one): the stop comes at the call instruction.
+bool ResumeBackFinish(std::string* error);
+// The value a function returns, as it lies in the registers just after its return (SDCC's
+// convention: 8 bits in A, 16 in DE, 32 in HL:DE); false for void and larger values.
+bool ReturnedValue(const CFunction& function, CValue* value);
 
 // ---------------------------------------------------------------------------------------
 // Going back. A debugged run keeps snapshots of the machine (in memory, in the format of the

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,22 +21,64 @@ struct SnapshotImageDeleter {
 using StagedSnapshot = std::unique_ptr<SnapshotImage, SnapshotImageDeleter>;
 
 // How a debugged machine goes on from a stop.
-enum class ResumeMode { Continue, Steps, Next, Frame, Back };
+enum class ResumeMode { Continue, Steps, Next, Frame, Back, Lines };
+
+// Stepping by C line (source_level.cpp): the code of the line stepped from, the calls entered
+// since (their return addresses' places on the stack), and a call or interrupt run over.
+struct LineStep {
+  bool overCalls = false;
+  uint64_t count = 0;  // lines still to go, this one included
+  uint32_t rangeStart = 0;
+  uint32_t rangeEnd = 0;  // exclusive; equal to rangeStart for none
+  int bank = -1;
+  bool frameKnown = false;  // the stack pointer at which the stepping frame has returned
+  uint16_t frameTop = 0;
+  std::vector<uint16_t> calls;
+  bool runningOver = false;  // until back at returnAddress with SP at returnStack or above
+  uint16_t returnAddress = 0;
+  uint16_t returnStack = 0;
+};
+
+// A search backwards through the history: it is shown every place between two instructions
+// of a stretch of the run in order, the stretches from the latest to the earliest, and says at
+// each stretch's end which of its places it wants, if any.
+struct ScannedPlace {
+  uint64_t place = 0;
+  uint16_t pc = 0;
+  uint16_t sp = 0;
+  int bank = 0;            // mapped in the window
+  bool first = false;      // the stretch's first place: what came before it is not known
+  bool called = false;     // the instruction before it was a call that was taken
+  uint16_t callStack = 0;  // the stack pointer before that call
+  bool accepted = false;   // an interrupt was accepted just before this place
+};
+class BackSearch {
+ public:
+  virtual ~BackSearch() = default;
+  virtual void AtPlace(const ScannedPlace& place) = 0;
+  // The stretch is over: the last place wanted in it and the report of the stop there.
+  virtual bool EndStretch(uint64_t* place, StopReport* report) = 0;
+};
+using BackSearchMaker = std::function<std::unique_ptr<BackSearch>()>;
+// Back to the place a new search from `make` wants, `times` times over (the stop comes at the
+// last); false with `error` as ResumeBackSteps.
+bool ResumeBackSearch(BackSearchMaker make, uint64_t times, std::string* error);
+// CALL nn, CALL cc,nn and RST p: the instructions that push their return address and jump.
+bool IsCallOpcode(uint8_t op);
 
 // Going back (history.cpp): the way asked for at a stop, then its run. Replay runs forwards
-// to `target` and stops there; Scan runs the stretch from a snapshot to `target`, noting the
-// last place `found` holds, then goes on with the stretch before or replays to that place.
+// to `target` and stops there; Scan runs the stretch from a snapshot to `target` for the
+// search, then goes on with the stretch before or replays to the place it wants.
 enum class BackPhase { None, Replay, Scan };
 struct BackRun {
   BackPhase phase = BackPhase::None;
-  uint64_t instructions = 0;  // asked for: back this many, or (0) back to `found`
-  PlaceTest found;
+  uint64_t instructions = 0;  // asked for: back this many, or (0) back by searches
+  BackSearchMaker makeSearch;
+  uint64_t searches = 0;  // still to be made, the one under way included
+  std::shared_ptr<BackSearch> search;
   uint64_t target = 0;
   size_t entry = 0;   // Scan: the snapshot the stretch starts at
   StopReport report;  // Replay: the stop at the target
-  bool hit = false;   // Scan: `found` held in this stretch, last at hitPlace
-  uint64_t hitPlace = 0;
-  StopReport hitReport;
 };
 
 struct SessionRun {
@@ -62,6 +105,11 @@ struct SessionRun {
   StopReport watchReport;
   std::vector<Breakpoint> breakpoints;
   std::vector<Watchpoint> watchpoints;
+  std::map<int, BreakpointRule> rules;  // by breakpoint number
+  LineStep lineStep;
+  DebugInfo debugInfo;  // the options', which evaluating expressions adds types to
+  std::map<int, std::vector<std::string>> sourceLines;  // the C files read, by their record
+  std::vector<std::string> sourceDirectories;
   int lastNumber = 0;
   bool watchReads = false;  // which accesses the bus looks at
   bool watchWrites = false;
@@ -69,6 +117,7 @@ struct SessionRun {
   bool watchOuts = false;
   uint16_t instructionStart = 0;  // the bytes of the instruction being executed
   uint8_t instructionLength = 1;
+  uint64_t acceptances = 0;  // interrupts accepted since the run's start
   std::vector<std::pair<uint8_t, bool>> queuedKeys;
 
   // The history.
@@ -128,6 +177,16 @@ bool HistoryAfterStop();
 // Whether a breakpoint or a watchpoint would stop here, ignoring where the run resumed.
 bool PointHit(StopReport* report);
 bool InterruptDue();
+
+// C-level debugging (source_level.cpp). Whether breakpoint `number`, whose place this is,
+// stops here: its condition, ignore count and log message, as the run goes forwards (or
+// `back`: its condition alone).
+bool BreakpointRuleStops(int number, bool back);
+// After a step while stepping by line: true when the step is over. `address`, `bank` and
+// `stackBefore` are the place and stack pointer before the instruction.
+bool LineStepEnds(uint16_t address, int bank, uint16_t stackBefore);
+// An interrupt is about to be taken while stepping by line: it is run over.
+void LineStepInterrupted();
 
 // Snapshot files.
 bool WriteSnapshotFile(const std::string& path, uint64_t romsetHash, std::string* error);

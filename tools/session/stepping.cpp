@@ -71,9 +71,11 @@ struct SessionBus {
 
 bool BreakpointAt(uint16_t address, int* number) {
   const int bank = CurrentBank();
+  const bool back = Session.back.phase != BackPhase::None;
   for (const Breakpoint& point : Session.breakpoints) {
     if (point.where.address != address) continue;
     if (point.where.bank >= 0 && InWindow(address) && point.where.bank != bank) continue;
+    if (!BreakpointRuleStops(point.number, back)) continue;
     *number = point.number;
     return true;
   }
@@ -165,7 +167,9 @@ void TakeInterrupt() {
   const uint8_t mode = Cpu.im;
   Session.instructionStart = Cpu.pc;
   Session.instructionLength = 0;  // every read of the acceptance is data
+  if (Session.mode == ResumeMode::Lines) LineStepInterrupted();
   z80::AcceptInterrupt<SessionBus>(Cpu);
+  ++Session.acceptances;
   Session.resumedHere = false;
   if (Session.tracing) TraceInterrupt(vector, mode, Cpu.pc);
 }
@@ -180,6 +184,7 @@ void ExecuteStep() {
   }
   Session.instructionStart = address;
   --Session.stepsLeft;
+  const uint16_t stackBefore = Cpu.sp;
   z80::RunSteps<SessionBus>(1);
   ++Session.steps;
   Session.resumedHere = false;
@@ -192,6 +197,9 @@ void ExecuteStep() {
   } else if (Session.mode == ResumeMode::Next && Cpu.pc == Session.nextAddress &&
              static_cast<int16_t>(Cpu.sp - Session.nextStack) >= 0 && !InterruptDue()) {
     // Back after the call; an interrupt due here is run over as well.
+    Session.stepDone = true;
+    Session.mode = ResumeMode::Continue;
+  } else if (Session.mode == ResumeMode::Lines && LineStepEnds(address, bank, stackBefore)) {
     Session.stepDone = true;
     Session.mode = ResumeMode::Continue;
   }
@@ -256,8 +264,8 @@ bool NeedsStepping() {
   return Session.startPending || PauseRequested.load(std::memory_order_relaxed) ||
          Session.watchHit || Session.stepDone || Session.frameReached ||
          Session.mode == ResumeMode::Steps || Session.mode == ResumeMode::Next ||
-         !Session.breakpoints.empty() || !Session.watchpoints.empty() ||
-         Session.steps == Session.nextChange;
+         Session.mode == ResumeMode::Lines || !Session.breakpoints.empty() ||
+         !Session.watchpoints.empty() || Session.steps == Session.nextChange;
 }
 
 bool InterruptDue() {
@@ -378,6 +386,7 @@ bool DeletePoint(int number) {
   const size_t before = Session.breakpoints.size() + Session.watchpoints.size();
   std::erase_if(Session.breakpoints, [number](const Breakpoint& p) { return p.number == number; });
   std::erase_if(Session.watchpoints, [number](const Watchpoint& p) { return p.number == number; });
+  Session.rules.erase(number);
   UpdateWatching();
   return Session.breakpoints.size() + Session.watchpoints.size() != before;
 }
@@ -399,16 +408,19 @@ void ResumeSteps(uint64_t instructions) {
   Session.stepsToGo = instructions;
 }
 
+bool IsCallOpcode(uint8_t op) {
+  return op == 0xCD || (op & 0xC7) == 0xC4 || (op & 0xC7) == 0xC7;
+}
+
 void ResumeNext() {
   const uint8_t op = InstructionBytes(Cpu.pc, -1)[0];
-  const bool call = op == 0xCD || (op & 0xC7) == 0xC4;  // CALL nn, CALL cc,nn
-  const bool restart = (op & 0xC7) == 0xC7;             // RST p
-  if (!call && !restart) {
+  if (!IsCallOpcode(op)) {
     ResumeSteps(1);
     return;
   }
+  const bool restart = (op & 0xC7) == 0xC7;  // RST p
   Session.mode = ResumeMode::Next;
-  Session.nextAddress = static_cast<uint16_t>(Cpu.pc + (call ? 3 : 1));
+  Session.nextAddress = static_cast<uint16_t>(Cpu.pc + (restart ? 1 : 3));
   Session.nextStack = Cpu.sp;
 }
 

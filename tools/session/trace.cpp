@@ -1,7 +1,10 @@
 // Instruction traces: one line per executed instruction with the frame it belongs to (the
 // frame presented next), its place, its bytes, its disassembly and the registers after it,
-// and one line per interrupt taken, with its vector, the interrupt mode and the handler.
+// one line per interrupt taken, with its vector, the interrupt mode and the handler, and with
+// the program's C records a line of the C file and line (and its text, where the C file is
+// found) before the first instruction of each C line's code.
 //
+//          ; game.c:40: score += 10;
 //       12 0x0123     3a 40 e0     ld a,(0xe040)         af=0144 bc=0000 de=0000 ...
 //       12 interrupt 0x46, im 2, to 0x0200
 #include <cstdio>
@@ -92,7 +95,27 @@ void TraceInterrupt(uint8_t vector, uint8_t mode, uint16_t target) {
   line.Write(Session.trace);
 }
 
+namespace {
+
+// "         ; game.c:40: score += 10;" before the first instruction of a C line's code.
+void TraceSourceLine(uint16_t address, int bank) {
+  const CLine* line = LineAt(SessionDebugInfo(), address, bank);
+  if (line == nullptr) return;
+  std::string text;
+  if (SourceLine(line->file, line->line, &text)) {
+    text.erase(0, text.find_first_not_of(" \t"));
+    text = ": " + text;
+  }
+  std::fprintf(Session.trace, "%8s ; %s:%u%s\n", "", SessionDebugInfo().files[line->file].c_str(),
+               line->line, text.c_str());
+}
+
+}  // namespace
+
 void TraceInstruction(uint16_t address, int bank, const std::array<uint8_t, 4>& bytes) {
+  if (!Session.debugInfo.lines.empty() && IsStatementStart(address, bank)) {
+    TraceSourceLine(address, bank);
+  }
   const int symbolBank = address >= 0x8000 && address < 0xE000 ? bank : -1;
   const DisassembledInstruction instruction =
       DisassembleInstruction(bytes, address, &SessionSymbols(), symbolBank);

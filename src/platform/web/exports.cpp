@@ -15,7 +15,9 @@
 
 bool HoldMessageBoxes = false;
 
+// The page's own key and mouse events (input.cpp).
 extern "C" void KovaKey(int code, int down);
+extern "C" void KovaMouseMove(int dx, int dy);
 
 namespace {
 
@@ -24,6 +26,9 @@ struct PageRomSet {
   ControlSet controls;
   std::string controlsProblem;  // why the set's controls file was refused
   ControlPresses presses;
+  bool pointing = false;  // a touch put the pointer at (pointX, pointY) of the frame buffer
+  int pointX = 0;
+  int pointY = 0;
   std::string sampledKeys;
 };
 PageRomSet PageSet;
@@ -94,9 +99,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void KovaHoldControl(int index, int down) {
   if (ControlAt(index) != nullptr) HoldControl(&PageSet.presses, index, down != 0);
 }
 
-// Once an animation frame, before the frame's input sample.
-extern "C" EMSCRIPTEN_KEEPALIVE void KovaStepControls() {
+// Once an animation frame, before the frame's input sample: the pad's presses go on, and a
+// touch's pointer gets the motion that takes it there in that sample.
+extern "C" EMSCRIPTEN_KEEPALIVE void KovaBeforeSample() {
   StepControlPresses(&PageSet.presses, PageSet.controls, SetPageKey);
+  if (PageSet.pointing) {
+    KovaMouseMove(PageSet.pointX - InputLatches.MouseX, PageSet.pointY - InputLatches.MouseY);
+    PageSet.pointing = false;
+  }
 }
 
 // 1 for mouse play, 0 for keyboard play, -1 until the play mode is chosen.
@@ -104,16 +114,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int KovaPlayMode() {
   return ModeChosen ? static_cast<int>(MouseMode) : -1;
 }
 
-// Mouse play by touch: the pointer goes to (x, y) of the screen, by the next sample's
-// motion, as far as the game's picture reaches.
+// Mouse play by touch: the pointer goes to (x, y) of the screen, as far as the game's
+// picture reaches, at the next sample.
 extern "C" EMSCRIPTEN_KEEPALIVE void KovaPointTo(int x, int y) {
   const int width = GameRect.right - GameRect.left;
   const int height = GameRect.bottom - GameRect.top;
-  if (!Input.mouseAcquired || width <= 0 || height <= 0) return;
-  const int column = std::clamp((x - GameRect.left) * kFrameWidth / width, 0, kFrameWidth - 1);
-  const int row = std::clamp((y - GameRect.top) * kFrameHeight / height, 0, kFrameHeight - 1);
-  Input.mouseX = column - InputLatches.MouseX;
-  Input.mouseY = row - InputLatches.MouseY;
+  if (width <= 0 || height <= 0) return;
+  PageSet.pointX = std::clamp((x - GameRect.left) * kFrameWidth / width, 0, kFrameWidth - 1);
+  PageSet.pointY = std::clamp((y - GameRect.top) * kFrameHeight / height, 0, kFrameHeight - 1);
+  PageSet.pointing = true;
 }
 
 // The names of the keys down in the board's last keyboard sample, by code, blank-separated.

@@ -152,8 +152,9 @@
   function placeCentred(element, width, height) {
     element.style.width = width + "px";
     element.style.height = height + "px";
-    element.style.left = "calc(50% - " + width / 2 + "px)";
-    element.style.top = "calc(50% - " + height / 2 + "px)";
+    // Centred on the picture, its top and left edges kept on the page where it is larger.
+    element.style.left = "max(0px, calc(50% - " + width / 2 + "px))";
+    element.style.top = "max(0px, calc(50% - " + height / 2 + "px))";
   }
 
   // A message box over the picture until its OK is pressed; the promise settles then.
@@ -332,14 +333,16 @@
       const notice = document.getElementById("notice");
       notice.textContent = "The game has ended. Reload the page to play again.";
       notice.style.display = "block";
+      layOut();
     },
   };
 
-  // Before the frame's input sample: the pad's presses go on and Escape's hold is timed.
+  // Before the frame's input sample: the pad's presses go on, a touch's pointer moves and
+  // Escape's hold is timed.
   function animate(now) {
     window.kova.animationFrames++;
     if (Module.calledRun) {
-      Module._KovaStepControls();
+      Module._KovaBeforeSample();
       ending.tick(now);
     }
     const waiters = frameWaiters;
