@@ -57,6 +57,8 @@ static const uint8_t open_han[MJ_YAKU_COUNT] = {0, 0, 0, 0, 0,  1,  0,  1,  1,  
                                                 1, 1, 0, 1, 1,  1,  2,  2,  2,  2,  2, 2,  2, 2,
                                                 0, 5, 0, 0, 13, 13, 13, 13, 13, 13, 0, 13, 0, 0};
 
+static const MjScore no_score = {{0}, {0}, 0, 0, 0, 0, 0, 0, 0};
+
 const char* MjYakuName(uint8_t yaku) {
   return yaku < MJ_YAKU_COUNT ? yaku_names[yaku] : "";
 }
@@ -150,13 +152,7 @@ static void Keep(Scoring* s, uint8_t fu) {
     return;
   }
   s->found = 1;
-  {
-    uint8_t* to = (uint8_t*)&s->best;
-    const uint8_t* from = (const uint8_t*)t;
-    uint8_t i;
-    for (i = 0; i < sizeof(MjScore); i++)
-      to[i] = from[i];
-  }
+  s->best = *t;
 }
 
 static void ClearYaku(Scoring* s) {
@@ -488,9 +484,7 @@ static uint8_t CheckTiles(Scoring* s) {
 uint8_t MjScoreWin(const MjWin* win, MjScore* score) {
   Scoring s;
   uint8_t i, kind, pairs = 0;
-  uint8_t* out = (uint8_t*)score;
-  for (i = 0; i < sizeof(MjScore); i++)
-    out[i] = 0;
+  *score = no_score;
   s.win = win;
   s.found = 0;
   s.dealer = (uint8_t)(win->seat_wind == MJ_EAST);
@@ -521,8 +515,7 @@ uint8_t MjScoreWin(const MjWin* win, MjScore* score) {
     s.counts[kind] = (uint8_t)(s.counts[kind] + 2);
   }
   if (!s.found) return 0;
-  for (i = 0; i < sizeof(MjScore); i++)
-    out[i] = ((const uint8_t*)&s.best)[i];
+  *score = s.best;
   return 1;
 }
 

@@ -9,6 +9,8 @@
 /* Banks of the game's own code, each reached through its entry table at 0x8000. */
 #define BANK_PAGES 1        /* the attract mode's pages: how to play, the controls (pages.c) */
 #define BANK_SERVICE_CODE 2 /* the service screen (service.c) */
+#define BANK_TABLE_CODE \
+  3 /* the table and the screens after a hand and a game (table.c, result.c) */
 
 /* The working variables of the screen whose code lies in a bank, which may have none of its
  * own: the screen lays its record over these bytes. */

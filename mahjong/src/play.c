@@ -11,6 +11,8 @@
 
 MjGame Game;
 TableView View;
+TableFacts Facts;
+uint8_t RecordPlace;
 uint8_t Interrupted;
 
 static MjThink think;
@@ -87,10 +89,25 @@ static void Effects(const MjAction* action) {
   }
 }
 
+static void GatherFacts(void) {
+  uint8_t i;
+  Facts.seatWind[0] = MjSeatWind(&Game, 0);
+  Facts.seatWind[1] = MjSeatWind(&Game, 1);
+  Facts.furiten = MjIsFuriten(&Game, SEAT_PLAYER);
+  Facts.wallLeft = MjWallLeft(&Game);
+  Facts.doraCount = MjDoraIndicatorCount(&Game);
+  for (i = 0; i < Facts.doraCount; i++)
+    Facts.dora[i] = MjDoraIndicator(&Game, i);
+  for (i = 0; i < Game.result.ura_count; i++)
+    Facts.ura[i] = MjUraIndicator(&Game, i);
+  Facts.leader = MjLeader(&Game);
+}
+
 static void Apply(const MjAction* action) {
   MjAction chosen;
   chosen = *action; /* the list it lies in changes with the game */
   if (!MjApplyAction(&Game, &chosen)) return;
+  GatherFacts();
   Effects(&chosen);
   View.choice = CHOICE_NONE;
   View.lit = 0;
@@ -379,7 +396,7 @@ static void AutoDiscard(void) {
 /* ---- The attract mode's game ------------------------------------------------------------ */
 
 static void DrawGameBands(uint8_t bands) {
-  DrawTable(bands);
+  CallBank(BANK_TABLE_CODE, TABLE_DRAW, bands);
   if ((bands & BAND_CENTRE) && View.demo && View.announce == 0 && (demoBlink & 32)) {
     DrawTextCentred(DEMO_BANNER_Y,
                     Persistent.credits ? (MouseMode ? "DEMO PLAY - CLICK TO START"
@@ -481,6 +498,7 @@ static void PlayHand(void) {
   thinking = 0;
   decisionFrames = 0;
   Diagnostic.screen = View.demo ? SCREEN_DEMO : SCREEN_GAME;
+  GatherFacts();
   SetScene(GFX_TABLE, DrawGameBands);
   PLAY(VOICE_TILE, DEAL, 1);
   for (;;) {
@@ -517,13 +535,14 @@ uint8_t PlayGame(uint8_t demo) {
   for (;;) {
     PlayHand();
     if (Interrupted) return Interrupted;
-    ShowHandResult();
+    CallBank(BANK_TABLE_CODE, TABLE_RESULT, 0);
     if (Interrupted) return Interrupted;
     Diagnostic.hands++;
     MjNextHand(&Game);
     if (Game.phase == MJ_PHASE_GAME_END) break;
   }
-  ShowGameEnd();
+  GatherFacts();
+  CallBank(BANK_TABLE_CODE, TABLE_END, 0);
   return Interrupted ? Interrupted : PLAY_END;
 }
 

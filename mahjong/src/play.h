@@ -47,18 +47,45 @@ typedef struct {
 #define ANNOUNCE_TSUMO 5
 #define ANNOUNCE_RON 6
 
+/* What the table and the result screens show that the rules tell (their code lies in bank 0
+ * and the screens' in a bank of their own): gathered whenever the game changes. */
+#define INDICATORS 5 /* dora indicators at the most: one and one a kan */
+typedef struct {
+  uint8_t seatWind[2]; /* MJ_EAST or MJ_SOUTH */
+  uint8_t furiten;     /* the player may not ron now */
+  uint8_t wallLeft;
+  uint8_t doraCount;
+  uint8_t dora[INDICATORS]; /* the dora indicators shown */
+  uint8_t ura[INDICATORS];  /* at a hand's end: the ura-dora indicators */
+  uint8_t leader;           /* the player ahead */
+} TableFacts;
+
 extern MjGame Game;
 extern TableView View;
+extern TableFacts Facts;
+extern uint8_t RecordPlace; /* the game's end: its place among the best games, 0xFF none */
 
-/* The table's bands (BAND_... bits) over the table picture (table.c). */
+/* The table's and the results' bank: its entries. */
+#define TABLE_DRAW 0   /* the table's bands (BAND_... bits) over the table picture (table.c) */
+#define TABLE_RESULT 1 /* the screen after a hand (result.c) */
+#define TABLE_END 2    /* the screen after the game */
 void DrawTable(uint8_t bands);
-/* Where tile i of the player's hand stands, and the hand tile at a point (0xFF for none). */
+void ShowHandResult(uint8_t unused);
+void ShowGameEnd(uint8_t unused);
+
+/* Where tile i of the player's hand stands, and the hand tile at a point (0xFF for none)
+ * (hand.c). */
 int16_t HandTileX(uint8_t index);
 uint8_t HandTileAt(int16_t x, int16_t y);
-/* The button slot at a point, 0xFF for none. */
+/* Where a button slot lies, and the slot at a point (0xFF for none). */
+int16_t SlotX(uint8_t slot);
+int16_t SlotY(uint8_t slot);
 uint8_t SlotAt(int16_t x, int16_t y);
-/* Whether the player's hand tile `index` belongs to the action actions[option]. */
+/* Whether the player's hand tile `index` belongs to the action actions[option]; to any option
+ * of the kind being chosen; to a discard among the player's actions. */
 uint8_t TileInOption(uint8_t index, uint8_t option);
+uint8_t InAnyOption(uint8_t index);
+uint8_t Discardable(uint8_t index);
 /* Whether an action of `type` is one of the options chosen among for `optionType` (the
  * closed and the added kan are chosen among together). */
 uint8_t SameChoice(uint8_t type, uint8_t optionType);
@@ -74,10 +101,5 @@ uint8_t PlayGame(uint8_t demo);
  * frames passed. */
 uint8_t GameFrame(void);
 extern uint8_t Interrupted; /* 0, PLAY_START or PLAY_SERVICE */
-
-/* The screens after a hand and after the game (result.c); in the attract mode they go on by
- * themselves. */
-void ShowHandResult(void);
-void ShowGameEnd(void);
 
 #endif

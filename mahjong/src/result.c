@@ -1,6 +1,6 @@
-/* The screens after a hand and after the game: a win with the winning hand, the dora, the
- * yaku with their han, the fu, the limit and the points, and what each player gained; an
- * exhaustive draw with both hands and who was ready; the game's end with the final scores and
+/* Bank BANK_TABLE_CODE: the screens after a hand and after the game: a win with the winning hand,
+ * the dora, the yaku with their han, the fu, the limit and the points, and what each player gained;
+ * an exhaustive draw with both hands and who was ready; the game's end with the final scores and
  * the records. The player's records are kept in the battery RAM. */
 #include "board.h"
 #include "input.h"
@@ -20,8 +20,6 @@
 #define YAKU_ROWS 7
 #define TOTAL_Y 176
 #define CHANGE_Y 202
-
-static uint8_t recordPlace; /* the game's end: its place among the best, 0xFF none */
 
 static const char* SeatName(uint8_t seat) {
   if (seat == SEAT_CPU) return "CPU";
@@ -80,7 +78,7 @@ static void DrawIndicators(int16_t x, int16_t y, const char* label, uint8_t coun
   DrawText(x, (int16_t)(y + 5), label, TEXT_PALE);
   x = (int16_t)(x + TextWidth(label) + 6);
   for (i = 0; i < count; i++) {
-    DrawSmallTile(ura ? MjUraIndicator(&Game, i) : MjDoraIndicator(&Game, i), BANK_TILES, x, y);
+    DrawSmallTile(ura ? Facts.ura[i] : Facts.dora[i], BANK_TILES, x, y);
     x += TILE_SMALL_PITCH;
   }
 }
@@ -120,7 +118,7 @@ static void DrawWin(uint8_t bands) {
                                       : "YOU WIN",
                    TEXT_YELLOW);
   DrawRevealedHand(winner, 24, HAND_ROW_Y, 1);
-  DrawIndicators(24, DORA_ROW_Y, "Dora", MjDoraIndicatorCount(&Game), 0);
+  DrawIndicators(24, DORA_ROW_Y, "Dora", Facts.doraCount, 0);
   if (Game.player[winner].riichi) DrawIndicators(260, DORA_ROW_Y, "Ura-dora", result->ura_count, 1);
   for (row = 0; row < score->yaku_count; row++)
     DrawYakuLine(row, MjYakuName(score->yaku[row]), score->yaku_han[row]);
@@ -190,7 +188,8 @@ static void RecordWin(void) {
   NvramSave();
 }
 
-void ShowHandResult(void) {
+void ShowHandResult(uint8_t unused) {
+  (void)unused;
   const MjResult* result = &Game.result;
   Diagnostic.lastWinner = result->kind == MJ_END_DRAW ? 2 : result->winner;
   Diagnostic.lastPoints = result->kind == MJ_END_DRAW ? 0 : result->score.value;
@@ -212,7 +211,7 @@ void ShowHandResult(void) {
 }
 
 static void DrawGameEnd(uint8_t bands) {
-  const uint8_t leader = MjLeader(&Game);
+  const uint8_t leader = Facts.leader;
   char text[26];
   uint8_t seat;
   uint8_t i;
@@ -230,11 +229,11 @@ static void DrawGameEnd(uint8_t bands) {
     DrawBigTextRight((int16_t)(x + 130), 72, text, seat == leader ? TEXT_YELLOW : TEXT_WHITE);
   }
   if (View.demo) return;
-  if (recordPlace == 0) {
+  if (RecordPlace == 0) {
     DrawTextCentred(104, "A new best game!", TEXT_YELLOW);
-  } else if (recordPlace != 0xFF) {
+  } else if (RecordPlace != 0xFF) {
     char* end = CopyText(text, "Among the best games: ");
-    end[0] = (char)('1' + recordPlace);
+    end[0] = (char)('1' + RecordPlace);
     end[1] = 0;
     DrawTextCentred(104, text, TEXT_YELLOW);
   }
@@ -245,26 +244,27 @@ static void DrawGameEnd(uint8_t bands) {
     text[0] = (char)('1' + i);
     text[1] = '.';
     text[2] = 0;
-    DrawText(150, y, text, i == recordPlace ? TEXT_YELLOW : TEXT_PALE);
+    DrawText(150, y, text, i == RecordPlace ? TEXT_YELLOW : TEXT_PALE);
     if (record->level == NO_RECORD) {
       DrawText(174, y, "-----", TEXT_GREY);
     } else {
       FormatPoints(text, record->score, 0);
-      DrawTextRight(250, y, text, i == recordPlace ? TEXT_YELLOW : TEXT_WHITE);
+      DrawTextRight(250, y, text, i == RecordPlace ? TEXT_YELLOW : TEXT_WHITE);
     }
   }
   DrawPrompt();
 }
 
-void ShowGameEnd(void) {
-  recordPlace = 0xFF;
+void ShowGameEnd(uint8_t unused) {
+  (void)unused;
+  RecordPlace = 0xFF;
   Diagnostic.screen = SCREEN_GAME_END;
   if (View.demo) {
     Diagnostic.demoGames++;
   } else {
-    recordPlace =
+    RecordPlace =
         NvramRecordGame(Game.player[SEAT_PLAYER].score, Persistent.level, Persistent.length);
-    if (MjLeader(&Game) == SEAT_PLAYER) Persistent.gamesWon++;
+    if (Facts.leader == SEAT_PLAYER) Persistent.gamesWon++;
     NvramSave();
   }
   SetScene(GFX_FELT, DrawGameEnd);

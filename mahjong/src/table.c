@@ -1,7 +1,7 @@
-/* The table as the player sees it: the CPU's hand standing with its back turned along the top
- * and its melds beside it, both players' discards, the panels with the seats and scores, the
- * centre with the round, the dora indicators, the wall's count and the riichi sticks, the
- * player's hand along the bottom with its melds, and the call buttons. */
+/* Bank BANK_TABLE_CODE: the table as the player sees it: the CPU's hand standing with its back
+ * turned along the top and its melds beside it, both players' discards, the panels with the seats
+ * and scores, the centre with the round, the dora indicators, the wall's count and the riichi
+ * sticks, the player's hand along the bottom with its melds, and the call buttons. */
 #include "board.h"
 #include "input.h"
 #include "nvram.h"
@@ -21,78 +21,6 @@
 static const char* const windNames[4] = {"East", "South", "West", "North"};
 
 /* ---- Hands ------------------------------------------------------------------------------ */
-
-/* The gap before the tile just drawn: it stands apart at the right. */
-static int16_t DrawnGap(const MjPlayer* player, uint8_t index) {
-  return (player->drawn && index + 1 == player->hand_count) ? HAND_DRAWN_GAP : 0;
-}
-
-int16_t HandTileX(uint8_t index) {
-  return (int16_t)(HAND_X + index * TILE_BIG_PITCH + DrawnGap(&Game.player[SEAT_PLAYER], index));
-}
-
-uint8_t HandTileAt(int16_t x, int16_t y) {
-  const MjPlayer* player = &Game.player[SEAT_PLAYER];
-  uint8_t i;
-  if (y < HAND_Y - HAND_LIFT || y >= HAND_Y + TILE_BIG_H) return 0xFF;
-  for (i = 0; i < player->hand_count; i++) {
-    const int16_t left = HandTileX(i);
-    if (x >= left && x < left + TILE_BIG_PITCH) return i;
-  }
-  return 0xFF;
-}
-
-/* Whether the hand tile at `index` is one of the tiles an action takes from the hand. */
-static uint8_t TileOfAction(uint8_t index, const MjAction* action) {
-  const MjPlayer* player = &Game.player[SEAT_PLAYER];
-  const uint8_t kind = player->hand[index];
-  uint8_t i;
-  uint8_t first = 0xFF;
-  switch (action->type) {
-    case MJ_ACTION_DISCARD:
-    case MJ_ACTION_RIICHI:
-      return index == action->index;
-    case MJ_ACTION_CLOSED_KAN:
-    case MJ_ACTION_ADDED_KAN:
-    case MJ_ACTION_PON:
-    case MJ_ACTION_OPEN_KAN:
-      return kind == action->tile;
-    case MJ_ACTION_CHI:
-      /* The two kinds of the sequence besides the offered one: the first tile of each. */
-      if (kind < action->tile || kind > action->tile + 2 || kind == Game.offered) return 0;
-      for (i = 0; i < player->hand_count; i++) {
-        if (player->hand[i] == kind) {
-          first = i;
-          break;
-        }
-      }
-      return first == index;
-  }
-  return 0;
-}
-
-uint8_t TileInOption(uint8_t index, uint8_t option) {
-  return TileOfAction(index, &View.actions[option]);
-}
-
-/* Whether the hand tile at `index` belongs to any option of the kind being chosen. */
-static uint8_t InAnyOption(uint8_t index) {
-  uint8_t i;
-  for (i = 0; i < View.actionCount; i++) {
-    if (SameChoice(View.actions[i].type, View.optionType) && TileInOption(index, i)) return 1;
-  }
-  return 0;
-}
-
-/* Whether a discard of the hand tile at `index` is among the player's actions. */
-static uint8_t Discardable(uint8_t index) {
-  uint8_t i;
-  for (i = 0; i < View.actionCount; i++) {
-    const MjAction* action = &View.actions[i];
-    if (action->type == MJ_ACTION_DISCARD && action->index == index) return 1;
-  }
-  return 0;
-}
 
 /* The palette bank and the lift of a hand tile: what the player may choose shows. */
 static uint8_t HandTileBank(uint8_t index, uint8_t* lifted) {
@@ -210,13 +138,13 @@ static void DrawDiscards(uint8_t seat, int16_t top) {
 static void DrawSeatPanel(uint8_t seat, int16_t y) {
   const MjPlayer* player = &Game.player[seat];
   char text[10];
-  const uint8_t wind = (uint8_t)(MjSeatWind(&Game, seat) - MJ_EAST);
+  const uint8_t wind = (uint8_t)(Facts.seatWind[seat] - MJ_EAST);
   DrawText(PANEL_X + 6, y + 4, seat == SEAT_CPU ? "CPU" : (View.demo ? "BOARD" : "YOU"), TEXT_PALE);
   DrawTextRight(PANEL_X + PANEL_W - 6, y + 4, windNames[wind], wind == 0 ? TEXT_YELLOW : TEXT_PALE);
   FormatPoints(text, player->score, 0);
   DrawBigTextRight(PANEL_X + PANEL_W - 6, y + 16, text, TEXT_WHITE);
   if (player->riichi) DrawText(PANEL_X + 6, y + 36, "RIICHI", TEXT_RED);
-  if (seat == SEAT_PLAYER && !View.demo && MjIsFuriten(&Game, seat)) {
+  if (seat == SEAT_PLAYER && !View.demo && Facts.furiten) {
     DrawTextRight(PANEL_X + PANEL_W - 6, y + 36, "furiten", TEXT_GREY);
   }
 }
@@ -264,7 +192,7 @@ static void DrawInfo(void) {
 
 static void DrawCentre(void) {
   char text[6];
-  const uint8_t shown = MjDoraIndicatorCount(&Game);
+  const uint8_t shown = Facts.doraCount;
   uint8_t i;
   if (Game.player[SEAT_CPU].riichi) {
     BlitPicture(GFX_STICK, STICK_W, STICK_H, BANK_UI, (SCREEN_W - STICK_W) / 2, CENTRE_Y + 6);
@@ -275,11 +203,11 @@ static void DrawCentre(void) {
   }
   DrawText(DORA_X - 36, DORA_Y + 5, "Dora", TEXT_PALE);
   for (i = 0; i < DORA_SLOTS; i++) {
-    DrawSmallTile(i < shown ? MjDoraIndicator(&Game, i) : TILE_FACE_DOWN, BANK_TILES,
+    DrawSmallTile(i < shown ? Facts.dora[i] : TILE_FACE_DOWN, BANK_TILES,
                   (int16_t)(DORA_X + i * TILE_SMALL_PITCH), DORA_Y);
   }
   DrawText(WALL_X, DORA_Y - 2, "Wall", TEXT_PALE);
-  FormatNumber(text, MjWallLeft(&Game), 0);
+  FormatNumber(text, Facts.wallLeft, 0);
   DrawBigText(WALL_X, DORA_Y + 8, text, TEXT_WHITE);
 }
 
@@ -297,25 +225,6 @@ static void DrawAnnouncement(void) {
 }
 
 /* ---- Buttons ---------------------------------------------------------------------------- */
-
-static int16_t SlotX(uint8_t slot) {
-  return (int16_t)(BUTTONS_X + (slot & 1) * BUTTON_PITCH_X);
-}
-
-static int16_t SlotY(uint8_t slot) {
-  return (int16_t)(BUTTONS_Y + (slot >> 1) * BUTTON_PITCH_Y);
-}
-
-uint8_t SlotAt(int16_t x, int16_t y) {
-  uint8_t slot;
-  for (slot = 0; slot < SLOTS; slot++) {
-    if (x >= SlotX(slot) && x < SlotX(slot) + BUTTON_W && y >= SlotY(slot) &&
-        y < SlotY(slot) + BUTTON_H) {
-      return slot;
-    }
-  }
-  return 0xFF;
-}
 
 static void DrawButtons(void) {
   /* The slots' buttons and their keys; the win slot is tsumo or ron by the phase. */

@@ -201,9 +201,9 @@ void TakeACall(const std::string& mode) {
   EXPECT_TRUE(slots & 0x20) << "Skip is always offered";
   const int slot = CallSlot(slots);
   const int frame = static_cast<int>(prompt->frame) + 2;
-  // The rest of the script from the prompt on: the call, then P (or a click on the button
-  // again) for a chi's options.
-  std::string taken = keys.substr(0, keys.find(std::to_string(prompt->frame + 24) + " "));
+  // The call, then P (or a click on the button again) for a chi's options, with the play
+  // going on as before.
+  std::string taken = keys;
   if (mouse) {
     const int x = kButtonsX + (slot & 1) * kButtonPitchX + 24;
     const int y = kButtonsY + (slot >> 1) * kButtonPitchY + 7;
@@ -215,6 +215,7 @@ void TakeACall(const std::string& mode) {
   ForgetBatteryRam(run);
   const std::vector<Sample> after = Probe(run, mode, 5, prompt->frame + 60, taken);
   ASSERT_FALSE(after.empty());
+
   if (slot == 4) {
     EXPECT_EQ(after.back().ram[kScreen], kScreenWin) << "ron";
   } else {
