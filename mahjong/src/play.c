@@ -18,6 +18,7 @@ uint8_t Interrupted;
 static MjThink think;
 static uint8_t thinking;       /* a CPU decision is being worked out */
 static uint8_t decisionFrames; /* frames since the actor's decision began */
+static uint8_t thinkStart;     /* the frame count when the CPU's think began, until it ends */
 static uint8_t listed;         /* the player's actions are listed for the state now */
 static uint8_t demoBlink;
 static uint16_t seedMix;
@@ -472,10 +473,13 @@ static void HandFrame(uint8_t frames) {
     if (!thinking) {
       MjThinkStart(&think, &Game, CpuLevel(actor));
       thinking = 1;
+      thinkStart = KovaFrameTicks;
     }
     if (think.done) {
       const uint8_t delay = View.demo ? DEMO_DELAY : CPU_DELAY;
-      if (decisionFrames > Diagnostic.thinkFrames) Diagnostic.thinkFrames = decisionFrames;
+      const uint8_t took = (uint8_t)(KovaFrameTicks - thinkStart);
+      if (took > Diagnostic.thinkFrames) Diagnostic.thinkFrames = took;
+      thinkStart = KovaFrameTicks; /* counted once */
       if (think.choice.type == MJ_ACTION_SKIP || decisionFrames >= delay) Apply(&think.choice);
     }
     return;
