@@ -66,14 +66,12 @@ uint8_t InAnyOption(uint8_t index) {
   return 0;
 }
 
-/* Whether a discard of the hand tile at `index` is among the player's actions. */
-uint8_t Discardable(uint8_t index) {
+uint8_t DiscardAction(uint8_t index) {
   uint8_t i;
   for (i = 0; i < View.actionCount; i++) {
-    const MjAction* action = &View.actions[i];
-    if (action->type == MJ_ACTION_DISCARD && action->index == index) return 1;
+    if (View.actions[i].type == MJ_ACTION_DISCARD && View.actions[i].index == index) return i;
   }
-  return 0;
+  return 0xFF;
 }
 
 int16_t SlotX(uint8_t slot) {

@@ -105,11 +105,9 @@ static void GatherFacts(void) {
 }
 
 static void Apply(const MjAction* action) {
-  MjAction chosen;
-  chosen = *action; /* the list it lies in changes with the game */
-  if (!MjApplyAction(&Game, &chosen)) return;
+  if (!MjApplyAction(&Game, action)) return;
   GatherFacts();
-  Effects(&chosen);
+  Effects(action);
   View.choice = CHOICE_NONE;
   View.lit = 0;
   View.slots = 0;
@@ -165,14 +163,6 @@ static uint8_t FirstOfSlot(uint8_t slot, uint8_t* count) {
     (*count)++;
   }
   return first;
-}
-
-static uint8_t DiscardAction(uint8_t index) {
-  uint8_t i;
-  for (i = 0; i < View.actionCount; i++) {
-    if (View.actions[i].type == MJ_ACTION_DISCARD && View.actions[i].index == index) return i;
-  }
-  return 0xFF;
 }
 
 /* The hand tiles a tile key (A-N from the left) stands for: the tile of its place, and N

@@ -82,10 +82,11 @@ int16_t SlotX(uint8_t slot);
 int16_t SlotY(uint8_t slot);
 uint8_t SlotAt(int16_t x, int16_t y);
 /* Whether the player's hand tile `index` belongs to the action actions[option]; to any option
- * of the kind being chosen; to a discard among the player's actions. */
+ * of the kind being chosen. */
 uint8_t TileInOption(uint8_t index, uint8_t option);
 uint8_t InAnyOption(uint8_t index);
-uint8_t Discardable(uint8_t index);
+/* The index in `actions` of the discard of the hand tile `index`, 0xFF when it may not go. */
+uint8_t DiscardAction(uint8_t index);
 /* Whether an action of `type` is one of the options chosen among for `optionType` (the
  * closed and the added kan are chosen among together). */
 uint8_t SameChoice(uint8_t type, uint8_t optionType);

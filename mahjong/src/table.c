@@ -27,7 +27,7 @@ static uint8_t HandTileBank(uint8_t index, uint8_t* lifted) {
   *lifted = 0;
   switch (View.choice) {
     case CHOICE_DISCARD:
-      if (!Discardable(index)) return BANK_DIM;
+      if (DiscardAction(index) == 0xFF) return BANK_DIM;
       if (index == View.cursor) {
         *lifted = 1;
         return BANK_CHOSEN;
