@@ -39,10 +39,6 @@ static void ShowPage(uint8_t number) {
   SetScene(GFX_FELT, DrawAttract);
 }
 
-static uint8_t StartPressed(void) {
-  return MouseMode ? Input.clicked : (Input.pressed & (KEY_OK | KEY_START)) != 0;
-}
-
 static void StartMusic(void) {
   if (Persistent.attractSound) MUSIC(ATTRACT_MUSIC, 1);
 }

@@ -141,6 +141,6 @@ void ForgetPresses(void) {
   Input.keyOut = 0;
 }
 
-uint8_t AnyPress(void) {
-  return Input.pressed != 0 || Input.tilePressed != 0 || Input.clicked;
+uint8_t StartPressed(void) {
+  return MouseMode ? Input.clicked : (Input.pressed & (KEY_OK | KEY_START)) != 0;
 }

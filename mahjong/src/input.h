@@ -52,7 +52,7 @@ void ReadInputs(void);
 /* Forgets the presses and clicks read last, so a new screen does not act on the press that
  * ended the one before. */
 void ForgetPresses(void);
-/* Anything pressed or clicked this frame (a key, a tile key or the mouse button). */
-uint8_t AnyPress(void);
+/* Start asked for: P or [, or a click in mouse play. */
+uint8_t StartPressed(void);
 
 #endif

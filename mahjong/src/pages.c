@@ -5,6 +5,7 @@
 #include "board.h"
 #include "input.h"
 #include "nvram.h"
+#include "screens.h"
 #include "video.h"
 
 #define FOOTER_Y 216

@@ -15,8 +15,6 @@
 #define PAGE_SCORING 5
 #define PAGES 6
 
-#define BLINK_FRAMES 32 /* the prompt blinks with this bit of the frame count */
-
 typedef struct {
   uint8_t page;
   uint8_t blink;         /* frames counted, for the blinking prompt */

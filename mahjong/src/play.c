@@ -388,7 +388,7 @@ static void AutoDiscard(void) {
 
 static void DrawGameBands(uint8_t bands) {
   CallBank(BANK_TABLE_CODE, TABLE_DRAW, bands);
-  if ((bands & BAND_CENTRE) && View.demo && View.announce == 0 && (demoBlink & 32)) {
+  if ((bands & BAND_CENTRE) && View.demo && View.announce == 0 && (demoBlink & BLINK_FRAMES)) {
     DrawTextCentred(DEMO_BANNER_Y,
                     Persistent.credits ? (MouseMode ? "DEMO PLAY - CLICK TO START"
                                                     : "DEMO PLAY - PRESS P TO START")
@@ -397,15 +397,11 @@ static void DrawGameBands(uint8_t bands) {
   }
 }
 
-static uint8_t StartPressed(void) {
-  return MouseMode ? Input.clicked : (Input.pressed & (KEY_OK | KEY_START)) != 0;
-}
-
 /* A credit and Start, or C and B held, end the attract mode's game. */
 static void WatchAttract(uint8_t frames) {
   const uint8_t before = demoBlink;
   demoBlink += frames;
-  if ((demoBlink ^ before) & 32) MarkChanged(BAND_CENTRE);
+  if ((demoBlink ^ before) & BLINK_FRAMES) MarkChanged(BAND_CENTRE);
   if (Input.serviceHeld >= SERVICE_HOLD_FRAMES) {
     Interrupted = PLAY_SERVICE;
   } else if (StartPressed()) {

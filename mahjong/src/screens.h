@@ -20,6 +20,9 @@ void RunGame(void);
  * and sounds. */
 void RunService(uint8_t unused);
 
+/* The prompts blink with this bit of a frame count. */
+#define BLINK_FRAMES 32
+
 /* How long C and B are held for the service screen. */
 #define SERVICE_HOLD_FRAMES 45
 
