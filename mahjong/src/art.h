@@ -99,9 +99,8 @@
 #define PEN_BLUE 14
 #define PEN_BLUE_DARK 15
 #define PEN_BLUE_LIGHT 16
-#define PEN_GOLD 17
-#define PEN_ORANGE 18
-#define PEN_SHADOW 19
+#define PEN_ORANGE 17
+#define PEN_SHADOW 18
 
 /* Button pens: outside the tile pens, so banks 6 (offered), 2 (lit) and 3 (not offered)
  * colour a button while their tile pens stay as they are. */
@@ -112,27 +111,17 @@
 #define PEN_BUTTON_LABEL 27
 #define PEN_BUTTON_LABEL_SHADOW 28
 
-/* UI pens of bank 6 below the buttons': the lettering's ramp (1-8), panel frames (9-12), the
- * riichi stick (13-15). */
+/* UI pens of bank 6 below the buttons': the lettering's ramp (1-8), the riichi stick (13-15). */
 #define PEN_LETTER_FIRST 1
 #define PEN_LETTER_STEPS 6
 #define PEN_LETTER_EDGE 7
 #define PEN_LETTER_SHADOW 8
-#define PEN_PANEL_LIGHT 9
-#define PEN_PANEL 10
-#define PEN_PANEL_DARK 11
-#define PEN_PANEL_FILL 12
 #define PEN_STICK 13
 #define PEN_STICK_SHADE 14
 #define PEN_STICK_DOT 15
 
 /* The glow of a lit button: a colour cycle of this many steps, one a frame. */
 #define GLOW_STEPS 16
-
-/* Solid sheets: blocks of one pen, from which a rectangle of up to SOLID_PIXELS pixels of
- * any width is copied (a copy reads the source row after row). */
-#define SOLID_PIXELS 3072
-#define SOLID_WORDS (SOLID_PIXELS / 3)
 
 /* ---- Pictures besides tiles and fonts --------------------------------------------------- */
 

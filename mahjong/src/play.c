@@ -21,6 +21,7 @@ static uint8_t decisionFrames; /* frames since the actor's decision began */
 static uint8_t thinkStart;     /* the frame count when the CPU's think began, until it ends */
 static uint8_t listed;         /* the player's actions are listed for the state now */
 static uint8_t demoBlink;
+static uint8_t glowStep;
 static uint16_t seedMix;
 
 /* What shows a choice: the prompt in the centre, the buttons, the hand. */
@@ -375,6 +376,14 @@ static void ListPlayerActions(void) {
   MarkChanged(CHOICE_BANDS);
 }
 
+/* While the player chooses, the offered buttons' edges and the lit button glow. */
+static void Glow(uint8_t frames) {
+  if (View.choice == CHOICE_NONE) return;
+  glowStep = (uint8_t)((glowStep + frames) % GLOW_STEPS);
+  KovaSetColour(PALETTE_ENTRY(BANK_UI, PEN_BUTTON_EDGE), GlowCycle[glowStep]);
+  KovaSetColour(PALETTE_ENTRY(BANK_CHOSEN, PEN_BUTTON), GlowCycle[glowStep]);
+}
+
 /* In riichi the drawn tile goes by itself unless a win or a kan is on offer. */
 static void AutoDiscard(void) {
   if (View.choice != CHOICE_DISCARD || View.slots != 0 || !Game.player[SEAT_PLAYER].riichi ||
@@ -476,6 +485,7 @@ static void HandFrame(uint8_t frames) {
   }
   PlayerInput();
   AutoDiscard();
+  Glow(frames);
 }
 
 static void PlayHand(void) {

@@ -1,8 +1,8 @@
 /* Bank BANK_SERVICE_CODE: the service screen. The settings (the CPU's level, the game's
- * length, music in the attract mode), a sound test, clearing the records, and leaving, as a
+ * length, sound in the attract mode), a sound test, clearing the records, and leaving, as a
  * list chosen with I and O (or the pointer) and changed with P (or a click); the keys and the
- * panel live; the battery RAM's state and counts. Its variables lie in the fixed ROM's
- * scratch block (ServiceState). */
+ * panel live; the battery RAM's state and counts; the palette's colour bars. Its variables
+ * lie in the fixed ROM's scratch block (ServiceState). */
 #include "board.h"
 #include "input.h"
 #include "mahjong.h"
@@ -27,6 +27,9 @@
 #define KEY_PITCH 14
 #define HELP_Y 108
 #define BATTERY_Y 124
+#define BARS_X 340
+#define BARS_Y 124
+#define BARS_PITCH 10
 
 typedef struct {
   uint8_t item;
@@ -179,18 +182,33 @@ static void DrawKeys(void) {
            (STATE->panel & KOVA_PANEL_C_AND_B) ? TEXT_GREY : TEXT_YELLOW);
 }
 
-/* Everything, whichever band is drawn: the blits outside it are skipped. */
+/* Pens 1-31 of each palette bank: the palette's test. */
+static void DrawColourBars(void) {
+  uint8_t bank;
+  char text[2] = {0, 0};
+  DrawText(BARS_X, BARS_Y - 14, "Palette banks 0-7", TEXT_GOLD);
+  for (bank = 0; bank < 8; bank++) {
+    const int16_t y = (int16_t)(BARS_Y + bank * BARS_PITCH);
+    text[0] = (char)('0' + bank);
+    DrawText(BARS_X, y - 3, text, TEXT_PALE);
+    BlitPicture(GFX_SWATCHES, GFX_SWATCHES_WIDTH, GFX_SWATCHES_HEIGHT, bank, BARS_X + 10, y);
+  }
+}
+
+/* The parts in the bands asked for. */
 static void DrawService(uint8_t bands) {
-  (void)bands;
-  DrawBigText(LIST_X - 12, 4, "SERVICE", TEXT_GOLD);
-  DrawTextRight(SCREEN_W - 16, 10, MouseMode ? "mouse play" : "keyboard play", TEXT_PALE);
-  DrawList();
+  if (bands & BAND_TOP) {
+    DrawBigText(LIST_X - 12, 4, "SERVICE", TEXT_GOLD);
+    DrawTextRight(SCREEN_W - 16, 10, MouseMode ? "mouse play" : "keyboard play", TEXT_PALE);
+  }
+  if (bands & BandsOfRows(LIST_Y, ITEMS * LIST_PITCH)) DrawList();
   DrawText(
       LIST_X, HELP_Y,
       MouseMode ? "Click a line to choose and change it." : "I and O choose a line, P changes it.",
       TEXT_PALE);
-  DrawBattery();
-  DrawKeys();
+  if (bands & BandsOfRows(BATTERY_Y, 24)) DrawBattery();
+  if (bands & BandsOfRows(KEYS_Y - 14, 52)) DrawKeys();
+  if (bands & BandsOfRows(BARS_Y - 14, 8 * BARS_PITCH + 14)) DrawColourBars();
   DrawText(LIST_X, 222, "Hold C and B, or choose Exit, to leave.", TEXT_PALE);
 }
 

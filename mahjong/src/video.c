@@ -126,22 +126,6 @@ void BlitPicture(uint32_t source, uint16_t width, uint16_t height, uint8_t mode,
   BlitAt((const uint8_t*)&source, x, y);
 }
 
-void BlitFill(int16_t x, int16_t y, uint16_t width, uint16_t height) {
-  BlitPicture(0, (uint16_t)((width + 2) / 3 * 3), height, KOVA_BLIT_FILL, x, y);
-}
-
-void BlitSolid(uint8_t pen, uint8_t bank, int16_t x, int16_t y, uint16_t width, uint16_t height) {
-  BlitPicture(GFX_SOLIDS + (uint16_t)((pen - 1) * SOLID_WORDS), (uint16_t)((width + 2) / 3 * 3),
-              height, bank, x, y);
-}
-
-void DrawPanel(int16_t x, int16_t y, uint16_t width, uint16_t height) {
-  BlitSolid(PEN_PANEL_DARK, BANK_UI, x - 3, y - 3, width + 6, height + 6);
-  BlitSolid(PEN_PANEL_LIGHT, BANK_UI, x - 2, y - 2, width + 4, height + 4);
-  BlitSolid(PEN_PANEL, BANK_UI, x - 1, y - 1, width + 2, height + 2);
-  BlitFill(x, y, width, height);
-}
-
 /* The first graphics word of each tile's picture, as the blitter takes it. */
 #define WORD_BYTES(word) \
   { (uint8_t)(word), (uint8_t)((word) >> 8), (uint8_t)((word) >> 16) }

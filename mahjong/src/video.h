@@ -45,11 +45,6 @@ uint8_t PresentFrame(IdleWork idle);
  * KOVA_BLIT_OPAQUE. */
 void BlitPicture(uint32_t source, uint16_t width, uint16_t height, uint8_t mode, int16_t x,
                  int16_t y);
-void BlitFill(int16_t x, int16_t y, uint16_t width, uint16_t height);
-/* A rectangle of one colour (pen 1-31 of a bank), cut from the solid blocks. */
-void BlitSolid(uint8_t pen, uint8_t bank, int16_t x, int16_t y, uint16_t width, uint16_t height);
-/* A panel: filled with the background colour inside a gold frame. */
-void DrawPanel(int16_t x, int16_t y, uint16_t width, uint16_t height);
 
 /* Tiles: kind 0-33, or TILE_FACE_DOWN and TILE_STANDING_BACK for the small ones; bank
  * BANK_TILES, BANK_CHOSEN, ... */

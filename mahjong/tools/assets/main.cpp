@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
       {"table", DrawTable(), BANK_TABLE},
       {"buttons", DrawButtons(), BANK_UI},
       {"stick", DrawStick(), BANK_UI},
-      {"solids", DrawSolids(SOLID_PIXELS / 768), BANK_SERVICE},
       {"swatches", DrawSwatches(SWATCH_PITCH, SWATCH_H), BANK_TILES},
   };
   for (const char* word : kLettering) {

@@ -36,7 +36,6 @@ PaletteBank TileBank() {
   bank[PEN_BLUE] = {4, 8, 25};
   bank[PEN_BLUE_DARK] = {1, 3, 14};
   bank[PEN_BLUE_LIGHT] = {13, 19, 30};
-  bank[PEN_GOLD] = {29, 22, 5};
   bank[PEN_ORANGE] = {31, 17, 3};
   bank[PEN_SHADOW] = {1, 6, 4};
   return bank;
@@ -117,7 +116,7 @@ PaletteBanks MahjongPalette() {
   table[20] = {11, 22, 15};
   SetText(table, {29, 27, 19}, {31, 31, 26});
 
-  // Bank 6: buttons, the lettering (pale gold to red), panels, the riichi stick.
+  // Bank 6: buttons, the lettering (pale gold to red), the riichi stick.
   PaletteBank& ui = banks[BANK_UI];
   const Colour ramp[PEN_LETTER_STEPS] = {{31, 31, 20}, {31, 28, 11}, {31, 23, 5},
                                          {30, 17, 3},  {27, 11, 2},  {21, 6, 2}};
@@ -125,10 +124,6 @@ PaletteBanks MahjongPalette() {
     ui[PEN_LETTER_FIRST + i] = ramp[i];
   ui[PEN_LETTER_EDGE] = {6, 1, 1};
   ui[PEN_LETTER_SHADOW] = {0, 2, 2};
-  ui[PEN_PANEL_LIGHT] = {28, 22, 8};
-  ui[PEN_PANEL] = {16, 10, 3};
-  ui[PEN_PANEL_DARK] = {6, 3, 1};
-  ui[PEN_PANEL_FILL] = {1, 5, 5};
   ui[PEN_STICK] = {30, 30, 28};
   ui[PEN_STICK_SHADE] = {19, 19, 17};
   ui[PEN_STICK_DOT] = {28, 2, 2};
