@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include "board.h"
+#include "video.h"
 
 InputState Input;
 uint8_t MouseMode;
@@ -139,6 +140,15 @@ void ForgetPresses(void) {
   Input.clicked = 0;
   Input.keyIn = 0;
   Input.keyOut = 0;
+}
+
+/* The pointer's picture: 30 rows from the pointer down. */
+#define POINTER_ROWS 30
+
+uint8_t PointerBands(void) {
+  if (!Input.pointerMoved) return 0;
+  return (uint8_t)(BandsOfRows(Input.lastMouseY, POINTER_ROWS) |
+                   BandsOfRows(Input.mouseY, POINTER_ROWS));
 }
 
 uint8_t StartPressed(void) {

@@ -52,6 +52,10 @@ void ReadInputs(void);
 /* Forgets the presses and clicks read last, so a new screen does not act on the press that
  * ended the one before. */
 void ForgetPresses(void);
+/* The bands (BAND_... bits) the pointer covered and covers, when it moved since the last
+ * ReadInputs, else 0: the board draws the pointer into the picture shown, so a screen draws
+ * its old place again. */
+uint8_t PointerBands(void);
 /* Start asked for: P or [, or a click in mouse play. */
 uint8_t StartPressed(void);
 

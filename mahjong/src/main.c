@@ -19,6 +19,7 @@ void CallBank(uint8_t bank, uint8_t entry, uint8_t argument) {
 
 void FrameCommon(void) {
   ReadInputs();
+  MarkChanged(PointerBands());
   if (Input.keyIn && Persistent.credits < MAX_CREDITS) {
     Persistent.credits++;
     NvramSave();

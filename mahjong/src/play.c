@@ -302,12 +302,9 @@ static uint8_t PressedSlot(void) {
   return 0xFF;
 }
 
-/* The pointer over the hand moves the cursor; its old place is drawn again, since the board
- * draws the pointer into the picture shown. */
+/* The pointer over the hand moves the cursor. */
 static void FollowPointer(void) {
-  if (!Input.pointerMoved) return;
-  MarkChanged(BandsOfRows(Input.lastMouseY, 30) | BandsOfRows(Input.mouseY, 30));
-  if (View.choice == CHOICE_DISCARD) {
+  if (Input.pointerMoved && View.choice == CHOICE_DISCARD) {
     const uint8_t index = HandTileAt(Input.mouseX, Input.mouseY);
     if (index != 0xFF && DiscardAction(index) != 0xFF) SetCursor(index);
   }

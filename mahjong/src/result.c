@@ -169,9 +169,6 @@ static void WaitOnScreen(void) {
         (MouseMode ? Input.clicked : (Input.pressed & KEY_OK) != 0)) {
       return;
     }
-    if (MouseMode && Input.pointerMoved) {
-      MarkChanged(BandsOfRows(Input.lastMouseY, 30) | BandsOfRows(Input.mouseY, 30));
-    }
   }
 }
 

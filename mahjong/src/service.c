@@ -263,10 +263,8 @@ static void Choose(void) {
 static void HandleInput(void) {
   uint8_t row;
   if (MouseMode) {
-    if (Input.pointerMoved || Input.clicked) {
-      /* The board draws the pointer into the shown picture: draw its old place again. */
-      MarkChanged(BandsOfRows(Input.lastMouseY, 30) | BandsOfRows(KEYS_Y, 12));
-    }
+    MarkChanged(PointerBands());
+    if (Input.pointerMoved || Input.clicked) MarkChanged(BandsOfRows(KEYS_Y, 12));
     if (Input.clicked && Input.mouseY >= LIST_Y && Input.mouseY < LIST_Y + ITEMS * LIST_PITCH) {
       STATE->item = (uint8_t)((Input.mouseY - LIST_Y) / LIST_PITCH);
       Choose();

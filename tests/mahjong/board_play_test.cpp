@@ -29,6 +29,16 @@ Rgb HandFace(const Screen& screen, int index, bool drawnApart, bool lifted) {
   return screen.At(x + 1, kHandY + kBigFaceY + 8 - (lifted ? kHandLift : 0));
 }
 
+// The pointer to (x, y) of the board's screen at `frame`.
+std::string PointTo(int frame, int x, int y) {
+  return std::to_string(frame) + " move -1000 -1000\n" + std::to_string(frame + 1) + " move " +
+         std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+std::string Click(int frame) {
+  return std::to_string(frame) + " press\n" + std::to_string(frame + 3) + " release\n";
+}
+
 TEST(MahjongBoard, BootsToTheTitle) {
   DemoRun run(TestName(), RomSet());
   const ProgramResult result = run.Run("-k", 120, "", {100});
@@ -51,6 +61,21 @@ TEST(MahjongBoard, BootsToTheTitle) {
   EXPECT_GT(screen.Count(90, 106, 330, 16, IsIvory), 2500);
   EXPECT_GT(screen.Count(130, 170, 250, 14, [](Rgb c) { return c.red > 180 && c.green < 120; }),
             300);
+}
+
+TEST(MahjongBoard, ThePointerLeavesNoTrace) {
+  // Mouse play: the board draws the pointer into the picture shown; the title drawn again
+  // where it passed looks as it does where it never came.
+  DemoRun still(TestName() + "-still", RomSet());
+  ASSERT_EQ(still.Run("-m", 130, "", {120}).status, 0);
+  DemoRun moved(TestName(), RomSet());
+  const std::string keys =
+      PointTo(40, 200, 30) + "50 move 60 10\n60 move 40 0\n" + "70 move -1000 1000\n";
+  ASSERT_EQ(moved.Run("-m", 130, keys, {120}).status, 0);
+  Screen a, b;
+  ASSERT_TRUE(a.Read(still.Shot(120)));
+  ASSERT_TRUE(b.Read(moved.Shot(120)));
+  EXPECT_TRUE(a.SameRegion(b, 150, 24, 220, 60)) << "the lettering where the pointer passed";
 }
 
 TEST(MahjongBoard, ACreditStartsAGameOnTheTable) {
@@ -140,16 +165,6 @@ TEST(MahjongBoard, TileKeysAndTheCursorChooseTheDiscard) {
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.back().ram[kDiscards], 2);
   EXPECT_EQ(after.back().ram[kLastDiscard], chosen);
-}
-
-// The pointer to (x, y) of the board's screen at `frame`.
-std::string PointTo(int frame, int x, int y) {
-  return std::to_string(frame) + " move -1000 -1000\n" + std::to_string(frame + 1) + " move " +
-         std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-
-std::string Click(int frame) {
-  return std::to_string(frame) + " press\n" + std::to_string(frame + 3) + " release\n";
 }
 
 TEST(MahjongBoard, AMousePlayerClicksATileToDiscardIt) {
