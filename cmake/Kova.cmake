@@ -66,7 +66,6 @@ function(kova_test name)
     ${PROJECT_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
-    KOVA_SHARED_DIR="${KOVA_TEST_DRIVE}${KOVA_SHARED_DIR}"
     KOVA_SOURCE_DIR="${KOVA_TEST_DRIVE}${PROJECT_SOURCE_DIR}"
     KOVA_BINARY_DIR="${KOVA_TEST_DRIVE}${CMAKE_BINARY_DIR}")
   if(ARG_XVFB_SCREEN)

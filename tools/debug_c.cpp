@@ -716,12 +716,13 @@ void ShowSourceStop(const StopReport& report) {
   }
   CScopeView scope = FrameScope(frames, 0, false);
   scope.history = &History;
-  if (report.kind == StopKind::Watchpoint) {
-    for (WatchedValue& watched : Watched) {
-      if (watched.number != report.number) continue;
-      CValue now;
-      std::string error;
-      if (!CaptureCValue(scope, watched.place, &now, &error)) continue;
+  // Every watched value as it is at this stop: the old value of the next change, however the
+  // machine came here (going back, a set var).
+  for (WatchedValue& watched : Watched) {
+    CValue now;
+    std::string error;
+    if (!CaptureCValue(scope, watched.place, &now, &error)) continue;
+    if (report.kind == StopKind::Watchpoint && watched.number == report.number) {
       if (watched.kind == WatchKind::Read) {
         std::printf("value = %s\n", FormatCValue(scope, now).c_str());
       } else if (now.bytes != watched.last.bytes) {
@@ -730,8 +731,8 @@ void ShowSourceStop(const StopReport& report) {
       } else {
         std::printf("value = %s (unchanged)\n", FormatCValue(scope, now).c_str());
       }
-      watched.last = now;
     }
+    watched.last = now;
   }
   if (report.kind == StopKind::Step && finished != nullptr) {
     CValue value;

@@ -9,7 +9,8 @@
 //   0x0104  3a 01 e1     ld a,(_score+1)
 //   0x0107  01 02 03 04  db 0x01,0x02,0x03,0x04
 // Symbol files name the addresses they hold; --bank says which bank the file's addresses in
-// the window 0x8000-0xDFFF belong to (a banked --start symbol says it too). --data and
+// the window 0x8000-0xDFFF belong to (a banked --start symbol says it too). The C records of a
+// .cdb name the functions and variables and mark the program's constants as data; --data and
 // --words mark areas that hold bytes or 16-bit words rather than code. Without --offset and
 // --org the file must fit the 64 KiB address space, or be a program image (the program ROM,
 // bank n at (n + 1) x 0x8000): then the processor's view of it with --bank's bank in the
@@ -17,6 +18,7 @@
 // much as fits from the origin. An instruction cut off by the end of the file, a label or a
 // data area prints as "db" with its bytes up to there. Exit status 0, 1 when a file cannot be
 // read, 2 for bad arguments.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "kit/disassembler.h"
 #include "kit/numbers.h"
 #include "kit/symbols.h"
+#include "session/session.h"
 
 namespace {
 
@@ -119,6 +122,42 @@ bool ParseArea(const std::string& text, const SymbolTable& symbols, DataKind kin
   }
   (*areas)[first] = {last, kind};
   return true;
+}
+
+// Whether a C type is made of 16-bit words: a 2-byte number or pointer, or an array or struct
+// of nothing else.
+bool MadeOfWords(const DebugInfo& info, int type) {
+  const CType& t = info.types[type];
+  switch (t.kind) {
+    case CTypeKind::Array:
+      return MadeOfWords(info, t.target);
+    case CTypeKind::Struct: {
+      const CRecord& record = info.records[t.record];
+      return record.defined && !record.fields.empty() &&
+             std::all_of(record.fields.begin(), record.fields.end(),
+                         [&info](const CField& field) { return MadeOfWords(info, field.type); });
+    }
+    case CTypeKind::BitField:
+      return false;
+    default:
+      return TypeSize(info, type) == 2;
+  }
+}
+
+// The program's constants in its ROM, from its C records: data of their type's size, words
+// where the type is made of them. `bank`: the one in the window.
+void AddRecordAreas(const DebugInfo& info, int bank, std::map<unsigned, DataArea>* areas) {
+  for (const CVariable& variable : info.variables) {
+    if (variable.storage != CStorage::Static || !variable.hasAddress || variable.type < 0) continue;
+    const unsigned size = TypeSize(info, variable.type);
+    const bool window = InBankWindow(variable.address);
+    if (size == 0 || (variable.address >= kWindowStart && !window) ||
+        (window && bank >= 0 && variable.bank >= 0 && variable.bank != bank)) {
+      continue;  // the variables in RAM, another bank's constants
+    }
+    const DataKind kind = MadeOfWords(info, variable.type) ? DataKind::Words : DataKind::Bytes;
+    areas->try_emplace(variable.address, DataArea{variable.address + size - 1, kind});
+  }
 }
 
 // The file's bytes as the processor sees them from the origin on.
@@ -230,11 +269,11 @@ constexpr const char* kHelpFooter =
     "and a label line (_main:) at each symbol. Addresses in operands are named by the\n"
     "symbols, with an offset from the one below where none lies there: ld a,(_score+1).\n"
     "Combinations the board runs as no-operations print as db with their bytes and\n"
-    "'; no-op on this board'; data areas as db or dw lines of four bytes. A file larger than\n"
-    "64 KiB given without --org and --offset is a program image: its fixed ROM with bank 0, or\n"
-    "with --bank's bank, in the window. Numbers are 0x1234, $1234, 1234h or decimal; LOC, START\n"
-    "and END are numbers or symbols. The exit status is 0, 1 when a file cannot be read, 2 for\n"
-    "bad arguments.";
+    "'; no-op on this board'; data (a .cdb's constants, --data, --words) as db or dw lines\n"
+    "of four bytes. A file larger than 64 KiB given without --org and --offset is a program\n"
+    "image: its fixed ROM with bank 0, or with --bank's bank, in the window. Numbers are\n"
+    "0x1234, $1234, 1234h or decimal; LOC, START and END are numbers or symbols. The exit\n"
+    "status is 0, 1 when a file cannot be read, 2 for bad arguments.";
 
 }  // namespace
 
@@ -263,7 +302,7 @@ int DisasmCommand(int argc, char** argv) {
                   "lines to print (default: to the end of the file)")
       ->type_name("N");
   repeatable(app.add_option("--symbols", symbol_paths,
-                            "SDCC's .noi or .map file, or a NAME ADDR list (repeatable)"))
+                            "SDCC's .cdb, .noi or .map file, or a NAME ADDR list (repeatable)"))
       ->type_name("FILE");
   AddNumberOption(app, "--bank", &bank, 0, 15, "a bank 0-15",
                   "the bank of the file's window addresses (0-15)")
@@ -279,15 +318,18 @@ int DisasmCommand(int argc, char** argv) {
       ->type_name("START-END");
   if (const int status = ParseCommandLine(app, argc, argv); status >= 0) return status;
 
-  // The symbols first: --start, --data and --words may name them.
-  SymbolTable symbols;
+  // The symbols first: --start, --data and --words may name them. They are read as the
+  // debugger reads them, the C records' names and constants included.
+  SessionOptions records;
   for (const std::string& symbol_path : symbol_paths) {
     std::string error;
-    if (!LoadSymbols(symbol_path, &symbols, &error)) {
+    if (!LoadSymbolFile(symbol_path, &records, &error)) {
       std::fprintf(stderr, "kova-tool disasm: %s\n", error.c_str());
       return 1;
     }
   }
+  NameFromDebugRecords(&records);
+  const SymbolTable& symbols = records.symbols;
   View view;
   if (!org_text.empty() && !ParseNumber(org_text, 0xFFFF, &view.origin)) {
     return BadArgument(app, "--org: not an address: " + org_text);
@@ -314,6 +356,7 @@ int DisasmCommand(int argc, char** argv) {
   }
 
   AddSymbolAreas(symbols, &areas);
+  AddRecordAreas(records.debugInfo, bank, &areas);
 
   std::vector<uint8_t> file;
   if (!ReadFile(path, &file)) {

@@ -25,7 +25,8 @@
 #                                     set and put beside it as KOVA.KEYS
 #     [SDCC_FLAGS flags...])          instead of the default -mz80 --std-c11 --opt-code-speed
 #
-# The start-up code (sdk/src/crt0.s) and the routines of kova.h are linked first. Every
+# The start-up code (sdk/src/crt0.s) is linked first, then of the routines of kova.h (kova.c,
+# kova_io.s) and the helpers SDCC's code calls (sdk/src/helpers) those the program uses. Every
 # instruction of every listing must be one this board implements (kova-program checks it,
 # with the memory plan, and fails the build otherwise), and every byte of the image must come
 # from a listing: the program links no compiler library. The target NAME (built by default)
@@ -36,19 +37,17 @@
 # Needs Debian's sdcc package; finds kova-tool and kova-program in the build that includes
 # this file or beside the installed SDK.
 
-# In script mode this file writes one of two build files.
-# A bank link's view of the fixed ROM, as linker options "-g NAME=VALUE": each symbol that
-# the bank's OBJECTS use and do not define, with its value from the fixed link's NOI when it
-# lies outside the bank window. So bank code calls the fixed ROM's functions and reaches its
-# variables; a use of bank 0's symbols (or any other) stays undefined and fails the link.
-#   cmake -DNOI=main.noi "-DOBJECTS=a.rel;b.rel" -DOUTPUT=file.lk -P KovaBoard.cmake
+# In script mode this file writes one of three build files: the runtime's modules a program
+# links, a bank link's view of the fixed ROM, and the build's manifest.
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
 endif()
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
+# The symbols the objects define and those they use, from their "S NAME Def" and "S NAME Ref"
+# records.
+function(kova_object_symbols objects defined_variable used_variable)
   set(used)
   set(defined)
-  foreach(object IN LISTS OBJECTS)
+  foreach(object IN LISTS objects)
     file(STRINGS "${object}" records REGEX "^S [^ ]+ (Ref|Def)")
     foreach(record IN LISTS records)
       if(record MATCHES "^S ([^ ]+) Ref")
@@ -58,6 +57,76 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
       endif()
     endforeach()
   endforeach()
+  set(${defined_variable} ${defined} PARENT_SCOPE)
+  set(${used_variable} ${used} PARENT_SCOPE)
+endfunction()
+
+# The SDK's runtime modules a program links: those that define a symbol the program's objects
+# (its fixed ROM's and its banks') use and do not define, and those that these use in turn,
+# as linker arguments, one object a line, in the runtime's order.
+#   cmake "-DPROGRAM=a.rel;b.rel" "-DRUNTIME=x.rel;y.rel" -DOUTPUT=runtime.lk -P KovaBoard.cmake
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED RUNTIME)
+  # A call to a __banked function goes through ___sdcc_bcall...: the SDK links each bank on its
+  # own, so the fixed ROM cannot name a bank's functions; it calls through the bank's table.
+  foreach(object IN LISTS PROGRAM)
+    kova_object_symbols("${object}" object_defines object_uses)
+    if(object_uses MATCHES "(^|;)___sdcc_bcall")
+      get_filename_component(stem "${object}" NAME_WE)
+      message(NOTICE "${stem}: a call to a __banked function, which the SDK does not link: "
+        "call into a bank through the entry table its first file holds (docs/board.md, "
+        "\"Memory map and banks\")")
+      message(FATAL_ERROR "${stem} calls a __banked function")
+    endif()
+  endforeach()
+  kova_object_symbols("${PROGRAM}" defined needed)
+  set(count 0)
+  foreach(module IN LISTS RUNTIME)
+    kova_object_symbols("${module}" module_defines_${count} module_uses_${count})
+    math(EXPR count "${count} + 1")
+  endforeach()
+  set(chosen)
+  set(progress TRUE)
+  while(progress)
+    set(progress FALSE)
+    if(defined)
+      list(REMOVE_ITEM needed ${defined})
+    endif()
+    set(index 0)
+    foreach(module IN LISTS RUNTIME)
+      if(NOT index IN_LIST chosen)
+        foreach(symbol IN LISTS module_defines_${index})
+          if(symbol IN_LIST needed)
+            list(APPEND chosen ${index})
+            list(APPEND defined ${module_defines_${index}})
+            list(APPEND needed ${module_uses_${index}})
+            set(progress TRUE)
+            break()
+          endif()
+        endforeach()
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endwhile()
+  set(text "")
+  set(index 0)
+  foreach(module IN LISTS RUNTIME)
+    if(index IN_LIST chosen)
+      string(APPEND text "${module}\n")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  file(WRITE "${OUTPUT}.tmp" "${text}")
+  file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
+  return()
+endif()
+
+# A bank link's view of the fixed ROM, as linker options "-g NAME=VALUE": each symbol that
+# the bank's OBJECTS use and do not define, with its value from the fixed link's NOI when it
+# lies outside the bank window. So bank code calls the fixed ROM's functions and reaches its
+# variables; a use of bank 0's symbols (or any other) stays undefined and fails the link.
+#   cmake -DNOI=main.noi "-DOBJECTS=a.rel;b.rel" -DOUTPUT=file.lk -P KovaBoard.cmake
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED NOI)
+  kova_object_symbols("${OBJECTS}" defined used)
   if(defined)
     list(REMOVE_ITEM used ${defined})
   endif()
@@ -141,7 +210,7 @@ function(kova_board_object name prefix source segment flags include_flags depend
       BYPRODUCTS ${dir}/${stem}.lst
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${KOVA_SDASZ80} -p -l -o -g ${object} ${source}
-      DEPENDS ${source}
+      DEPENDS ${source} ${depends}
       COMMENT "Assembling ${stem}.s for the board"
       VERBATIM)
   else()
@@ -225,14 +294,21 @@ function(kova_board_program name)
     list(APPEND depends ${layout})
   endif()
 
-  # The fixed link: start-up code first, the SDK's routines, the program, bank 0.
-  set(fixed_objects)
-  foreach(source ${KOVA_SDK_DIR}/src/crt0.s ${KOVA_SDK_DIR}/src/runtime.s
-                 ${KOVA_SDK_DIR}/src/kova.c)
+  # The fixed link: start-up code first, the SDK's routines and helpers the program uses, the
+  # program, bank 0.
+  kova_board_object(${name} sdk_ ${KOVA_SDK_DIR}/src/crt0.s "" "${ARG_SDCC_FLAGS}"
+                    "${include_flags}" "${depends}" startup_object)
+  file(GLOB runtime_sources CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/src/helpers/*.s
+       ${KOVA_SDK_DIR}/src/helpers/*.c)
+  file(GLOB runtime_headers CONFIGURE_DEPENDS ${KOVA_SDK_DIR}/src/helpers/*.inc
+       ${KOVA_SDK_DIR}/src/helpers/*.h)
+  set(runtime_objects)
+  foreach(source ${KOVA_SDK_DIR}/src/kova_io.s ${KOVA_SDK_DIR}/src/kova.c ${runtime_sources})
     kova_board_object(${name} sdk_ ${source} "" "${ARG_SDCC_FLAGS}" "${include_flags}"
-                      "${depends}" object)
-    list(APPEND fixed_objects ${object})
+                      "${depends};${runtime_headers}" object)
+    list(APPEND runtime_objects ${object})
   endforeach()
+  set(fixed_objects)
   foreach(source ${ARG_SOURCES})
     kova_board_object(${name} "" ${source} "" "${ARG_SDCC_FLAGS}" "${include_flags}"
                       "${depends}" object)
@@ -244,19 +320,50 @@ function(kova_board_program name)
     list(APPEND fixed_objects ${object})
   endforeach()
   set(program_options)
-  foreach(object ${fixed_objects})
+  foreach(object ${startup_object} ${fixed_objects})
     string(REGEX REPLACE "\\.rel$" ".rst" listing ${object})
     list(APPEND fixed_listings ${listing})
     list(APPEND program_options --listing ${listing})
   endforeach()
+  # The assembly files' listings name their lines by the files themselves.
+  get_filename_component(startup_source ${KOVA_SDK_DIR}/src/crt0.s ABSOLUTE)
+  list(APPEND program_options --listing-source ${dir}/sdk_crt0.rst ${startup_source})
+  foreach(source ${all_sources})
+    get_filename_component(source ${source} ABSOLUTE)
+    get_filename_component(stem ${source} NAME_WE)
+    get_filename_component(extension ${source} EXT)
+    if(extension STREQUAL ".s")
+      list(APPEND program_options --listing-source ${dir}/${stem}.rst ${source})
+    endif()
+  endforeach()
+  set(all_objects ${startup_object} ${fixed_objects})
+  foreach(bank 1 2 3 4 5 6)
+    set(bank_objects_${bank})
+    foreach(source ${ARG_BANK${bank}})
+      kova_board_object(${name} "" ${source} BANK${bank} "${ARG_SDCC_FLAGS}" "${include_flags}"
+                        "${depends}" object)
+      list(APPEND bank_objects_${bank} ${object})
+    endforeach()
+    list(APPEND all_objects ${bank_objects_${bank}})
+  endforeach()
+  # The runtime's modules the program uses (runtime.lk) are known once all its objects are,
+  # its banks' too: the fixed ROM's helpers serve their code as well.
+  set(runtime_choice ${dir}/runtime.lk)
+  add_custom_command(
+    OUTPUT ${runtime_choice}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${all_objects}" "-DRUNTIME=${runtime_objects}"
+            -DOUTPUT=${runtime_choice} -P ${KOVA_BOARD_CMAKE_FILE}
+    DEPENDS ${all_objects} ${runtime_objects} ${KOVA_BOARD_CMAKE_FILE}
+    COMMENT "Choosing the SDK's routines and helpers that ${name} uses"
+    VERBATIM)
   # -u writes the listings with final addresses (.rst), -j the symbols (.noi), -y the C debug
   # records (.cdb), -w the map with whole symbol names.
   add_custom_command(
     OUTPUT ${dir}/main.ihx ${dir}/main.map ${dir}/main.noi ${dir}/main.cdb
     BYPRODUCTS ${fixed_listings}
     COMMAND ${KOVA_SDLDZ80} -n -m -w -j -y -u -b _CODE=0x0100 -b _BANK0=0x8000 -b _DATA=${ARG_DATA}
-            -i ${dir}/main.ihx ${fixed_objects}
-    DEPENDS ${fixed_objects}
+            -i ${dir}/main.ihx ${startup_object} -f ${runtime_choice} ${fixed_objects}
+    DEPENDS ${startup_object} ${runtime_choice} ${runtime_objects} ${fixed_objects}
     WORKING_DIRECTORY ${dir}
     COMMENT "Linking board program ${name}"
     VERBATIM)
@@ -267,12 +374,9 @@ function(kova_board_program name)
     if(NOT ARG_BANK${bank})
       continue()
     endif()
-    set(bank_objects)
+    set(bank_objects ${bank_objects_${bank}})
     set(bank_listings)
-    foreach(source ${ARG_BANK${bank}})
-      kova_board_object(${name} "" ${source} BANK${bank} "${ARG_SDCC_FLAGS}" "${include_flags}"
-                        "${depends}" object)
-      list(APPEND bank_objects ${object})
+    foreach(object ${bank_objects})
       string(REGEX REPLACE "\\.rel$" ".rst" listing ${object})
       list(APPEND bank_listings ${listing})
       list(APPEND program_options --bank-listing ${bank} ${listing})
@@ -311,7 +415,8 @@ function(kova_board_program name)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_OUTPUT_DIRECTORY}
     COMMAND ${kova_program} --out ${image} --map ${dir}/main.map --main ${dir}/main.ihx
             --variables ${ARG_DATA} --symbols ${symbols} --noi ${dir}/main.noi
-            --cdb ${debug_records} --main-cdb ${dir}/main.cdb ${program_options}
+            --cdb ${debug_records} --main-cdb ${dir}/main.cdb
+            --listings-of ${runtime_choice} ${program_options}
     DEPENDS ${kova_program_TARGET} ${link_outputs}
     COMMENT "Checking board program ${name}'s image"
     VERBATIM)

@@ -1,5 +1,7 @@
 #include "machine/machine.h"
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "board/board.h"
 #include "cpu/cpu.h"
@@ -63,6 +65,34 @@ void AdaptTurnLength(uint32_t now) {
   RunLoop.AdaptClock = now;
 }
 
+// A turn's steps, then the frame turn or an interrupt request, then a sound slice once 10 ms
+// have passed; false when Escape ends the run at the frame turn. `now` is the tick count read.
+bool PlayTurn(uint32_t* now) {
+  if (RunLoop.TurnLength > 1) BatchRunner(static_cast<uint32_t>(RunLoop.TurnLength - 1));
+  ++RunLoop.TurnCounter;
+  if (RunLoop.TurnCounter >= kTurnsPerFrame) {
+    if (!RunFrameTurn()) return false;
+  } else if (RunLoop.TurnCounter % 4 == 2 && (DisplayControl() & kFrameIrqEnable) != 0) {
+    RequestInterrupt(kFrameIrqVector);
+  }
+  *now = TickCount();
+  if (*now - RunLoop.SoundClock >= kSoundSlicePeriod) {
+    // One slice per turn at most: a backlog is worked off turn by turn.
+    RunLoop.SoundClock += kSoundSlicePeriod;
+    Mixer();
+  }
+  return true;
+}
+
+// The next frame's turn length from the time this one took: the steps that fit the budget,
+// moving at most by half or double so that one slow frame does not throw it far.
+int32_t AdaptedFrameTurnLength(int32_t length, double milliseconds, double budget) {
+  if (milliseconds <= 0) return std::min(length * 2, kLargestFrameTurnLength);
+  const double fitting = length * budget / milliseconds;
+  const double bounded = std::clamp(fitting, length / 2.0, length * 2.0);
+  return std::clamp(static_cast<int32_t>(bounded), kMinimumTurnLength, kLargestFrameTurnLength);
+}
+
 }  // namespace
 
 int MachineStart() {
@@ -91,22 +121,25 @@ void BeginRun() {
 }
 
 bool RunTurn() {
-  if (RunLoop.TurnLength > 1) BatchRunner(static_cast<uint32_t>(RunLoop.TurnLength - 1));
-  ++RunLoop.TurnCounter;
-  if (RunLoop.TurnCounter >= kTurnsPerFrame) {
-    if (!RunFrameTurn()) return false;
-  } else if (RunLoop.TurnCounter % 4 == 2 && (DisplayControl() & kFrameIrqEnable) != 0) {
-    RequestInterrupt(kFrameIrqVector);
-  }
-
-  const uint32_t now = TickCount();
-  if (now - RunLoop.SoundClock >= kSoundSlicePeriod) {
-    // One slice per turn at most: a backlog is worked off turn by turn.
-    RunLoop.SoundClock += kSoundSlicePeriod;
-    Mixer();
-  }
+  uint32_t now = 0;
+  if (!PlayTurn(&now)) return false;
   ++RunLoop.TurnsSinceAdaptation;
   AdaptTurnLength(now);
+  return StillRunning();
+}
+
+bool MachineRunFrame(const TurnLengthPolicy& policy) {
+  const bool adaptive = policy.fixedLength <= 0 && policy.clock != nullptr;
+  if (policy.fixedLength > 0) RunLoop.TurnLength = policy.fixedLength;
+  const double start = adaptive ? policy.clock() : 0;
+  uint32_t now = 0;
+  do {
+    if (!PlayTurn(&now)) return false;
+  } while (StillRunning() && RunLoop.TurnCounter != 0);
+  if (adaptive) {
+    RunLoop.TurnLength = AdaptedFrameTurnLength(RunLoop.TurnLength, policy.clock() - start,
+                                                policy.budgetMilliseconds);
+  }
   return StillRunning();
 }
 

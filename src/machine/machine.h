@@ -56,7 +56,7 @@ void MachineThread();
 
 // The pieces of MachineThread, in the order it runs them.
 void BeginRun();  // turn state, stream start, clocks, PaletteDirty
-bool RunTurn();   // one turn; false once the loop is to be left
+bool RunTurn();   // one turn, TurnLength adapted as above; false once the loop is to be left
 void EndRun();    // sound stopped, fade-out, screen cleared, mode restored, exit posted
 // EndRun in steps, for a host that cannot wait in a loop: BeginEndRun stops the sound and
 // starts the fade-out, StepEndRun takes the next fade step once due and is true while the
@@ -65,3 +65,23 @@ void BeginEndRun();
 bool StepEndRun();
 void FinishEndRun();
 void RequestInterrupt(uint8_t vector);
+
+// The frame-driven run, for a host without a machine thread that runs the board from its own
+// frames (the browser's animation frames, a frontend's): after BeginRun, each
+// MachineRunFrame runs one cycle of turns up to and including the frame turn, with the turn
+// length the policy gives instead of the 256 ms adaptation; the sound slices still follow
+// TickCount. It is false once the run is to end (Escape, or MachineRunning cleared), and the
+// host then runs the end sequence (BeginEndRun, StepEndRun, FinishEndRun).
+//
+// The policy: with `fixedLength` every turn is that long, so that the run depends on nothing
+// but its inputs; without it (0) TurnLength is adapted after each frame so that a frame's
+// processor work takes about `budgetMilliseconds` of `clock` (a host's clock in milliseconds,
+// finer than TickCount where it has one), moving at most to half or double at a time and
+// staying between kMinimumTurnLength and kLargestFrameTurnLength.
+struct TurnLengthPolicy {
+  int32_t fixedLength = 0;
+  double budgetMilliseconds = 0;
+  double (*clock)() = nullptr;
+};
+constexpr int32_t kLargestFrameTurnLength = 1 << 22;
+bool MachineRunFrame(const TurnLengthPolicy& policy);

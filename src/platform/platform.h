@@ -1,11 +1,13 @@
 // The host layer: the operations the system calls where the original program called the
 // Win32 kernel and user libraries, GDI, DirectDraw, DirectInput and DirectSound. Plain C++:
-// results are bools or null handles. Every call that can fail here can fail on a real host,
-// and the headless host can make each of them fail on request.
+// results are bools or null handles; a null or released handle is refused, never followed.
+// Every call that can fail here can fail on a real host, and the headless host can make each
+// of them fail on request.
 //
-// Three implementations exist and exactly one is linked into a program: platform/sdl (the
-// Linux desktop, for kova.exe), platform/win32 (Win32 and DirectX, for the Windows kova.exe)
-// and platform/headless (in memory, for tests and kova-tool run).
+// Four implementations exist and exactly one is linked into a program: platform/win32 (Win32
+// and DirectX, for the Windows kova.exe), and on the host model of platform/model, which
+// says what these calls mean once, platform/sdl (the Linux desktop, for kova.exe),
+// platform/web (the browser) and platform/headless (in memory, for tests and kova-tool run).
 //
 // Threads: window, message, dialog and message-box calls belong to the main thread. Once the
 // machine thread runs, it alone uses the display, input and sound objects until it posts the
@@ -311,3 +313,61 @@ bool IsBufferPlaying(SoundBufferHandle buffer, bool* playing);                //
 bool SetBufferVolume(SoundBufferHandle buffer, int32_t hundredthsOfDecibel);  // 0 = full
 void ReleaseSoundBuffer(SoundBufferHandle buffer);
 void ReleaseSound(SoundHandle sound);
+
+// ---------------------------------------------------------------------------------------
+// The operations above that can return false or null, by name: the headless host (and every
+// host built on the host model) makes each of them fail on request.
+
+enum class PlatformCall {
+  CreateMachineThread,
+  CreateMainWindow,
+  DestroyWindow,
+  SetWindowText,
+  GetWindowRect,
+  SetWindowPosition,
+  PostMessage,
+  CreateDialog,
+  SetDialogItemText,
+  CreateDisplay,
+  SetExclusiveFullScreen,
+  SetDisplayMode,
+  RestoreDisplayMode,
+  CreatePrimarySurface,
+  CreateClientSurface,
+  CreateSurface,
+  LockSurface,
+  UnlockSurface,
+  StretchBlit,
+  FastBlit,
+  FillSurface,
+  RestoreSurface,
+  CreatePalette,
+  AttachPalette,
+  SetPaletteEntries,
+  GetSurfaceTextContext,
+  GetTextExtent,
+  DrawText,
+  CreateInput,
+  CreateInputDevice,
+  SetStandardDataFormat,
+  SetNonExclusiveForeground,
+  SetInputBufferSize,
+  DisableEventNotification,
+  AcquireDevice,
+  UnacquireDevice,
+  GetDeviceState,
+  CreateSound,
+  SetPriorityLevel,
+  CreatePrimaryBuffer,
+  SetBufferFormat,
+  CreateSecondaryBuffer,
+  LockBuffer,
+  UnlockBuffer,
+  PlayBuffer,
+  StopBuffer,
+  SetBufferPosition,
+  GetPlayCursor,
+  IsBufferPlaying,
+  SetBufferVolume,
+  Count
+};

@@ -151,8 +151,9 @@ constexpr uint32_t kFramePictureHeader = 8;
 constexpr uint32_t kFramePictureLength =
     kFramePictureHeader + kFramePictureWidth * kFramePictureHeight;  // 307,208
 
-// Generated at build time from our own drawing code (frame_picture/): the chunk, and the
-// colour of each picture value (entry 0 is not used; value 0 shows the board's entry 0).
+// Generated at build time from our own drawing code (tools/generators/frame_picture): the
+// chunk, and the colour of each picture value (entry 0 is not used; value 0 shows the board's
+// entry 0).
 extern const uint8_t FramePictureChunk[];
 extern const uint32_t FramePictureChunkSize;
 extern const std::array<PaletteEntry, 8> FramePictureColourTable;

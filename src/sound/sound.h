@@ -180,7 +180,7 @@ static_assert(offsetof(EffectSampleImage, dataBytes) == 18);
 static_assert(offsetof(EffectSampleImage, data) == 22);
 static_assert(sizeof(EffectSampleImage) == 22 + kEffectDataBytes);
 
-// Synthesised at build time (src/sound/effect_synth).
+// Synthesised at build time (tools/generators/effect_synth).
 extern const EffectSampleImage EffectSample;
 
 // The effect sample may start: set by reading a setting bank through the ports and by the

@@ -566,7 +566,7 @@ void RunFile(const std::filesystem::path& path, Totals& totals) {
 
 // Runs the files whose names begin with `prefix` ("" for the unprefixed ones).
 void RunGroup(const std::string& prefix) {
-  const std::filesystem::path directory = std::filesystem::path(KOVA_SHARED_DIR) / "z80-tests";
+  const std::filesystem::path directory = std::filesystem::path(KOVA_Z80_TESTS_DIR);
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();

@@ -32,18 +32,10 @@ std::string LineOf(const std::string& file, const std::string& marker) {
   return "0";
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // The frame lines every stop prints ("main () at cdebug.c:57"), from the one after `skip`.
 std::vector<std::string> FramesShown(const std::string& output, size_t skip = 0) {
   std::vector<std::string> frames;
-  for (const std::string& line : Lines(output)) {
+  for (const std::string& line : SplitLines(output)) {
     const bool frame = line.find(" at cdebug.c:") != std::string::npos ||
                        line.find(" at mix.c:") != std::string::npos;
     if (frame && line.rfind("#", 0) != 0 && line.rfind("run till", 0) != 0 &&
@@ -57,7 +49,7 @@ std::vector<std::string> FramesShown(const std::string& output, size_t skip = 0)
 
 std::vector<std::string> Stops(const std::string& output) {
   std::vector<std::string> stops;
-  for (const std::string& line : Lines(output)) {
+  for (const std::string& line : SplitLines(output)) {
     if (line.rfind("stopped: ", 0) == 0) stops.push_back(line);
   }
   return stops;
@@ -212,7 +204,7 @@ TEST_F(CDebugReverse, BadReverseLineCommandsPrintAnError) {
   std::string output =
       Debug("stepi 100\nreverse-step 0\nreverse-next two\nreverse-finish 1\nrs 1 2\nquit\n");
   std::vector<std::string> errors;
-  for (const std::string& line : Lines(output)) {
+  for (const std::string& line : SplitLines(output)) {
     if (line.rfind("error: ", 0) == 0) errors.push_back(line);
   }
   ASSERT_EQ(errors.size(), 4u) << output;
@@ -226,7 +218,7 @@ TEST_F(CDebugReverse, BadReverseLineCommandsPrintAnError) {
       "error: the program's C line records are not loaded (--symbols NAME.cdb); reverse-stepi "
       "goes back by instruction";
   size_t found = 0;
-  for (const std::string& line : Lines(output))
+  for (const std::string& line : SplitLines(output))
     found += line == none ? 1 : 0;
   EXPECT_EQ(found, 3u) << output;
 }

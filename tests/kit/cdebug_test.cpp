@@ -225,6 +225,11 @@ TEST_F(CDebug, FindsTheCallersAtEveryInstruction) {
   commands += "finish\nbt 5\n";
   for (int i = 0; i < 5; ++i)
     commands += "stepi\nbt 5\n";
+  // RecordRound has no frame: it pushes Record's nine bytes of parameters, which Record,
+  // set up with a frame, takes off itself before its JP (HL).
+  commands += "delete 2\nbreak RecordRound\ncontinue\nbt 5\n";
+  for (int i = 0; i < 48; ++i)
+    commands += "stepi\nbt 5\n";
   const std::string output = Debug(commands + "quit\n");
   // The names of each backtrace's frames.
   std::vector<std::vector<std::string>> stacks;
@@ -235,16 +240,20 @@ TEST_F(CDebug, FindsTheCallersAtEveryInstruction) {
     const size_t start = in != std::string::npos ? in + 4 : line.find("  ") + 2;
     stacks.back().push_back(line.substr(start, line.find(' ', start) - start));
   }
-  ASSERT_EQ(stacks.size(), 31u) << output;
+  ASSERT_EQ(stacks.size(), 80u) << output;
   const std::vector<std::string> fromScale = {"Scale", "SumPoints", "main"};
   size_t helpers = 0;
   for (const std::vector<std::string>& stack : stacks) {
     std::vector<std::string> callers(stack.begin() + 1, stack.end());
     std::vector<std::string> expected;
-    if (stack[0] == "SumPoints") {
+    if (stack[0] == "SumPoints" || stack[0] == "RecordRound") {
       expected = {"main", "??"};
     } else if (stack[0] == "Scale") {
       expected = {"SumPoints", "main", "??"};
+    } else if (stack[0] == "Record") {
+      expected = {"RecordRound", "main", "??"};
+    } else if (stack[0] == "main") {
+      expected = {"??"};
     } else {
       ++helpers;  // the multiplication's, without C records
       expected = fromScale;

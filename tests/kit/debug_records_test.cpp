@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,20 +38,36 @@ std::string Text(const std::filesystem::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// What follows `prefix` at the start of a line of `text`, up to the line's end; empty if no
+// line starts so.
+std::string AfterPrefix(const std::string& text, const std::string& prefix) {
+  const size_t at = ("\n" + text).find("\n" + prefix);
+  if (at == std::string::npos) return "";
+  const size_t start = at + prefix.size();
+  return text.substr(start, text.find('\n', start) - start);
+}
+
 // The address of the L: record of `name` ("G$main$0$0"), as written; empty if none.
 std::string RecordAddress(const std::string& records, const std::string& name) {
-  std::smatch match;
-  const std::regex record("\nL:" + std::regex_replace(name, std::regex("\\$"), "\\$") +
-                          ":([0-9A-F]+)\n");
-  return std::regex_search(records, match, record) ? match[1].str() : "";
+  return AfterPrefix(records, "L:" + name + ":");
 }
 
 // The value of `name` in a NoICE file, as hexadecimal digits; empty if none.
 std::string SymbolAddress(const std::string& symbols, const std::string& name) {
-  std::smatch match;
-  return std::regex_search(symbols, match, std::regex("DEF " + name + " 0x([0-9A-F]+)\n"))
-             ? match[1].str()
-             : "";
+  return AfterPrefix(symbols, "DEF " + name + " 0x");
+}
+
+// The addresses of the line records of C file `file`.
+std::vector<uint32_t> LineAddresses(const std::string& records, const std::string& file) {
+  std::vector<uint32_t> addresses;
+  std::istringstream lines(records);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("L:C$" + file + "$"))
+      addresses.push_back(
+          static_cast<uint32_t>(std::stoul(line.substr(line.rfind(':') + 1), nullptr, 16)));
+  }
+  return addresses;
 }
 
 TEST(DebugRecords, TheSdkWritesThemBesideTheSymbolsForTheFixedRomAndItsBanks) {
@@ -67,11 +83,17 @@ TEST(DebugRecords, TheSdkWritesThemBesideTheSymbolsForTheFixedRomAndItsBanks) {
   EXPECT_EQ(divide, SymbolAddress(symbols, "_Divide"));
   EXPECT_EQ(divide.size(), 5u);
   EXPECT_EQ(divide[0], '1') << divide;
-  // Line records of both, each C file by name.
-  EXPECT_TRUE(std::regex_search(
-      records, std::regex("\nL:C\\$helpers\\.c\\$[0-9]+\\$[^:]*:[0-9A-F]{1,4}\n")));
-  EXPECT_TRUE(std::regex_search(
-      records, std::regex("\nL:C\\$bank_divide\\.c\\$[0-9]+\\$[^:]*:1[89A-D][0-9A-F]{3}\n")));
+  // Line records of both, each C file by name: the fixed ROM's below the window, bank 1's in it.
+  const std::vector<uint32_t> fixed = LineAddresses(records, "helpers.c");
+  const std::vector<uint32_t> banked = LineAddresses(records, "bank_divide.c");
+  ASSERT_FALSE(fixed.empty());
+  ASSERT_FALSE(banked.empty());
+  for (uint32_t address : fixed)
+    EXPECT_LT(address, 0x7000u);
+  for (uint32_t address : banked) {
+    EXPECT_GE(address, 0x18000u);
+    EXPECT_LT(address, 0x1E000u);
+  }
   // The symbols keep the program's names, without the debug records' ones.
   EXPECT_EQ(symbols.find('$'), std::string::npos);
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,31 @@ TEST_F(DisasmCommand, ABankOfAProgramImageIsReadFromItsOffsetWithItsBanksSymbols
   EXPECT_EQ(all.status, 0);
   EXPECT_NE(all.output.find("0xfffe  00           nop\n0xffff  00           nop\n"),
             std::string::npos);
+}
+
+TEST_F(DisasmCommand, TheCRecordsNameTheProgramAndMarkItsConstantsAsData) {
+  // Bank 1's entry table, a struct of one function pointer: a word naming the function.
+  const std::string romset = KOVA_CDEBUG_ROMSET;
+  ProgramResult result = Disasm(romset + ".bin --bank 1 --start 0x8000 --count 2 --symbols " +
+                                romset + "/kit_cdebug.cdb");
+  ASSERT_EQ(result.status, 0) << result.output;
+  std::vector<std::string> lines = SplitLines(result.output);
+  const auto entries = std::find(lines.begin(), lines.end(), "_bank1_entries:");
+  ASSERT_NE(entries, lines.end()) << result.output;
+  ASSERT_NE(entries + 1, lines.end());
+  EXPECT_EQ((entries + 1)->substr(0, 8), "0x8000  ") << result.output;
+  EXPECT_NE((entries + 1)->find("  dw _Mix"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n_Mix:\n0x8002  "), std::string::npos) << result.output;
+  // The demo's table of cell rows, a constant array of bytes in the fixed ROM, by its C name.
+  const std::string demo = KOVA_BINARY_DIR;
+  result =
+      Disasm(demo + "/demo/demo.bin --start CellRow --count 2 --symbols " + demo + "/demo.cdb");
+  ASSERT_EQ(result.status, 0) << result.output;
+  lines = SplitLines(result.output);
+  ASSERT_EQ(lines.size(), 3u) << result.output;
+  EXPECT_EQ(lines[0], "_CellRow:");
+  for (size_t k = 1; k < 3; ++k)
+    EXPECT_NE(lines[k].find("  db 0x"), std::string::npos) << lines[k];
 }
 
 TEST_F(DisasmCommand, AnInstructionCutOffByTheEndOfTheFileIsShownAsItsBytes) {

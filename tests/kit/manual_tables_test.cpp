@@ -87,8 +87,7 @@ TEST(ManualTables, TheSubstitutionTableIsKovaDats) {
   ASSERT_EQ(rows.size(), 16u);
   for (size_t high = 0; high < rows.size(); ++high) {
     ASSERT_EQ(rows[high].size(), 17u);
-    char label[4];
-    std::snprintf(label, sizeof label, "%zX_", high);
+    const std::string label = std::string(1, "0123456789ABCDEF"[high]) + "_";
     EXPECT_EQ(rows[high][0], label);
     for (size_t low = 0; low < 16; ++low) {
       EXPECT_EQ(std::stoul(rows[high][low + 1], nullptr, 16), NvramSubstitution[high * 16 + low])

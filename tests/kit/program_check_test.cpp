@@ -146,6 +146,60 @@ TEST_F(ProgramCheck, AListingWithAnUndocumentedInstructionFails) {
       << problems[0];
 }
 
+TEST_F(ProgramCheck, ARefusedInstructionIsReportedWhereItsSourceIs) {
+  // catch.c: a HALT in a one-line asm statement (line 3) and in an __asm block (line 8).
+  const std::string c_file = Write("catch.c",
+                                   "void Wait(void) {\n"
+                                   "  KovaWaitFrames(1);\n"
+                                   "  __asm__(\"halt\");\n"
+                                   "}\n"
+                                   "static void Stop(void) __naked {\n"
+                                   "  __asm\n"
+                                   "    ld a, #1\n"
+                                   "      halt\n"
+                                   "    ret\n"
+                                   "  __endasm;\n"
+                                   "}\n");
+  ProgramImage image;
+  image.bytes.assign(0x200, 0xFF);
+  image.used.assign(0x200, true);
+  image.bytes[0x100] = 0x76;
+  image.bytes[0x101] = 0x3E;
+  image.bytes[0x102] = 0x01;
+  image.bytes[0x103] = 0x76;
+  const std::string c_listing =
+      Write("catch.rst", "                                    616 ;" + c_file +
+                             ":1: void Wait(void) {\n"
+                             "                                    618 ; Function Wait\n"
+                             "                                    623 ;" +
+                             c_file +
+                             ":3: __asm__(\"halt\");\n"
+                             "      000100 76               [ 4]  624 \thalt\n"
+                             "                                    637 ;" +
+                             c_file +
+                             ":5: static void Stop(void) __naked {\n"
+                             "                                    639 ; Function Stop\n"
+                             "                                    644 ;" +
+                             c_file +
+                             ":10: __endasm;\n"
+                             "      000101 3E 01            [ 7]  645 \tld a, #1\n"
+                             "      000103 76               [ 4]  646 \t  halt\n");
+  // An assembly source, and a listing of neither kind.
+  const std::string assembly =
+      Write("support.rst", "      000100 76               [ 4]   12 \thalt\n");
+  const std::string bare = Write("bare.rst", "      000100 76               [ 4]   12 \thalt\n");
+  std::vector<std::string> problems;
+  EXPECT_EQ(CheckListing(image, c_listing, 0, problems), 3u);
+  EXPECT_EQ(CheckListing(image, assembly, 0, problems, nullptr, "/sources/support.s"), 1u);
+  EXPECT_EQ(CheckListing(image, bare, 0, problems), 1u);
+  const std::string halt = ": halt: HALT (76) does not wait on this board";
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0], c_file + ":3: in Wait" + halt);
+  EXPECT_EQ(problems[1], c_file + ":8: in Stop" + halt);
+  EXPECT_EQ(problems[2], "/sources/support.s:12" + halt);
+  EXPECT_EQ(problems[3], bare + ":1" + halt);
+}
+
 TEST_F(ProgramCheck, AListedInstructionMustBeInTheImage) {
   ProgramImage image = SmallImage();
   image.bytes[0x101] = 0x06;
@@ -363,6 +417,25 @@ TEST_F(ProgramCheck, ACodeAreaTooBigIsReportedAsSuchNotAsTheOverlapItCauses) {
             "kova-program: the fixed ROM needs 32272 bytes, 3856 more than the 28416 of "
             "0x0100-0x6FFF (the overlay covers 0x7000-0x707F at power-on): _CODE 0x0100-0x7F0F "
             "32272 bytes\n");
+}
+
+TEST_F(ProgramCheck, AVariableInABankFileIsNamedWithItsFile) {
+  const std::vector<MapArea> areas = {{"_DATA", 0x0000, 0x0002},
+                                      {"_INITIALIZED", 0x0002, 0x0001},
+                                      {"_BANK2", 0x8000, 0x002C},
+                                      {"_INITIALIZER", 0x802C, 0x0001}};
+  const std::vector<PlacedVariable> variables = {{"counter", "/game/texts.c", 0x0000, 2},
+                                                 {"flags", "/game/texts.c", 0x0002, 1},
+                                                 {"table", "/game/texts.c", 0x8010, 16}};
+  const std::string rule =
+      ": bank files hold code and constants; variables belong in the fixed ROM's files, "
+      "declared extern in the bank's";
+  EXPECT_EQ(CheckBankLayout(2, areas, variables),
+            (std::vector<std::string>{
+                "bank 2: /game/texts.c: the variable counter (_DATA, 2 bytes)" + rule,
+                "bank 2: /game/texts.c: the variable flags (_INITIALIZED, 1 byte)" + rule}));
+  // Without the debug records, the areas are all that can be named.
+  EXPECT_EQ(CheckBankLayout(2, areas).size(), 3u);
 }
 
 TEST_F(ProgramCheck, AMapListsEachAreaOnce) {

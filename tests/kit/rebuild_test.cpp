@@ -21,11 +21,7 @@ class Rebuild : public testing::Test {
     root_ = std::filesystem::temp_directory_path() / ("kova-rebuild-" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "art");
-    std::ofstream(root_ / "CMakeLists.txt")
-        << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
-        << "/sdk/cmake/KovaBoard.cmake)\n"
-        << "kova_board_program(grow SOURCES grow.c MANIFEST art/grow.manifest "
-           "LAYOUT_HEADER grow_layout.h)\n";
+    WriteProject("SOURCES grow.c");
     std::ofstream(root_ / "grow.c") << "#include <kova.h>\n#include \"grow_layout.h\"\n"
                                        "void main(void) {\n"
                                        "  KovaBlitCopy(0, 0, GFX_SECOND, 3, 1, 0);\n"
@@ -63,6 +59,21 @@ class Rebuild : public testing::Test {
     put("data", 4), put(&data, 4), put(samples.data(), data);
   }
 
+  // The project's CMakeLists.txt, its program made of `files` ("SOURCES a.c BANK1 b.c").
+  void WriteProject(const std::string& files) const {
+    std::ofstream(root_ / "CMakeLists.txt")
+        << "cmake_minimum_required(VERSION 3.25)\nproject(grow NONE)\ninclude(" << KOVA_SOURCE_DIR
+        << "/sdk/cmake/KovaBoard.cmake)\n"
+        << "kova_board_program(grow " << files
+        << " MANIFEST art/grow.manifest LAYOUT_HEADER grow_layout.h)\n";
+  }
+  // Configures the project with the build's kova-tool and kova-program.
+  ProgramResult Configure() const {
+    return RunProgram(
+        std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " + (root_ / "build").string() +
+        " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
+        "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  }
   ProgramResult Build() const {
     return RunProgram(std::string(KOVA_CMAKE) + " --build " + (root_ / "build").string() + " 2>&1");
   }
@@ -75,10 +86,7 @@ class Rebuild : public testing::Test {
 };
 
 TEST_F(Rebuild, TheLayoutHeaderAndTheRomSetFollowTheManifestsFiles) {
-  ProgramResult result =
-      RunProgram(std::string(KOVA_CMAKE) + " -S " + root_.string() + " -B " +
-                 (root_ / "build").string() + " -G Ninja -DKOVA_TOOL_kova-tool=" + KOVA_BINARY_DIR +
-                 "/kova-tool -DKOVA_TOOL_kova-program=" + KOVA_BINARY_DIR + "/kova-program 2>&1");
+  ProgramResult result = Configure();
   ASSERT_EQ(result.status, 0) << result.output;
   result = Build();
   ASSERT_EQ(result.status, 0) << result.output;
@@ -104,6 +112,70 @@ TEST_F(Rebuild, TheLayoutHeaderAndTheRomSetFollowTheManifestsFiles) {
   result = Build();
   ASSERT_EQ(result.status, 0) << result.output;
   EXPECT_TRUE(Built("grow/KOVA.CCE") != samples) << "the sample ROM packed again";
+}
+
+// An instruction the board does not run as written stops the build, named at its source: the
+// C file's line (an __asm block's own line) and function, or the assembly file's line.
+TEST_F(Rebuild, ARefusedInstructionIsNamedAtItsSourceLine) {
+  std::ofstream(root_ / "grow.c", std::ios::app) << "void Pause(void) {\n"
+                                                    "  __asm\n"
+                                                    "    nop\n"
+                                                    "    halt\n"
+                                                    "  __endasm;\n"
+                                                    "}\n";
+  std::ofstream(root_ / "wait.s") << "        .module wait\n"
+                                     "        .area   _CODE\n"
+                                     "_Wait::\n"
+                                     "        halt\n"
+                                     "        ret\n";
+  WriteProject("SOURCES grow.c wait.s");
+  ProgramResult result = Configure();
+  ASSERT_EQ(result.status, 0) << result.output;
+  result = Build();
+  EXPECT_NE(result.status, 0);
+  const std::string halt = ": halt: HALT (76) does not wait on this board\n";
+  EXPECT_NE(
+      result.output.find("kova-program: " + (root_ / "grow.c").string() + ":11: in Pause" + halt),
+      std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("kova-program: " + (root_ / "wait.s").string() + ":4" + halt),
+            std::string::npos)
+      << result.output;
+}
+
+// A variable in a bank file stops the build, named with its C file.
+TEST_F(Rebuild, AVariableInABankFileIsNamedWithItsFile) {
+  std::ofstream(root_ / "entries.c") << "const int entries[1] = {0};\n";
+  std::ofstream(root_ / "texts.c") << "int counter;\n"
+                                      "int Count(void) {\n"
+                                      "  return ++counter;\n"
+                                      "}\n";
+  WriteProject("SOURCES grow.c BANK1 entries.c texts.c");
+  ProgramResult result = Configure();
+  ASSERT_EQ(result.status, 0) << result.output;
+  result = Build();
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.output.find("kova-program: bank 1: " + (root_ / "texts.c").string() +
+                               ": the variable counter (_DATA, 2 bytes): bank files hold code and "
+                               "constants"),
+            std::string::npos)
+      << result.output;
+}
+
+// A call to a __banked function stops the build with the way the SDK calls into a bank.
+TEST_F(Rebuild, ABankedCallIsRefusedWithTheWayToCallABank) {
+  std::ofstream(root_ / "grow.c", std::ios::app) << "void Far(void) __banked;\n"
+                                                    "void CallFar(void) {\n"
+                                                    "  Far();\n"
+                                                    "}\n";
+  ProgramResult result = Configure();
+  ASSERT_EQ(result.status, 0) << result.output;
+  result = Build();
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.output.find("grow: a call to a __banked function, which the SDK does not link: "
+                               "call into a bank through the entry table its first file holds"),
+            std::string::npos)
+      << result.output;
 }
 
 }  // namespace

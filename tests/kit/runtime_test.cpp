@@ -1,4 +1,4 @@
-// The SDK's helpers for SDCC (sdk/src/runtime.s) on the processor: every operation on a table
+// The SDK's helpers for SDCC (sdk/src/helpers) on the processor: every operation on a table
 // of operands, signs and extremes included, against C's own arithmetic (and, where C leaves
 // the result open, division by zero and the most negative number divided by -1, against the
 // results the manual gives); each helper's registers, stack and result as SDCC calls it.
@@ -10,6 +10,7 @@
 
 #include "cpu/cpu.h"
 #include "cpu/flat_bus.h"
+#include "kit/helper_calls.h"
 #include "kit/helper_results.h"
 #include "kit_runtime_program.h"
 
@@ -46,17 +47,6 @@ enum Entry : uint16_t {
   kEnterIx = 0x0151,
 };
 
-// The return address 0x0000 lies at kStack, the stack arguments above it.
-constexpr uint16_t kStack = 0xF000;
-constexpr uint16_t kCallerIx = 0x1234, kCallerIy = 0x5678;
-
-struct Arguments {
-  uint16_t hl = 0, de = 0;
-  uint8_t a = 0;
-  std::vector<uint8_t> stack;  // from the lowest address up
-  size_t removed = 0;          // of the stack's bytes, those the helper removes
-};
-
 // A cleared bus with the runtime and its entries at 0x0100, and the processor reset.
 void LoadRuntime() {
   ClearFlatBus();
@@ -65,47 +55,9 @@ void LoadRuntime() {
   CpuReset();
 }
 
-Arguments InRegisters(uint16_t hl, uint16_t de, uint8_t a = 0) {
-  Arguments arguments;
-  arguments.hl = hl;
-  arguments.de = de;
-  arguments.a = a;
-  return arguments;
-}
-
-// Calls `entry` as SDCC does and checks that it returns, keeps IX and IY and leaves the stack
-// as its convention says. The processor and its memory are left for the result.
-void Call(uint16_t entry, const Arguments& arguments) {
+void Call(uint16_t entry, const HelperArguments& arguments) {
   LoadRuntime();
-  for (size_t i = 0; i < arguments.stack.size(); ++i)
-    FlatBus.memory[kStack + 2 + i] = arguments.stack[i];
-  Cpu.SetHL(arguments.hl);
-  Cpu.SetDE(arguments.de);
-  Cpu.a = arguments.a;
-  Cpu.ix = kCallerIx;
-  Cpu.iy = kCallerIy;
-  Cpu.sp = kStack;
-  Cpu.pc = entry;
-  for (int steps = 0; Cpu.pc != 0x0000 && steps < 1000000; ++steps)
-    FlatCpuStep();
-  ASSERT_EQ(Cpu.pc, 0x0000) << "the helper at " << entry << " did not return";
-  EXPECT_EQ(Cpu.sp, kStack + 2 + arguments.removed) << "the helper at " << entry;
-  EXPECT_EQ(Cpu.ix, kCallerIx) << "the helper at " << entry;
-  EXPECT_EQ(Cpu.iy, kCallerIy) << "the helper at " << entry;
-}
-
-template <typename T>
-void PutBytes(T value, std::vector<uint8_t>* bytes) {
-  for (size_t i = 0; i < sizeof(T); ++i)
-    bytes->push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
-}
-
-template <typename T>
-T MemoryValue(uint16_t address) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i)
-    value |= static_cast<uint64_t>(FlatBus.memory[address + i]) << (8 * i);
-  return static_cast<T>(value);
+  CallHelper(entry, arguments);
 }
 
 // The 16-bit helpers: HL and DE in, DE out.
@@ -123,7 +75,7 @@ uint16_t CallChar(uint16_t entry, uint8_t x, uint8_t y) {
 // The 32-bit helpers: the first operand in HL:DE (HL the high word), the second on the stack,
 // left there; the result in HL:DE.
 uint32_t CallLong(uint16_t entry, uint32_t x, uint32_t y) {
-  Arguments arguments = InRegisters(static_cast<uint16_t>(x >> 16), static_cast<uint16_t>(x));
+  HelperArguments arguments = InRegisters(static_cast<uint16_t>(x >> 16), static_cast<uint16_t>(x));
   PutBytes(y, &arguments.stack);
   Call(entry, arguments);
   return static_cast<uint32_t>(Cpu.HL()) << 16 | Cpu.DE();
@@ -132,7 +84,7 @@ uint32_t CallLong(uint16_t entry, uint32_t x, uint32_t y) {
 // The 64-bit helpers: the result's address, then the operands, all on the stack and left there.
 uint64_t CallLongLong(uint16_t entry, uint64_t x, uint64_t y) {
   constexpr uint16_t kResult = 0xE000;
-  Arguments arguments;
+  HelperArguments arguments;
   PutBytes(kResult, &arguments.stack);
   PutBytes(x, &arguments.stack);
   PutBytes(y, &arguments.stack);
@@ -271,13 +223,13 @@ TEST(SdkRuntime, CallsThroughAFunctionPointerInHlOrIy) {
     PutTarget();
     Cpu.SetHL(entry == kCallHl ? 0x8000 : 0x0000);
     Cpu.iy = entry == kCallIy ? 0x8000 : 0x0000;
-    Cpu.sp = kStack;
+    Cpu.sp = kHelperStack;
     Cpu.pc = entry;
     for (int steps = 0; Cpu.pc != 0x0000 && steps < 10; ++steps)
       FlatCpuStep();
     EXPECT_EQ(Cpu.pc, 0x0000) << entry;
     EXPECT_EQ(Cpu.a, 0x5A) << "the target ran, " << entry;
-    EXPECT_EQ(Cpu.sp, kStack + 2) << entry;
+    EXPECT_EQ(Cpu.sp, kHelperStack + 2) << entry;
   }
 }
 
@@ -289,14 +241,14 @@ TEST(SdkRuntime, TheFrameSetUpSavesIxAndPointsIxAndSpAtIt) {
   Cpu.SetHL(0x6677);
   Cpu.ix = kCallerIx;
   Cpu.iy = kCallerIy;
-  Cpu.sp = kStack;
+  Cpu.sp = kHelperStack;
   Cpu.pc = kEnterIx;
   for (int steps = 0; Cpu.pc != 0x0000 && steps < 10; ++steps)
     FlatCpuStep();
   EXPECT_EQ(Cpu.pc, 0x0000);
-  EXPECT_EQ(Cpu.sp, kStack);
-  EXPECT_EQ(Cpu.ix, kStack);
-  EXPECT_EQ(MemoryValue<uint16_t>(kStack), kCallerIx);
+  EXPECT_EQ(Cpu.sp, kHelperStack);
+  EXPECT_EQ(Cpu.ix, kHelperStack);
+  EXPECT_EQ(MemoryValue<uint16_t>(kHelperStack), kCallerIx);
   EXPECT_EQ(Cpu.a, 0x11);
   EXPECT_EQ(Cpu.BC(), 0x2233);
   EXPECT_EQ(Cpu.DE(), 0x4455);

@@ -409,3 +409,102 @@ TEST_F(RunLoopTest, TheFadeOutEndsAcrossTheTickCounterWrap) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The frame-driven run.
+
+// A host clock in milliseconds that the test moves: each reading takes the next of a list.
+std::vector<double> ClockReadings;
+size_t ClockReads = 0;
+double TestClock() {
+  return ClockReadings.at(ClockReads++);
+}
+
+TEST_F(RunLoopTest, AFixedLengthFrameRunsSeventeenTurnsOfThatLengthAndEndsOnTheFrameTurn) {
+  BeginRun();
+  const TurnLengthPolicy fixed{2000, 0, nullptr};
+  for (int frame = 1; frame <= 3; ++frame) {
+    ASSERT_TRUE(MachineRunFrame(fixed));
+    EXPECT_EQ(Cpu.pc, static_cast<uint16_t>(frame * 17 * 1999));
+    EXPECT_EQ(RunLoop.TurnCounter, 0u);
+    EXPECT_EQ(HeadlessPresentCount(), frame);
+    EXPECT_EQ(RunLoop.TurnLength, 2000);
+  }
+  // The 256 ms adaptation stays out, however the tick count moves.
+  HeadlessAdvanceClock(1000);
+  ASSERT_TRUE(MachineRunFrame(fixed));
+  EXPECT_EQ(RunLoop.TurnLength, 2000);
+  EXPECT_EQ(Cpu.pc, static_cast<uint16_t>(4 * 17 * 1999));
+}
+
+// Two runs from the same start with a fixed length reach the same processor state, turn for
+// turn, whatever the host's speed.
+TEST_F(RunLoopTest, FixedLengthFramesAreDeterministic) {
+  std::array<uint16_t, 2> pcAfter{};
+  std::array<uint32_t, 2> slots{};
+  for (int run = 0; run < 2; ++run) {
+    ResetWholeSystem();
+    ASSERT_TRUE(OpenTestMachine());
+    MachineStart();
+    MachineRunning.store(1);
+    HeadlessSetTickStep(run + 1);  // another speed of the tick count each time
+    BeginRun();
+    const uint32_t firstSlot = SlotCounter;
+    for (int frame = 0; frame < 5; ++frame)
+      ASSERT_TRUE(MachineRunFrame({1500, 0, nullptr}));
+    pcAfter[run] = Cpu.pc;
+    slots[run] = SlotCounter - firstSlot;
+  }
+  EXPECT_EQ(pcAfter[0], pcAfter[1]);
+  EXPECT_EQ(pcAfter[0], static_cast<uint16_t>(5 * 17 * 1499));
+  // The sound still follows the tick count: twice the ticks, twice the slices.
+  EXPECT_GT(slots[0], 0u);
+  EXPECT_NEAR(slots[1], 2.0 * slots[0], 1.0);
+}
+
+// The adaptive policy: the steps that fit the budget in the time the frame took, at most half
+// or double the length before, within the minimum and the largest length.
+TEST_F(RunLoopTest, AnAdaptiveFrameFitsItsWorkIntoTheBudget) {
+  struct Case {
+    int32_t length;       // before the frame
+    double milliseconds;  // the frame took
+    int32_t after;
+  } const cases[] = {
+      {4000, 8.0, 4000},  {4000, 4.0, 8000},   {4000, 6.0, 5333},    {4000, 10.0, 3200},
+      {4000, 1.0, 8000},  {4000, 40.0, 2000},  {4000, 0.0, 8000},    {1500, 16.0, 1024},
+      {1 << 22, 2.0, 1 << 22}, {3 << 20, 0.0, 1 << 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " steps in " << c.milliseconds << " ms");
+    BeginRun();
+    RunLoop.TurnLength = c.length;
+    ClockReadings = {100.0, 100.0 + c.milliseconds};
+    ClockReads = 0;
+    ASSERT_TRUE(MachineRunFrame({0, 8.0, TestClock}));
+    EXPECT_EQ(ClockReads, 2u);
+    EXPECT_EQ(RunLoop.TurnLength, c.after);
+    EXPECT_EQ(RunLoop.TurnCounter, 0u);
+  }
+}
+
+TEST_F(RunLoopTest, AFrameEndsTheRunWhenEscapeIsHeldOrTheRunIsCleared) {
+  HeadlessSetTickStep(0);
+  BeginRun();
+  const TurnLengthPolicy fixed{1280, 0, nullptr};
+  HeadlessSetKey(key::kEscape, true);
+  ASSERT_TRUE(MachineRunFrame(fixed));
+  ASSERT_TRUE(MachineRunFrame(fixed));
+  ASSERT_TRUE(MachineRunFrame(fixed));
+  EXPECT_FALSE(MachineRunFrame(fixed));  // the fourth frame turn with Escape held
+  EXPECT_EQ(HeadlessPresentCount(), 3);
+  EXPECT_EQ(MachineRunning.load(), 0u);
+
+  BeginRun();
+  HeadlessSetKey(key::kEscape, false);
+  MachineRunning.store(1);
+  ASSERT_TRUE(MachineRunFrame(fixed));
+  MachineRunning.store(0);  // the window procedure's deactivation, between two frames
+  const uint16_t pc = Cpu.pc;
+  EXPECT_FALSE(MachineRunFrame(fixed));
+  EXPECT_EQ(Cpu.pc, static_cast<uint16_t>(pc + 1279)) << "one turn, then the run is left";
+}

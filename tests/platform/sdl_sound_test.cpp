@@ -61,6 +61,7 @@ class SdlSound : public testing::Test {
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     sound = CreateSound();
     ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(SetPriorityLevel(sound, nullptr));
     primary = CreatePrimaryBuffer(sound);
     ASSERT_NE(primary, nullptr);
     ASSERT_TRUE(SetBufferFormat(primary, kFormat));
@@ -294,7 +295,7 @@ TEST_F(SdlSound, BuffersMustBeInTheDevicesFormat) {
   EXPECT_EQ(CreateSecondaryBuffer(sound, 2, kFormat), nullptr) << "smaller than 4 bytes";
   EXPECT_EQ(CreateSecondaryBuffer(sound, 4411, kFormat), nullptr) << "not whole samples";
   EXPECT_EQ(CreatePrimaryBuffer(sound), nullptr) << "one primary buffer";
-  EXPECT_TRUE(SetPriorityLevel(sound, nullptr) == false);
+  EXPECT_FALSE(SetPriorityLevel(nullptr, nullptr)) << "no sound object";
 }
 
 // As the mixer does between its rare cursor reads: slots the device played a few callbacks

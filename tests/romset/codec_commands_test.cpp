@@ -29,7 +29,7 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
 }
 
 std::string Vector(const char* name) {
-  return std::string(KOVA_SHARED_DIR) + "/lzhuf-vectors/" + name;
+  return std::string(KOVA_LZHUF_VECTORS_DIR) + "/" + name;
 }
 
 struct Outcome {

@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes ReadVector(const std::string& name) {
-  std::ifstream file(std::string(KOVA_SHARED_DIR) + "/lzhuf-vectors/" + name, std::ios::binary);
+  std::ifstream file(std::string(KOVA_LZHUF_VECTORS_DIR) + "/" + name, std::ios::binary);
   EXPECT_TRUE(file.good()) << name;
   return {std::istreambuf_iterator<char>(file), {}};
 }

@@ -85,36 +85,48 @@ TEST(DebugReverseTest, TheMachineBackThereIsTheOneARunThatNeverWentBackHas) {
   }
 }
 
+// A run forwards to a stop and a run that goes back to it: the same stop line and the same
+// machine there. `forwards` and `back` end with the stop; the back run's output is returned.
+std::string BackToTheForwardStop(const std::string& name, const std::string& forwards,
+                                 const std::string& back, const std::string& stop) {
+  const demo::DemoRun ahead(name + "-forwards");
+  ProgramResult result =
+      Debug(ahead, forwards + "state save " + Path(ahead, "s.kst") + "\nquit\n", kGameKeys);
+  EXPECT_EQ(result.status, 0) << result.output;
+  const std::string forwardStop = LinesStarting(result.output, "stopped:").back();
+  EXPECT_EQ(forwardStop.rfind(stop, 0), 0u) << forwardStop;
+
+  const demo::DemoRun behind(name + "-back");
+  result = Debug(behind,
+                 back + "state save " + Path(behind, "s.kst") + "\n" +
+                     "frame\nrc\nframe\ncontinue\nframe\nquit\n",
+                 kGameKeys);
+  EXPECT_EQ(result.status, 0) << result.output;
+  const std::vector<std::string> stops = LinesStarting(result.output, "stopped:");
+  EXPECT_GE(stops.size(), 3u) << result.output;
+  if (stops.size() >= 3) {
+    EXPECT_EQ(stops[2], forwardStop);
+  }
+  EXPECT_EQ(Snapshot(Path(behind, "s.kst")), Snapshot(Path(ahead, "s.kst")));
+  return result.output;
+}
+
 TEST(DebugReverseTest, ReverseContinueComesToTheLastStopABreakpointMadeBeforeHere) {
   // PresentFrame runs once a frame: forwards from frame 299 its next call is the last one
   // before frame 300's stop.
-  const demo::DemoRun forwards("reverse-break-forwards");
-  ProgramResult result = Debug(
-      forwards,
-      "frame 299\nbreak PresentFrame\ncontinue\nstate save " + Path(forwards, "s.kst") + "\nquit\n",
-      kGameKeys);
-  ASSERT_EQ(result.status, 0) << result.output;
-  const std::string forwardStop = LinesStarting(result.output, "stopped:").back();
-
-  const demo::DemoRun back("reverse-break-back");
-  result = Debug(back,
-                 "frame 300\nbreak PresentFrame\nreverse-continue\nstate save " +
-                     Path(back, "s.kst") + "\nframe\nrc\nframe\ncontinue\nframe\nquit\n",
-                 kGameKeys);
-  ASSERT_EQ(result.status, 0) << result.output;
-  const std::vector<std::string> stops = LinesStarting(result.output, "stopped:");
-  ASSERT_EQ(stops.size(), 5u) << result.output;
-  char expected[64];
-  std::snprintf(expected, sizeof expected,
+  char stop[64];
+  std::snprintf(stop, sizeof stop,
                 "stopped: breakpoint 1 at 0x%04x <_PresentFrame>: ", DemoSymbol("_PresentFrame"));
-  EXPECT_EQ(stops[2].rfind(expected, 0), 0u) << stops[2];
-  EXPECT_EQ(stops[2], forwardStop);
-  EXPECT_EQ(Snapshot(Path(back, "s.kst")), Snapshot(Path(forwards, "s.kst")));
-  // Once more back, then forwards to the stop it came from.
+  const std::string output =
+      BackToTheForwardStop("reverse-break", "frame 299\nbreak PresentFrame\ncontinue\n",
+                           "frame 300\nbreak PresentFrame\nreverse-continue\n", stop);
+  // Once more back, a frame earlier, then forwards to the stop it came from.
+  const std::vector<std::string> stops = LinesStarting(output, "stopped:");
+  ASSERT_EQ(stops.size(), 5u) << output;
   EXPECT_EQ(stops[3], stops[2]);
   EXPECT_EQ(stops[4], stops[2]);
-  const std::vector<std::string> frames = LinesStarting(result.output, "frame ");
-  ASSERT_EQ(frames.size(), 3u) << result.output;
+  const std::vector<std::string> frames = LinesStarting(output, "frame ");
+  ASSERT_EQ(frames.size(), 3u) << output;
   EXPECT_EQ(frames[0], "frame 299");
   EXPECT_EQ(frames[1], "frame 298");
   EXPECT_EQ(frames[2], "frame 299");
@@ -122,25 +134,17 @@ TEST(DebugReverseTest, ReverseContinueComesToTheLastStopABreakpointMadeBeforeHer
 
 TEST(DebugReverseTest, ReverseContinueComesToAWatchpointsStopWithItsAccess) {
   // The battery RAM is set up by frame 30; the credits are written when C is keyed in with M
-  // held (frames 40 to 52).
-  const demo::DemoRun forwards("reverse-watch-forwards");
-  ProgramResult result = Debug(
-      forwards,
-      "frame 30\nwatch write 0xe004\ncontinue\nstate save " + Path(forwards, "s.kst") + "\nquit\n",
-      kGameKeys);
-  ASSERT_EQ(result.status, 0) << result.output;
-  const std::string forwardStop = LinesStarting(result.output, "stopped:").back();
-  ASSERT_EQ(forwardStop.rfind("stopped: watchpoint 1 (write 0xe004 = 0x01) at ", 0), 0u)
-      << forwardStop;
-
-  const demo::DemoRun back("reverse-watch-back");
-  result = Debug(back,
-                 "frame 75\nwatch write 0xe004\nreverse-continue\nstate save " +
-                     Path(back, "s.kst") + "\nquit\n",
-                 kGameKeys);
-  ASSERT_EQ(result.status, 0) << result.output;
-  EXPECT_EQ(LinesStarting(result.output, "stopped:").back(), forwardStop);
-  EXPECT_EQ(Snapshot(Path(back, "s.kst")), Snapshot(Path(forwards, "s.kst")));
+  // held (frames 40 to 52), and not again before the game starts.
+  const std::string output =
+      BackToTheForwardStop("reverse-watch", "frame 30\nwatch write 0xe004\ncontinue\n",
+                           "frame 75\nwatch write 0xe004\nreverse-continue\n",
+                           "stopped: watchpoint 1 (write 0xe004 = 0x01) at ");
+  // Back further: the new battery RAM's set-up, which cleared the credits.
+  const std::vector<std::string> stops = LinesStarting(output, "stopped:");
+  ASSERT_EQ(stops.size(), 5u) << output;
+  EXPECT_EQ(stops[3].rfind("stopped: watchpoint 1 (write 0xe004 = 0x00) at ", 0), 0u) << stops[3];
+  EXPECT_NE(stops[3].find("<_NvramInit+"), std::string::npos) << stops[3];
+  EXPECT_EQ(stops[4], stops[2]);
 }
 
 TEST(DebugReverseTest, GoingBackStopsAtTheStartOfTheHistory) {

@@ -44,11 +44,7 @@ inline ProgramResult Run(const demo::DemoRun& run, const std::string& arguments)
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
+  return SplitLines(text);
 }
 
 // The lines that start with `prefix`, in order.

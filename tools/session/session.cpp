@@ -3,7 +3,6 @@
 // snapshots due, traced frames and the debugger's frame stops after each present), the
 // sound written to its WAV file as the clock advances over it, and the report at the end.
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 
 #include "app/app.h"
@@ -15,68 +14,11 @@
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "WAV samples are written as they lie");
-
-constexpr uint32_t kWavRate = 44100;
-constexpr uint64_t kLargestWavData = 0xFFFFFFFFu - 36;  // what the RIFF sizes can say
-
-// The sound as heard, 16-bit mono PCM, appended as it comes; the sizes in the header are
-// written once the run is over.
-struct WavFile {
-  std::FILE* file = nullptr;
-  uint64_t dataBytes = 0;
-  bool failed = false;
-};
-WavFile Wav;
-
-void PutLittleEndian(std::FILE* file, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; i++)
-    std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
-}
-
-void WriteWavHeader(std::FILE* file, uint32_t dataBytes) {
-  std::fputs("RIFF", file);
-  PutLittleEndian(file, 36 + dataBytes, 4);
-  std::fputs("WAVEfmt ", file);
-  PutLittleEndian(file, 16, 4);  // format chunk size
-  PutLittleEndian(file, 1, 2);   // PCM
-  PutLittleEndian(file, 1, 2);   // mono
-  PutLittleEndian(file, kWavRate, 4);
-  PutLittleEndian(file, kWavRate * 2, 4);
-  PutLittleEndian(file, 2, 2);   // block alignment
-  PutLittleEndian(file, 16, 2);  // bits per sample
-  std::fputs("data", file);
-  PutLittleEndian(file, dataBytes, 4);
-}
-
-void OpenWav(const std::string& path) {
-  Wav = {};
-  Wav.file = std::fopen(path.c_str(), "wb");
-  if (Wav.file == nullptr) {
-    Wav.failed = true;
-    return;
-  }
-  WriteWavHeader(Wav.file, 0);
-}
+// The sound as heard, appended as it comes.
+WavWriter Wav;
 
 void AppendWav(const int16_t* samples, size_t count) {
-  if (Wav.file == nullptr || Wav.failed || !Session.recordingSound) return;
-  if (Wav.dataBytes + 2 * count > kLargestWavData) {
-    Wav.failed = true;  // longer than a WAV file can hold
-    return;
-  }
-  if (std::fwrite(samples, 2, count, Wav.file) != count) Wav.failed = true;
-  Wav.dataBytes += 2 * count;
-}
-
-bool CloseWav() {
-  if (Wav.file == nullptr) return false;
-  bool written = !Wav.failed && std::fseek(Wav.file, 0, SEEK_SET) == 0;
-  if (written) WriteWavHeader(Wav.file, static_cast<uint32_t>(Wav.dataBytes));
-  written = written && std::ferror(Wav.file) == 0;
-  written = std::fclose(Wav.file) == 0 && written;
-  Wav.file = nullptr;
-  return written;
+  if (Session.recordingSound) AppendWavSamples(&Wav, samples, count);
 }
 
 // The command line the game sees: its executable inside the ROM set directory, so that the
@@ -187,7 +129,7 @@ int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
 
   HeadlessReset();
   HeadlessSetCommandLine(GameCommandLine(options));
-  if (!options.wavPath.empty()) OpenWav(options.wavPath);
+  if (!options.wavPath.empty()) OpenWavFile(&Wav, options.wavPath);
   // Without --wav the sound is not kept at all, so a run's memory stays flat.
   HeadlessSetCaptureSink(AppendWav);
   HeadlessSetKeyboardReadHook(OnKeyboardRead);
@@ -214,7 +156,7 @@ int RunSession(const SessionOptions& options, const StopHandler& stopHandler) {
   BatchRunner = CpuRun;
 
   bool complete = true;
-  if (!options.wavPath.empty() && !CloseWav()) {
+  if (!options.wavPath.empty() && !CloseWavFile(&Wav)) {
     std::fprintf(stderr, "%s%s: cannot be written\n", prefix.c_str(), options.wavPath.c_str());
     complete = false;
   }

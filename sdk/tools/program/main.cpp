@@ -1,11 +1,15 @@
 // kova-program: makes a board program's image from its linked parts and checks it.
 //   kova-program --out IMAGE --map MAIN.map --main MAIN.ihx [--bank N FILE.ihx]...
 //                [--bank-map N FILE.map]... [--listing FILE.rst]... [--bank-listing N FILE.rst]...
+//                [--listings-of FILE.lk]... [--listing-source FILE.rst SOURCE.s]...
 //                [--variables ADDR]
 //                [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...]
 //                [--cdb OUT.cdb --main-cdb MAIN.cdb [--bank-cdb N FILE.cdb]...]
 // MAIN.ihx holds the fixed ROM and bank 0, each --bank file one more bank linked at 0x8000,
-// with its link's map as --bank-map.
+// with its link's map as --bank-map. --listings-of names a linker file of objects (FILE.rel,
+// one a line) whose listings (FILE.rst) are the fixed link's too. --listing-source names the
+// assembly file a listing comes from, for the problems found in it; a compiler's listing
+// names its C lines itself.
 // Fails (status 1) on any problem: areas outside the memory plan, an undocumented (or, on
 // this board, useless) instruction in a listing, a listed instruction not in the image, a
 // byte of the image that no listing accounts for. --symbols writes the program's symbols
@@ -14,14 +18,17 @@
 // fixed link's first, each bank's window addresses given the same way.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kit/cdb.h"
 #include "kit/numbers.h"
 #include "kit/symbols.h"
 #include "program_image.h"
@@ -32,7 +39,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kova-program --out IMAGE --map MAIN.map --main MAIN.ihx "
                "[--bank N FILE.ihx]... [--bank-map N FILE.map]... [--listing FILE.rst]... "
-               "[--bank-listing N FILE.rst]... "
+               "[--bank-listing N FILE.rst]... [--listings-of FILE.lk]... "
+               "[--listing-source FILE.rst SOURCE.s]... "
                "[--variables ADDR] [--symbols OUT.noi --noi MAIN.noi [--bank-noi N FILE.noi]...] "
                "[--cdb OUT.cdb --main-cdb MAIN.cdb [--bank-cdb N FILE.cdb]...]\n");
   return 2;
@@ -61,6 +69,51 @@ void DropSymbols(const std::set<std::string>& names, std::vector<Symbol>* symbol
   std::erase_if(*symbols, [&](const Symbol& symbol) {
     return names.contains(symbol.name) || symbol.name.find('$') != std::string::npos;
   });
+}
+
+// The variables of bank `bank`'s link, from its debug records, each with the C file of its
+// module: the one its listing's comments name. None without the records.
+std::vector<PlacedVariable> BankVariables(
+    int bank, const std::vector<std::pair<int, std::string>>& cdbs,
+    const std::vector<std::pair<int, std::string>>& listings) {
+  std::vector<PlacedVariable> variables;
+  for (const auto& [cdb_bank, path] : cdbs) {
+    DebugInfo info;
+    std::string error;
+    if (cdb_bank != bank || !LoadCdb(path, &info, &error)) continue;
+    for (const CVariable& variable : info.variables) {
+      if (variable.storage != CStorage::Static || !variable.hasAddress) continue;
+      std::string file = variable.module + ".c";
+      for (const auto& [listing_bank, listing] : listings) {
+        if (listing_bank == bank && std::filesystem::path(listing).stem() == variable.module) {
+          const std::string named = ListingCFile(listing);
+          if (!named.empty()) file = named;
+        }
+      }
+      variables.push_back({variable.name, file, variable.address, TypeSize(info, variable.type)});
+    }
+  }
+  return variables;
+}
+
+// The fixed link's listings of the objects a linker file names, one a line.
+bool AddListingsOf(const std::string& path, std::vector<std::pair<int, std::string>>* listings,
+                   std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = path + " cannot be read";
+    return false;
+  }
+  std::string object;
+  while (std::getline(file, object)) {
+    if (object.empty()) continue;
+    if (!object.ends_with(".rel")) {
+      error = path + ": " + object + " is no object (.rel)";
+      return false;
+    }
+    listings->emplace_back(0, object.substr(0, object.size() - 4) + ".rst");
+  }
+  return true;
 }
 
 bool ReadText(const std::string& path, std::string* text, std::string& error) {
@@ -150,6 +203,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int, std::string>> bank_nois;
   std::vector<std::pair<int, std::string>> bank_maps;
   std::vector<std::pair<int, std::string>> bank_cdbs;
+  std::map<std::string, std::string> listing_sources;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--out" && i + 1 < argc) {
@@ -160,6 +214,15 @@ int main(int argc, char** argv) {
       main_hex = argv[++i];
     } else if (option == "--listing" && i + 1 < argc) {
       listings.emplace_back(0, argv[++i]);
+    } else if (option == "--listing-source" && i + 2 < argc) {
+      listing_sources[argv[i + 1]] = argv[i + 2];
+      i += 2;
+    } else if (option == "--listings-of" && i + 1 < argc) {
+      std::string error;
+      if (!AddListingsOf(argv[++i], &listings, error)) {
+        std::fprintf(stderr, "kova-program: %s\n", error.c_str());
+        return 1;
+      }
     } else if (option == "--symbols" && i + 1 < argc) {
       symbols_out = argv[++i];
     } else if (option == "--noi" && i + 1 < argc) {
@@ -206,7 +269,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kova-program: %s\n", error.c_str());
       return 1;
     }
-    for (const std::string& problem : CheckBankLayout(bank, bank_areas))
+    for (const std::string& problem :
+         CheckBankLayout(bank, bank_areas, BankVariables(bank, bank_cdbs, listings)))
       problems.push_back(problem);
   }
   for (const std::string& problem : problems)
@@ -227,8 +291,11 @@ int main(int argc, char** argv) {
   problems = CheckImage(image);
   size_t instructions = 0;
   std::vector<bool> listed(image.bytes.size(), false);
-  for (const auto& [bank, path] : listings)
-    instructions += CheckListing(image, path, bank, problems, &listed);
+  for (const auto& [bank, path] : listings) {
+    const auto source = listing_sources.find(path);
+    instructions += CheckListing(image, path, bank, problems, &listed,
+                                 source == listing_sources.end() ? "" : source->second);
+  }
   if (instructions == 0) problems.push_back("no instructions found in the listings");
   for (const std::string& problem : CheckAllListed(image, listed))
     problems.push_back(problem);

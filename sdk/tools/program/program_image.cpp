@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -268,16 +269,34 @@ std::vector<std::string> CheckImage(const ProgramImage& image) {
   return problems;
 }
 
-std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& areas) {
+std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& areas,
+                                         const std::vector<PlacedVariable>& variables) {
   std::vector<std::string> problems;
   const std::string own = "_BANK" + std::to_string(bank);
+  const std::string where = "bank " + std::to_string(bank) + ": ";
+  std::vector<std::string> unnamed;  // the areas no variable accounts for
+  bool named = false;
   for (const MapArea& area : areas) {
     if (area.size == 0 || area.name == own) continue;
-    problems.push_back("bank " + std::to_string(bank) + ": " + area.name + " (" +
-                       Range(area.address, area.address + area.size - 1) +
-                       ") is not the bank's code and constants: variables belong in "
-                       "the fixed ROM's files, declared extern in the bank's");
+    bool found = false;
+    for (const PlacedVariable& variable : variables) {
+      if (variable.address < area.address || variable.address >= area.address + area.size) continue;
+      problems.push_back(where + variable.file + ": the variable " + variable.name + " (" +
+                         area.name + ", " + Bytes(variable.size) +
+                         "): bank files hold code and constants; variables belong in the fixed "
+                         "ROM's files, declared extern in the bank's");
+      found = named = true;
+    }
+    if (!found) {
+      unnamed.push_back(where + area.name + " (" +
+                        Range(area.address, area.address + area.size - 1) +
+                        ") is not the bank's code and constants: variables belong in "
+                        "the fixed ROM's files, declared extern in the bank's");
+    }
   }
+  // The initial values of the variables named, in the bank's code area or beside it, need no
+  // word of their own.
+  if (!named) problems.insert(problems.end(), unnamed.begin(), unnamed.end());
   const std::string_view own_area[] = {own};
   CheckStore("bank " + std::to_string(bank), "needs", kBankWindow, kBankWindowEnd,
              "the bank window " + Range(kBankWindow, kBankWindowEnd - 1), areas, own_area,
@@ -285,8 +304,99 @@ std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& a
   return problems;
 }
 
+namespace {
+
+// A listing line's source line number (ending in column 39) and its source text (from column
+// 41); false for a line without them.
+bool ListingSource(const std::string& line, uint32_t* number, std::string* text) {
+  constexpr size_t kNumberEnd = 39;
+  if (line.size() < kNumberEnd) return false;
+  size_t start = kNumberEnd;
+  while (start > kNumberEnd - 5 && std::isdigit(static_cast<unsigned char>(line[start - 1])))
+    --start;
+  if (start == kNumberEnd || line[start - 1] != ' ' ||
+      !ParseNumber<uint32_t>(std::string_view(line).substr(start, kNumberEnd - start), 99999,
+                             number)) {
+    return false;
+  }
+  *text = line.size() > kNumberEnd + 1 ? line.substr(kNumberEnd + 1) : "";
+  return true;
+}
+
+// The text with its runs of blanks as single blanks, and none at its ends.
+std::string Squeezed(const std::string& text) {
+  std::istringstream words(text);
+  std::string word, squeezed;
+  while (words >> word)
+    squeezed += (squeezed.empty() ? "" : " ") + word;
+  return squeezed;
+}
+
+// Where the instructions of a compiler's listing come from, from its comments: the C line of
+// the last ";FILE:LINE: TEXT" and the function of the last "; Function NAME".
+class CPlace {
+ public:
+  void Read(const std::string& text) {
+    if (text.starts_with("; Function ")) {
+      function_ = Squeezed(text.substr(11));
+      return;
+    }
+    const size_t colon = text.find(':', 1);
+    const size_t end = colon == std::string::npos ? colon : text.find(':', colon + 1);
+    if (!text.starts_with(";") || end == std::string::npos) return;
+    const std::string file = text.substr(1, colon - 1);
+    uint32_t line = 0;
+    if ((file.ends_with(".c") || file.ends_with(".h")) &&
+        ParseNumber<uint32_t>(std::string_view(text).substr(colon + 1, end - colon - 1), 0xFFFFFFFF,
+                              &line)) {
+      file_ = file;
+      line_ = line;
+    }
+  }
+  bool Known() const { return !file_.empty(); }
+  const std::string& File() const { return file_; }
+
+  // "FILE:LINE: in FUNCTION" for an instruction of that text. The comment of an __asm block
+  // names its __endasm line: the instruction's own line is found above it in the C file.
+  std::string Of(const std::string& instruction) {
+    uint32_t line = line_;
+    const std::vector<std::string>& source = Source();
+    if (line >= 1 && line <= source.size() &&
+        source[line - 1].find("__endasm") != std::string::npos) {
+      for (uint32_t above = line - 1;
+           above >= 1 && source[above - 1].find("__asm") == std::string::npos; --above) {
+        if (Squeezed(source[above - 1]) == Squeezed(instruction)) {
+          line = above;
+          break;
+        }
+      }
+    }
+    return file_ + ":" + std::to_string(line) + (function_.empty() ? "" : ": in " + function_);
+  }
+
+ private:
+  const std::vector<std::string>& Source() {
+    if (sources_.find(file_) == sources_.end()) {
+      std::ifstream file(file_);
+      std::vector<std::string>& lines = sources_[file_];
+      std::string text;
+      while (std::getline(file, text))
+        lines.push_back(text);
+    }
+    return sources_[file_];
+  }
+
+  std::string file_;
+  uint32_t line_ = 0;
+  std::string function_;
+  std::map<std::string, std::vector<std::string>> sources_;
+};
+
+}  // namespace
+
 size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
-                    std::vector<std::string>& problems, std::vector<bool>* listed) {
+                    std::vector<std::string>& problems, std::vector<bool>* listed,
+                    const std::string& assembly_source) {
   std::ifstream file(path);
   if (!file) {
     problems.push_back(path + ": cannot be read");
@@ -295,7 +405,12 @@ size_t CheckListing(const ProgramImage& image, const std::string& path, int bank
   std::string text;
   size_t checked = 0;
   uint32_t next = 0;  // where a continued line's bytes go
+  CPlace place;
   for (int number = 1; std::getline(file, text); ++number) {
+    uint32_t source_line = 0;
+    std::string source_text;
+    const bool sourced = ListingSource(text, &source_line, &source_text);
+    if (sourced) place.Read(source_text);
     ListingLine line;
     if (!ParseListingLine(text, line)) continue;
     const uint32_t address = line.continued ? next : line.address;
@@ -306,27 +421,44 @@ size_t CheckListing(const ProgramImage& image, const std::string& path, int bank
         (*listed)[offset + i] = true;
     }
     if (!line.instruction) continue;
-    const std::string where = path + ":" + std::to_string(number) + ": " + line.source;
+    const auto problem = [&](const std::string& reason) {
+      const std::string where = place.Known() ? place.Of(line.source)
+                                : !assembly_source.empty() && sourced
+                                    ? assembly_source + ":" + std::to_string(source_line)
+                                    : path + ":" + std::to_string(number);
+      problems.push_back(where + ": " + line.source + ": " + reason);
+    };
     ++checked;
     const Z80Decoded decoded = DecodeZ80(line.bytes.data(), line.bytes.size());
     if (!decoded.documented) {
-      problems.push_back(where + ": " + decoded.reason);
+      problem(decoded.reason);
       continue;
     }
     if (static_cast<size_t>(decoded.length) != line.bytes.size()) {
-      problems.push_back(where + ": " + std::to_string(line.bytes.size()) +
-                         " bytes listed for an instruction of " + std::to_string(decoded.length));
+      problem(std::to_string(line.bytes.size()) + " bytes listed for an instruction of " +
+              std::to_string(decoded.length));
       continue;
     }
     for (size_t i = 0; i < line.bytes.size(); ++i) {
       if (offset + i >= image.bytes.size() || !image.used[offset + i] ||
           image.bytes[offset + i] != line.bytes[i]) {
-        problems.push_back(where + ": not in the image as listed at " + Hex(address));
+        problem("not in the image as listed at " + Hex(address));
         break;
       }
     }
   }
   return checked;
+}
+
+std::string ListingCFile(const std::string& path) {
+  std::ifstream file(path);
+  std::string line, text;
+  uint32_t number = 0;
+  CPlace place;
+  while (!place.Known() && std::getline(file, line)) {
+    if (ListingSource(line, &number, &text)) place.Read(text);
+  }
+  return place.File();
 }
 
 namespace {

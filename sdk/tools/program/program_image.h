@@ -44,17 +44,37 @@ std::vector<std::string> CheckAreas(const std::vector<MapArea>& areas,
 // word at 0x3DFFE free, at most 256 KiB. Returns the problems found.
 std::vector<std::string> CheckImage(const ProgramImage& image);
 
+// A variable of a link, from its debug records: its C file, where the link put it and its size.
+struct PlacedVariable {
+  std::string name;
+  std::string file;
+  uint32_t address = 0;
+  uint32_t size = 0;
+};
+
 // A bank link (banks 1-6): its one area _BANKn inside the bank window and nothing else. Bank
 // files hold code and constants only: their variables would be linked apart from the fixed
-// ROM's, at addresses of no RAM, and never initialised. Returns the problems found.
-std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& areas);
+// ROM's, at addresses of no RAM, and never initialised. Each of `variables` in another area is
+// a problem naming its file and itself; an area of no such variable names the area. Returns the
+// problems found.
+std::vector<std::string> CheckBankLayout(int bank, const std::vector<MapArea>& areas,
+                                         const std::vector<PlacedVariable>& variables = {});
 
 // Every instruction line of an assembler listing (relocated by the linker, .rst): the
 // bytes must form one documented instruction and must be in the image at that address.
 // Adds the problems found and returns the number of instructions checked. With `listed`
 // (as long as the image), marks the image bytes the listing accounts for, data included.
+// A problem names where its instruction comes from: in a compiler's listing the C file and
+// line its last ";FILE:LINE:" comment gives (the very line of an __asm block, found in the C
+// file) with the function of its "; Function NAME" comment; with `assembly_source`, that
+// file's line; else the listing's own line.
 size_t CheckListing(const ProgramImage& image, const std::string& path, int bank,
-                    std::vector<std::string>& problems, std::vector<bool>* listed = nullptr);
+                    std::vector<std::string>& problems, std::vector<bool>* listed = nullptr,
+                    const std::string& assembly_source = "");
+
+// The C file a compiler's listing comes from, as its first ";FILE:LINE:" comment names it;
+// empty for a listing with none.
+std::string ListingCFile(const std::string& path);
 
 // The file-local names of a listing (relocated, .rst) that the linker's symbol files leave
 // out: labels "NAME:" (C's static functions and variables) and equates "NAME = VALUE" (C's

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,7 +201,7 @@ int HeadlessPaletteUpdates();                            // successful SetPalett
 int HeadlessPresentCount();  // StretchBlit calls onto the primary surface
 
 // ---------------------------------------------------------------------------------------
-// Text: a built-in bitmap font. ASCII 0x20-0x7E are 8 x 16 cells (5 x 8 designs drawn two
+// Text: the model's bitmap font. ASCII 0x20-0x7E are 8 x 16 cells (5 x 8 designs drawn two
 // pixels high); every other code point, and every byte that is not valid UTF-8, is a
 // 16 x 16 hollow box. Text height 16. Every DrawText call is recorded.
 
@@ -298,6 +299,21 @@ using HeadlessCaptureSink = std::function<void(const int16_t* samples, size_t co
 void HeadlessSetCaptureSink(HeadlessCaptureSink sink);
 
 // ---------------------------------------------------------------------------------------
+// WAV files of 16-bit mono 44,100 Hz PCM, written as the samples come, the sizes in the
+// header once the file is closed: HeadlessSaveWav writes the capture with it, kova-tool run
+// the sound of its session.
+
+struct WavWriter {
+  std::FILE* file = nullptr;
+  uint64_t dataBytes = 0;
+  bool failed = false;  // a write failed, or the data outgrew what the RIFF sizes can say
+};
+bool OpenWavFile(WavWriter* wav, const std::string& path);
+void AppendWavSamples(WavWriter* wav, const int16_t* samples, size_t count);
+// Writes the header's sizes and closes the file: true when everything was written.
+bool CloseWavFile(WavWriter* wav);
+
+// ---------------------------------------------------------------------------------------
 // Machine snapshots: the host's part of what decides how a run goes on. Read and set on the
 // machine thread between processor steps, or while no machine thread runs.
 
@@ -332,59 +348,7 @@ bool HeadlessSetBufferState(SoundBufferHandle buffer, const HeadlessBufferState&
 // ---------------------------------------------------------------------------------------
 // Failure injection: every call of platform.h that can return false or null.
 
-enum class HeadlessCall {
-  CreateMachineThread,
-  CreateMainWindow,
-  DestroyWindow,
-  SetWindowText,
-  GetWindowRect,
-  SetWindowPosition,
-  PostMessage,
-  CreateDialog,
-  SetDialogItemText,
-  CreateDisplay,
-  SetExclusiveFullScreen,
-  SetDisplayMode,
-  RestoreDisplayMode,
-  CreatePrimarySurface,
-  CreateClientSurface,
-  CreateSurface,
-  LockSurface,
-  UnlockSurface,
-  StretchBlit,
-  FastBlit,
-  FillSurface,
-  RestoreSurface,
-  CreatePalette,
-  AttachPalette,
-  SetPaletteEntries,
-  GetSurfaceTextContext,
-  GetTextExtent,
-  DrawText,
-  CreateInput,
-  CreateInputDevice,
-  SetStandardDataFormat,
-  SetNonExclusiveForeground,
-  SetInputBufferSize,
-  DisableEventNotification,
-  AcquireDevice,
-  UnacquireDevice,
-  GetDeviceState,
-  CreateSound,
-  SetPriorityLevel,
-  CreatePrimaryBuffer,
-  SetBufferFormat,
-  CreateSecondaryBuffer,
-  LockBuffer,
-  UnlockBuffer,
-  PlayBuffer,
-  StopBuffer,
-  SetBufferPosition,
-  GetPlayCursor,
-  IsBufferPlaying,
-  SetBufferVolume,
-  Count
-};
+using HeadlessCall = PlatformCall;
 
 constexpr uint32_t kHeadlessEveryCall = 0;
 

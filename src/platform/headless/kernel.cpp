@@ -1,6 +1,5 @@
 // Kernel operations of the headless host: the virtual clock, priorities, command line,
 // language, machine threads, failure injection and the reset of all state.
-#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -13,18 +12,10 @@ namespace {
 uint32_t Clock = 0;
 uint32_t TickStep = 1;
 
-std::mutex RecordMutex;  // priorities, failures and call counts
+std::mutex RecordMutex;  // the priority records
 std::vector<HeadlessPriorityRecord> PriorityRecords;
 std::thread::id MainThreadId = std::this_thread::get_id();
 
-struct PlannedFailure {
-  HeadlessCall call;
-  uint32_t occurrence;  // kHeadlessEveryCall: every call
-};
-std::vector<PlannedFailure> PlannedFailures;
-std::array<uint32_t, static_cast<size_t>(HeadlessCall::Count)> CallCounts{};
-
-std::string CommandLineText = "kova.exe";
 uint16_t DefaultLanguage = 1033;
 
 std::vector<std::thread> MachineThreads;
@@ -73,7 +64,7 @@ HeadlessRunState HeadlessGetRunState() {
     GetSoundRunState(&state);
   }
   GetInputRunState(&state);
-  GetDisplayRunState(&state);
+  state.presents = Model.presents;
   return state;
 }
 
@@ -85,7 +76,7 @@ void HeadlessSetRunState(const HeadlessRunState& state) {
     SetSoundRunState(state);
   }
   SetInputRunState(state);
-  SetDisplayRunState(state);
+  Model.presents = state.presents;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -107,31 +98,13 @@ std::vector<HeadlessPriorityRecord> HeadlessPriorityRecords() {
   return PriorityRecords;
 }
 
-const std::string& CommandLine() {
-  return CommandLineText;
-}
-
-void SetCommandLineArguments(int argc, const char* const* argv) {
-  std::string joined;
-  for (int i = 0; i < argc; i++) {
-    std::string argument = argv[i] != nullptr ? argv[i] : "";
-    if (i == 0 && argument.find_first_of(" \t\"") != std::string::npos) {
-      // Quoted as the name check reads it back: each quote inside doubled.
-      std::string quoted = "\"";
-      for (char c : argument) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-      }
-      argument = quoted + '"';
-    }
-    if (i > 0) joined += ' ';
-    joined += argument;
-  }
-  CommandLineText = joined;
+std::string HostProcessCommandLine() {
+  return "kova.exe";
 }
 
 void HeadlessSetCommandLine(const std::string& commandLine) {
-  CommandLineText = commandLine;
+  Model.commandLine = commandLine;
+  Model.commandLineSet = true;
 }
 
 uint16_t SystemDefaultLanguage() {
@@ -145,13 +118,15 @@ void HeadlessSetDefaultLanguage(uint16_t languageId) {
 // Machine threads.
 
 bool CreateMachineThread(void (*routine)()) {
-  if (InjectedFailure(HeadlessCall::CreateMachineThread) || routine == nullptr) return false;
+  if (InjectedFailure(PlatformCall::CreateMachineThread) || routine == nullptr) return false;
   RunningThreads.fetch_add(1);
   try {
     MachineThreads.emplace_back([routine] {
       routine();
       RunningThreads.fetch_sub(1);
-      WakeMessageWaiters();  // a waiting GetMessage re-checks whether anything can arrive
+      // A waiting GetMessage looks again whether anything can still arrive.
+      std::lock_guard lock(Model.queue.mutex);
+      QueueChanged.notify_all();
     });
   } catch (const std::system_error&) {
     RunningThreads.fetch_sub(1);
@@ -174,61 +149,36 @@ void HeadlessJoinThreads() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Failure injection.
-
-bool InjectedFailure(HeadlessCall call) {
-  std::lock_guard lock(RecordMutex);
-  uint32_t count = ++CallCounts[static_cast<size_t>(call)];
-  for (auto planned = PlannedFailures.begin(); planned != PlannedFailures.end(); ++planned) {
-    if (planned->call != call) continue;
-    if (planned->occurrence == kHeadlessEveryCall) return true;
-    if (planned->occurrence == count) {
-      PlannedFailures.erase(planned);
-      return true;
-    }
-  }
-  return false;
-}
+// Failure injection, reset and handle counts.
 
 void HeadlessFailCall(HeadlessCall call, uint32_t occurrence) {
-  std::lock_guard lock(RecordMutex);
-  PlannedFailures.push_back({call, occurrence});
+  FailPlatformCall(call, occurrence);
 }
 
 void HeadlessStopFailing(HeadlessCall call) {
-  std::lock_guard lock(RecordMutex);
-  std::erase_if(PlannedFailures, [call](const PlannedFailure& p) { return p.call == call; });
+  StopFailingPlatformCall(call);
 }
 
 uint32_t HeadlessCallCount(HeadlessCall call) {
-  std::lock_guard lock(RecordMutex);
-  return CallCounts[static_cast<size_t>(call)];
-}
-
-// ---------------------------------------------------------------------------------------
-// Reset and handle counts.
-
-void ResetKernel() {
-  {
-    std::lock_guard lock(ClockMutex);
-    Clock = 0;
-    TickStep = 1;
-  }
-  std::lock_guard lock(RecordMutex);
-  PriorityRecords.clear();
-  PlannedFailures.clear();
-  CallCounts.fill(0);
-  MainThreadId = std::this_thread::get_id();
-  CommandLineText = "kova.exe";
-  DefaultLanguage = 1033;
+  return PlatformCallCount(call);
 }
 
 void HeadlessReset() {
   HeadlessJoinThreads();
   MachineThreads.clear();
-  ResetKernel();
+  {
+    std::lock_guard lock(ClockMutex);
+    Clock = 0;
+    TickStep = 1;
+  }
+  {
+    std::lock_guard lock(RecordMutex);
+    PriorityRecords.clear();
+    MainThreadId = std::this_thread::get_id();
+  }
+  DefaultLanguage = 1033;
+  ResetModel();
   ResetWindows();
-  ResetText();
   ResetDisplay();
   ResetInput();
   ResetSound();
@@ -236,13 +186,13 @@ void HeadlessReset() {
 
 HeadlessLiveHandles HeadlessLiveHandleCounts() {
   HeadlessLiveHandles counts;
-  counts.displays = static_cast<int>(Displays.live.size());
-  counts.surfaces = static_cast<int>(Surfaces.live.size());
-  counts.palettes = static_cast<int>(Palettes.live.size());
-  counts.textContexts = static_cast<int>(TextContexts.live.size());
-  counts.inputs = static_cast<int>(Inputs.live.size());
-  counts.inputDevices = static_cast<int>(InputDevices.live.size());
-  counts.sounds = static_cast<int>(Sounds.live.size());
-  counts.soundBuffers = static_cast<int>(SoundBuffers.live.size());
+  counts.displays = Model.displays.Live();
+  counts.surfaces = Model.surfaces.Live();
+  counts.palettes = Model.palettes.Live();
+  counts.textContexts = Model.textContexts.Live();
+  counts.inputs = Model.inputs.Live();
+  counts.inputDevices = Model.inputDevices.Live();
+  counts.sounds = Model.sounds.Live();
+  counts.soundBuffers = Model.soundBuffers.Live();
   return counts;
 }

@@ -1,8 +1,6 @@
-// Modeless dialogs from templates in dialog units: a borderless SDL window that draws its own
-// modal frame, caption bar and controls in the classic look, and operates its push buttons
-// with the mouse and the dialog keys through IsDialogMessage: Enter and Space press the
-// focused push button, Enter elsewhere presses OK, Escape does nothing (the dialogs have no
-// cancel) and Tab moves the focus.
+// The model's dialogs on the desktop: a borderless SDL window that draws its own modal frame,
+// caption bar and controls in the classic look, its push buttons pressed with the mouse (the
+// dialog keys are the model's).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,17 +9,9 @@
 
 namespace {
 
-// The System font's dialog base units are 8 x 16 pixels per 4 x 8 units: 2 pixels a unit.
-constexpr int kPixelsPerUnit = 2;
-constexpr int kFrame = 3;     // DS_MODALFRAME: raised edge and a line of face colour
-constexpr int kCaption = 18;  // the caption bar under the top frame
 constexpr int kCaptionTextLeft = 5;
 constexpr int kFocusInset = 4;
 constexpr const char* kDialogClass = "#32770";  // the window class of Win32's dialogs
-
-constexpr uint8_t kVkTab = 0x09;
-constexpr uint8_t kVkReturn = 0x0D;
-constexpr uint8_t kVkSpace = 0x20;
 
 struct Rgb {
   uint8_t red, green, blue;
@@ -35,31 +25,8 @@ constexpr Rgb kCaptionText{255, 255, 255};
 constexpr Rgb kWindowText{0, 0, 0};
 constexpr Rgb kEditBackground{255, 255, 255};
 
-bool Focusable(ControlKind kind) {
-  return kind == ControlKind::EditCentredReadOnly || kind == ControlKind::PushButtonMultiline;
-}
-
-bool IsButton(const DialogControlState& control) {
-  return control.control.kind == ControlKind::PushButtonMultiline;
-}
-
-bool Contains(const SDL_Rect& rect, int x, int y) {
-  return x >= rect.x && y >= rect.y && x < rect.x + rect.w && y < rect.y + rect.h;
-}
-
-// The client area's origin inside the window.
-constexpr int kClientLeft = kFrame;
-constexpr int kClientTop = kFrame + kCaption;
-
-int ButtonAt(const DialogState& dialog, int windowX, int windowY) {
-  int x = windowX - kClientLeft;
-  int y = windowY - kClientTop;
-  for (size_t i = 0; i < dialog.controls.size(); ++i) {
-    if (IsButton(dialog.controls[i]) && Contains(dialog.controls[i].rect, x, y)) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
+SDL_Rect SdlRect(const Rect& rect) {
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
 class Painter {
@@ -178,11 +145,11 @@ void DrawLines(Painter& painter, const std::string& text, const SDL_Rect& box, b
   }
 }
 
-void DrawControl(Painter& painter, const DialogState& dialog, size_t index) {
+void DrawControl(Painter& painter, const PlatformWindow& dialog, size_t index) {
   const DialogControlState& state = dialog.controls[index];
-  SDL_Rect rect = state.rect;
-  rect.x += kClientLeft;
-  rect.y += kClientTop;
+  SDL_Rect rect = SdlRect(state.rect);
+  rect.x += kDialogFrame;
+  rect.y += kDialogFrame + kDialogCaption;
   const std::string& text = state.control.text;
   switch (state.control.kind) {
     case ControlKind::StaticCentred:
@@ -216,157 +183,65 @@ void DrawControl(Painter& painter, const DialogState& dialog, size_t index) {
   }
 }
 
-void MoveFocus(DialogState& dialog, bool backwards) {
-  int count = static_cast<int>(dialog.controls.size());
-  if (count == 0) return;
-  int index = dialog.focused < 0 ? (backwards ? 0 : count - 1) : dialog.focused;
-  for (int step = 0; step < count; ++step) {
-    index = (index + (backwards ? count - 1 : 1)) % count;
-    if (Focusable(dialog.controls[index].control.kind)) {
-      dialog.focused = index;
-      return;
-    }
-  }
-}
-
-bool IsShown(WindowHandle window) {
-  return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
-}
-
 }  // namespace
 
-WindowHandle CreateDialog(const DialogTemplate& dialogTemplate, WindowHandle parent,
-                          DialogProcedure procedure) {
-  if (procedure == nullptr || dialogTemplate.width <= 0 || dialogTemplate.height <= 0) {
-    return nullptr;
-  }
-  if (parent != nullptr && !IsLiveWindow(parent)) return nullptr;
-  if (!EnsureVideo()) return nullptr;
+bool CreateDialogWindow(WindowHandle dialog) {
+  if (!EnsureVideo()) return false;
   LoadFonts();  // the face is found on the main thread, before any drawing thread runs
-  int width = dialogTemplate.width * kPixelsPerUnit + 2 * kFrame;
-  int height = dialogTemplate.height * kPixelsPerUnit + 2 * kFrame + kCaption;
-  SDL_Window* sdlWindow =
-      SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-  if (sdlWindow == nullptr) return nullptr;
-  SetX11WindowClass(sdlWindow, kDialogClass);
-  if (parent != nullptr) SDL_SetWindowModalFor(sdlWindow, parent->sdlWindow);
-
-  auto dialog = std::make_unique<DialogState>();
-  dialog->procedure = procedure;
-  dialog->parent = parent;
-  for (const DialogControl& control : dialogTemplate.controls) {
-    SDL_Rect rect{control.x * kPixelsPerUnit, control.y * kPixelsPerUnit,
-                  control.width * kPixelsPerUnit, control.height * kPixelsPerUnit};
-    dialog->controls.push_back(DialogControlState{control, rect});
-  }
-  MoveFocus(*dialog, false);  // the first control that takes the focus
-
-  auto window = std::make_unique<PlatformWindow>();
-  window->isDialog = true;
-  window->sdlWindow = sdlWindow;
-  window->sdlId = SDL_GetWindowID(sdlWindow);
-  window->dialog = std::move(dialog);
-  WindowHandle handle = window.get();
-  {
-    std::lock_guard lock(PostedMessages.mutex);
-    Windows.windows.push_back(std::move(window));
-  }
-  procedure(handle, MessageKind::InitDialog, 0, 0);
-  return handle;
-}
-
-bool SetDialogItemText(WindowHandle dialog, uint32_t controlId, const std::string& text) {
-  if (!IsLiveWindow(dialog) || !dialog->isDialog || controlId == 0) return false;
-  for (DialogControlState& control : dialog->dialog->controls) {
-    if (control.control.id != controlId) continue;
-    control.control.text = text;
-    if (IsShown(dialog)) PaintDialog(dialog);
-    return true;
-  }
-  return false;
-}
-
-bool IsDialogMessage(WindowHandle dialog, const Message& message) {
-  if (!IsLiveWindow(dialog) || !dialog->isDialog || message.window != dialog) return false;
-  DialogState& state = *dialog->dialog;
-  DialogProcedure procedure = state.procedure;
-  if (message.kind == MessageKind::KeyDown) {
-    bool onButton = state.focused >= 0 && IsButton(state.controls[state.focused]);
-    uint32_t focusedId = onButton ? state.controls[state.focused].control.id : 0;
-    switch (message.wParam) {
-      case kVkReturn:  // the focused push button, else the default button
-        procedure(dialog, MessageKind::Command, onButton ? focusedId : kIdOk, 0);
-        return true;  // the procedure may have destroyed the dialog
-      case kVkSpace:
-        if (onButton) procedure(dialog, MessageKind::Command, focusedId, 0);
-        return true;
-      case kVkTab:
-        MoveFocus(state, (SDL_GetModState() & KMOD_SHIFT) != 0);
-        PaintDialog(dialog);
-        return true;
-      default:
-        return true;
-    }
-  }
-  switch (message.kind) {
-    case MessageKind::KeyUp:
-    case MessageKind::Char:
-    case MessageKind::SysKeyDown:
-    case MessageKind::SysKeyUp:
-    case MessageKind::SysChar:
-      return true;  // the dialog's keys go nowhere else
-    default:
-      procedure(dialog, message.kind, message.wParam, message.lParam);
-      return true;
-  }
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, dialog->rect.right, dialog->rect.bottom,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (window == nullptr) return false;
+  SetX11WindowClass(window, kDialogClass);
+  if (dialog->parent != nullptr) SDL_SetWindowModalFor(window, SdlPart(dialog->parent).window);
+  SdlPart(dialog).window = window;
+  SdlPart(dialog).id = SDL_GetWindowID(window);
+  return true;
 }
 
 void PaintDialog(WindowHandle dialog) {
-  if (dialog == nullptr || !dialog->alive || dialog->sdlWindow == nullptr) return;
-  SDL_Surface* canvas = SDL_GetWindowSurface(dialog->sdlWindow);
+  SDL_Window* window = SdlPart(dialog).window;
+  if (!IsLiveDialog(dialog) || window == nullptr) return;
+  SDL_Surface* canvas = SDL_GetWindowSurface(window);
   if (canvas == nullptr) return;
   Painter painter(canvas);
   SDL_Rect whole{0, 0, canvas->w, canvas->h};
   painter.Fill(whole, kFace);
   painter.Raised(whole);
-  SDL_Rect caption{kFrame, kFrame, canvas->w - 2 * kFrame, kCaption - 1};
+  SDL_Rect caption{kDialogFrame, kDialogFrame, canvas->w - 2 * kDialogFrame, kDialogCaption - 1};
   painter.Fill(caption, kCaptionColour);
   const int y = caption.y + (caption.h - DialogTextHeight()) / 2;
   painter.Text(dialog->title, caption.x + kCaptionTextLeft, y, kCaptionText, caption);
-  for (size_t i = 0; i < dialog->dialog->controls.size(); ++i) {
-    DrawControl(painter, *dialog->dialog, i);
-  }
-  SDL_UpdateWindowSurface(dialog->sdlWindow);
+  for (size_t i = 0; i < dialog->controls.size(); ++i)
+    DrawControl(painter, *dialog, i);
+  SDL_UpdateWindowSurface(window);
 }
 
 // A click is a press and a release on the same button; it reaches the dialog procedure as
 // Command with the button's identifier, through the message queue.
 void HandleDialogMouseButton(WindowHandle dialog, const SDL_MouseButtonEvent& event) {
   if (event.button != SDL_BUTTON_LEFT) return;
-  DialogState& state = *dialog->dialog;
-  int button = ButtonAt(state, event.x, event.y);
+  const int button = DialogButtonAt(dialog, event.x, event.y);
   if (event.state == SDL_PRESSED) {
     if (button < 0) return;
-    state.pressed = button;
-    state.pressedInside = true;
-    state.focused = button;
+    dialog->pressed = button;
+    dialog->pressedInside = true;
+    dialog->focused = button;
     PaintDialog(dialog);
     return;
   }
-  if (state.pressed < 0) return;
-  bool clicked = button == state.pressed;
-  uint32_t id = state.controls[state.pressed].control.id;
-  state.pressed = -1;
-  state.pressedInside = false;
+  if (dialog->pressed < 0) return;
+  const bool clicked = button == dialog->pressed;
+  const uint32_t id = dialog->controls[dialog->pressed].control.id;
+  dialog->pressed = -1;
+  dialog->pressedInside = false;
   PaintDialog(dialog);
-  if (clicked) Windows.inputMessages.push_back(Message{dialog, MessageKind::Command, id, 0});
+  if (clicked) QueueInputMessage(dialog, MessageKind::Command, id, 0);
 }
 
 void HandleDialogMouseMotion(WindowHandle dialog, const SDL_MouseMotionEvent& event) {
-  DialogState& state = *dialog->dialog;
-  if (state.pressed < 0) return;
-  bool inside = ButtonAt(state, event.x, event.y) == state.pressed;
-  if (inside == state.pressedInside) return;
-  state.pressedInside = inside;
+  if (dialog->pressed < 0) return;
+  const bool inside = DialogButtonAt(dialog, event.x, event.y) == dialog->pressed;
+  if (inside == dialog->pressedInside) return;
+  dialog->pressedInside = inside;
   PaintDialog(dialog);
 }

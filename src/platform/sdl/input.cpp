@@ -1,13 +1,9 @@
-// DirectInput's part: the keyboard as 256 bytes indexed by DirectInput key codes and the
-// mouse as relative motion and buttons. The main thread writes the state from SDL's events;
-// the drawing thread reads it, all through atomics.
+// The desktop's keys and mouse for the model's input devices: SDL's scancodes mapped to the
+// DirectInput codes (and Win32 virtual keys) of the same key positions, mouse motion, wheel
+// and buttons, and SDL's relative mouse mode while the game reads the mouse.
 #include <array>
-#include <atomic>
-#include <cstring>
 
 #include "platform/sdl/sdl_host.h"
-
-std::atomic<bool> AppActiveForInput{false};
 
 namespace {
 
@@ -157,23 +153,8 @@ static_assert(kKeyCodes.directInput[SDL_SCANCODE_ESCAPE] == 0x01);
 static_assert(kKeyCodes.directInput[SDL_SCANCODE_M] == 0x32);
 static_assert(kKeyCodes.directInput[SDL_SCANCODE_GRAVE] == 0x29);
 
-constexpr uint8_t kDown = 0x80;
-constexpr uint32_t kKeyboardStateBytes = 256;
-constexpr uint32_t kMouseStateBytes = 16;
-constexpr int kMouseButtons = 4;
 constexpr int32_t kWheelNotch = 120;  // WHEEL_DELTA
-
-struct InputState {
-  std::array<std::atomic<uint8_t>, 256> keys{};
-  std::atomic<int32_t> motionX{0};
-  std::atomic<int32_t> motionY{0};
-  std::atomic<int32_t> wheel{0};
-  std::array<std::atomic<uint8_t>, kMouseButtons> buttons{};
-  // A caller holds the mouse acquired and reads it: the pointer is captured in relative mode.
-  std::atomic<bool> mouseRead{false};
-  bool relativeMode = false;  // main thread
-};
-InputState Input;
+bool RelativeMode = false;
 
 int ButtonIndex(uint8_t sdlButton) {
   switch (sdlButton) {
@@ -190,23 +171,7 @@ int ButtonIndex(uint8_t sdlButton) {
   }
 }
 
-void StoreLittleEndian(uint8_t* into, int32_t value) {
-  auto bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i)
-    into[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
 }  // namespace
-
-struct PlatformInput {};
-
-struct PlatformInputDevice {
-  InputDeviceKind kind = InputDeviceKind::Keyboard;
-  bool formatSet = false;
-  WindowHandle window = nullptr;
-  uint32_t bufferSize = 0;
-  bool acquired = false;
-};
 
 uint8_t VirtualKeyFromScancode(SDL_Scancode scancode) {
   return scancode < SDL_NUM_SCANCODES ? kKeyCodes.virtualKey[scancode] : 0;
@@ -217,136 +182,32 @@ uint8_t DirectInputCodeFromScancode(SDL_Scancode scancode) {
 }
 
 void HandleKeyEvent(const SDL_KeyboardEvent& event) {
-  SDL_Scancode scancode = event.keysym.scancode;
-  if (scancode >= SDL_NUM_SCANCODES) return;
-  uint8_t code = kKeyCodes.directInput[scancode];
-  if (code == 0) return;
-  Input.keys[code].store(event.state == SDL_PRESSED ? kDown : 0, std::memory_order_relaxed);
+  const uint8_t code = DirectInputCodeFromScancode(event.keysym.scancode);
+  if (code != 0) FeedKey(code, event.state == SDL_PRESSED);
 }
 
 void HandleMouseMotion(const SDL_MouseMotionEvent& event) {
-  Input.motionX.fetch_add(event.xrel, std::memory_order_relaxed);
-  Input.motionY.fetch_add(event.yrel, std::memory_order_relaxed);
+  FeedMouseMotion(event.xrel, event.yrel);
 }
 
 void HandleMouseButton(const SDL_MouseButtonEvent& event) {
-  int index = ButtonIndex(event.button);
-  if (index < 0) return;
-  Input.buttons[index].store(event.state == SDL_PRESSED ? kDown : 0, std::memory_order_relaxed);
+  FeedMouseButton(ButtonIndex(event.button), event.state == SDL_PRESSED);
 }
 
 void HandleMouseWheel(const SDL_MouseWheelEvent& event) {
-  int32_t notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
-  Input.wheel.fetch_add(notches * kWheelNotch, std::memory_order_relaxed);
-}
-
-void ClearInputState() {
-  for (auto& key : Input.keys)
-    key.store(0, std::memory_order_relaxed);
-  for (auto& button : Input.buttons)
-    button.store(0, std::memory_order_relaxed);
+  const int32_t notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+  FeedMouseWheel(notches * kWheelNotch);
 }
 
 void UpdateRelativeMouse() {
-  bool wanted = Input.mouseRead.load(std::memory_order_relaxed) &&
-                AppActiveForInput.load(std::memory_order_relaxed) && Windows.mainWindow != nullptr;
-  if (wanted == Input.relativeMode) return;
+  const bool wanted = Model.input.mouseHeld.load(std::memory_order_relaxed) &&
+                      Model.input.foreground.load(std::memory_order_relaxed) &&
+                      Model.mainWindow.load() != nullptr;
+  if (wanted == RelativeMode) return;
   if (SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE) == 0 || !wanted) {
-    Input.relativeMode = wanted;
+    RelativeMode = wanted;
   }
 }
 
-InputHandle CreateInput() {
-  return new PlatformInput;
-}
-
-InputDeviceHandle CreateInputDevice(InputHandle input, InputDeviceKind kind) {
-  if (input == nullptr) return nullptr;
-  auto* device = new PlatformInputDevice;
-  device->kind = kind;
-  return device;
-}
-
-bool SetStandardDataFormat(InputDeviceHandle device) {
-  if (device == nullptr || device->acquired) return false;
-  device->formatSet = true;
-  return true;
-}
-
-bool SetNonExclusiveForeground(InputDeviceHandle device, WindowHandle window) {
-  if (device == nullptr || device->acquired || !IsLiveWindow(window)) return false;
-  device->window = window;
-  return true;
-}
-
-bool SetInputBufferSize(InputDeviceHandle device, uint32_t entries) {
-  if (device == nullptr || device->acquired) return false;
-  device->bufferSize = entries;
-  return true;
-}
-
-bool DisableEventNotification(InputDeviceHandle device) {
-  return device != nullptr;
-}
-
-// Foreground devices can be acquired only while the application is active.
-bool AcquireDevice(InputDeviceHandle device) {
-  if (device == nullptr || !device->formatSet) return false;
-  if (!AppActiveForInput.load(std::memory_order_relaxed)) return false;
-  if (device->acquired) return true;
-  device->acquired = true;
-  if (device->kind == InputDeviceKind::Mouse) {
-    Input.motionX.store(0, std::memory_order_relaxed);
-    Input.motionY.store(0, std::memory_order_relaxed);
-    Input.wheel.store(0, std::memory_order_relaxed);
-  }
-  return true;
-}
-
-bool UnacquireDevice(InputDeviceHandle device) {
-  if (device == nullptr) return false;
-  device->acquired = false;
-  if (device->kind == InputDeviceKind::Mouse) {
-    Input.mouseRead.store(false, std::memory_order_relaxed);
-  }
-  return true;
-}
-
-// A foreground device loses its acquisition when the application is deactivated; reading
-// it then fails until it is acquired again.
-bool GetDeviceState(InputDeviceHandle device, void* state, uint32_t size) {
-  if (device == nullptr || state == nullptr || !device->acquired) return false;
-  if (!AppActiveForInput.load(std::memory_order_relaxed)) {
-    UnacquireDevice(device);
-    return false;
-  }
-  auto* bytes = static_cast<uint8_t*>(state);
-  if (device->kind == InputDeviceKind::Keyboard) {
-    if (size != kKeyboardStateBytes) return false;
-    for (uint32_t i = 0; i < kKeyboardStateBytes; ++i) {
-      bytes[i] = Input.keys[i].load(std::memory_order_relaxed);
-    }
-    return true;
-  }
-  if (size != kMouseStateBytes) return false;
-  StoreLittleEndian(bytes, Input.motionX.exchange(0, std::memory_order_relaxed));
-  StoreLittleEndian(bytes + 4, Input.motionY.exchange(0, std::memory_order_relaxed));
-  StoreLittleEndian(bytes + 8, Input.wheel.exchange(0, std::memory_order_relaxed));
-  for (int i = 0; i < kMouseButtons; ++i) {
-    bytes[12 + i] = Input.buttons[i].load(std::memory_order_relaxed);
-  }
-  Input.mouseRead.store(true, std::memory_order_relaxed);
-  return true;
-}
-
-void ReleaseInputDevice(InputDeviceHandle device) {
-  if (device == nullptr) return;
-  if (device->kind == InputDeviceKind::Mouse && device->acquired) {
-    Input.mouseRead.store(false, std::memory_order_relaxed);
-  }
-  delete device;
-}
-
-void ReleaseInput(InputHandle input) {
-  delete input;
-}
+void HostMouseAcquired(bool) {}
+void HostKeyboardRead(uint64_t) {}

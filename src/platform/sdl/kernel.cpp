@@ -1,4 +1,5 @@
-// Time, priorities, the command line, the default language and the machine thread.
+// Time, priorities, the process's own command line, the default language and the machine
+// thread.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/model/model.h"
 
 namespace {
 
@@ -25,45 +26,6 @@ std::atomic<int> ClassNice{0};
 void SetThreadNice(int nice) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
 }
-
-// The program path as the name check reads it back: quoted when it holds a blank or a
-// quote, with each quote inside doubled.
-std::string QuoteProgramPath(const std::string& path) {
-  if (path.find_first_of(" \t\"") == std::string::npos) return path;
-  std::string quoted = "\"";
-  for (char c : path) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + '"';
-}
-
-std::string JoinArguments(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) line += ' ';
-    line += i == 0 ? QuoteProgramPath(arguments[i]) : arguments[i];
-  }
-  return line;
-}
-
-// Without SetCommandLineArguments: the arguments the kernel recorded for this process.
-std::string ReadProcessCommandLine() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  size_t start = 0;
-  while (start < raw.size()) {
-    size_t end = raw.find('\0', start);
-    if (end == std::string::npos) end = raw.size();
-    arguments.push_back(raw.substr(start, end - start));
-    start = end + 1;
-  }
-  return JoinArguments(arguments);
-}
-
-bool CommandLineSet = false;
-std::string ProcessCommandLine;
 
 struct ThreadStart {
   void (*routine)();
@@ -78,6 +40,24 @@ void* RunMachineThread(void* argument) {
 }
 
 }  // namespace
+
+// Without SetCommandLineArguments: the arguments the kernel recorded for this process.
+std::string HostProcessCommandLine() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  size_t start = 0;
+  while (start < raw.size()) {
+    size_t end = raw.find('\0', start);
+    if (end == std::string::npos) end = raw.size();
+    arguments.push_back(raw.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments)
+    argv.push_back(argument.c_str());
+  return JoinCommandLine(static_cast<int>(argv.size()), argv.data());
+}
 
 uint32_t TickCount() {
   timespec now{};
@@ -96,22 +76,6 @@ void SetCurrentThreadPriority(ThreadPriority priority) {
   SetThreadNice(priority == ThreadPriority::TimeCritical
                     ? kTimeCriticalNice
                     : ClassNice.load(std::memory_order_relaxed));
-}
-
-void SetCommandLineArguments(int argc, const char* const* argv) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i)
-    arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
-  ProcessCommandLine = JoinArguments(arguments);
-  CommandLineSet = true;
-}
-
-const std::string& CommandLine() {
-  if (!CommandLineSet) {
-    ProcessCommandLine = ReadProcessCommandLine();
-    CommandLineSet = true;
-  }
-  return ProcessCommandLine;
 }
 
 uint16_t SystemDefaultLanguage() {

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool EnsureTexture(PlatformWindow& window, int width, int height) {
+bool EnsureTexture(SdlWindow& window, int width, int height) {
   if (window.texture != nullptr && window.textureWidth == width && window.textureHeight == height) {
     return true;
   }
@@ -20,7 +20,7 @@ bool EnsureTexture(PlatformWindow& window, int width, int height) {
   return window.texture != nullptr;
 }
 
-bool UploadSlot(PlatformWindow& window, const ScreenSlot& slot) {
+bool UploadSlot(SdlWindow& window, const ScreenSlot& slot) {
   if (!EnsureTexture(window, slot.width, slot.height)) return false;
   void* pixels = nullptr;
   int pitch = 0;
@@ -47,7 +47,7 @@ SDL_Rect FitPicture(int outputWidth, int outputHeight, int width, int height) {
 // The picture to draw into `target`: the screen texture itself at a whole multiple of its
 // size (pixel repetition), else the screen repeated to the nearest whole multiple, which the
 // renderer then filters to the target, so that every one-pixel line comes out alike.
-SDL_Texture* ScaledPicture(PlatformWindow& window, const SDL_Rect& target) {
+SDL_Texture* ScaledPicture(SdlWindow& window, const SDL_Rect& target) {
   const int multiple = NearestWholeMultiple(target.w, window.textureWidth);
   SDL_SetTextureScaleMode(window.texture, SDL_ScaleModeNearest);
   if ((target.w == multiple * window.textureWidth && target.h == multiple * window.textureHeight) ||
@@ -88,11 +88,11 @@ void ConvertScreen(const uint8_t* pixels, int width, int height, int pitch,
 }
 
 bool UploadFreshScreen() {
-  WindowHandle window = Windows.mainWindow;
+  WindowHandle window = Model.mainWindow.load();
   if (window == nullptr || !Screens.ready) return false;
   if ((Screens.middle.load(std::memory_order_relaxed) & kScreenFresh) == 0) return false;
   Screens.front = Screens.middle.exchange(Screens.front, std::memory_order_acq_rel) & 3;
-  return UploadSlot(*window, Screens.slots[Screens.front]);
+  return UploadSlot(SdlPart(window), Screens.slots[Screens.front]);
 }
 
 int NearestWholeMultiple(int targetWidth, int pictureWidth) {
@@ -100,7 +100,7 @@ int NearestWholeMultiple(int targetWidth, int pictureWidth) {
   return std::max(1, (targetWidth + pictureWidth / 2) / pictureWidth);
 }
 
-void ReleaseWindowTextures(PlatformWindow& window) {
+void ReleaseWindowTextures(SdlWindow& window) {
   if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
   if (window.repeated != nullptr) SDL_DestroyTexture(window.repeated);
   window.texture = nullptr;
@@ -111,8 +111,9 @@ void ReleaseWindowTextures(PlatformWindow& window) {
 }
 
 void RenderMainWindow() {
-  WindowHandle window = Windows.mainWindow;
-  if (window == nullptr) return;
+  WindowHandle main = Model.mainWindow.load();
+  if (main == nullptr) return;
+  SdlWindow* window = &SdlPart(main);
   if (Screens.ready && window->texture == nullptr) {
     UploadSlot(*window, Screens.slots[Screens.front]);  // after a device reset
   }

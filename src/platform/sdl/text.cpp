@@ -1,6 +1,7 @@
-// Text on surfaces (GetDC, SetTextColor, GetTextExtentPoint32, TextOut) and in the dialogs:
-// a CJK-capable face found through fontconfig, else any face it has, else the built-in bitmap
-// font; on surfaces drawn without anti-aliasing in one palette index.
+// The desktop's font rasteriser, for texts on surfaces and in the dialogs: a CJK-capable face
+// found through fontconfig, else any face it has, else the model's bitmap font; on surfaces
+// drawn without anti-aliasing in one palette index.
+#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr int kSmallestSize = 8;
 constexpr int kLargestSize = 24;
 
 constexpr FcChar32 kCjkProbe = 0x9752;  // a Traditional Chinese ideograph every CJK face has
-constexpr int kDialogBitmapScale = 2;   // the bitmap font in the dialogs, for their 2-pixel units
+constexpr int kBitmapLineGap = 2;       // between the bitmap font's lines in the dialogs
 
 struct FontFile {
   std::string path;
@@ -97,15 +98,22 @@ bool OpenFonts(const FontFile& file) {
   return false;
 }
 
-bool Usable(TextContext context) {
-  return context != nullptr && context->surface != nullptr && context->surface->textContextOut;
-}
-
-// The text as an 8-bit picture, 0 for the background and non-zero for the glyphs' pixels.
-SDL_Surface* RenderSurfaceText(const std::string& text) {
-  const SDL_Color white{255, 255, 255, 255};
-  if (LoadedFonts.surface == nullptr) return RenderBitmapText(text, 1, white);
-  return TTF_RenderUTF8_Solid(LoadedFonts.surface, text.c_str(), white);
+// The bitmap font's text as an 8-bit picture: index 0 the background (the colour key), 1 the
+// glyphs' pixels in `colour`.
+SDL_Surface* RenderBitmapText(const std::string& text, SDL_Color colour) {
+  const int width = std::max(1, BitmapTextWidth(text, kSystemFontCells));
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, kSystemFontCells.height, 8, SDL_PIXELFORMAT_INDEX8);
+  if (surface == nullptr) return nullptr;
+  const SDL_Color colours[2] = {SDL_Color{0, 0, 0, 255}, colour};
+  SDL_SetPaletteColors(surface->format->palette, colours, 0, 2);
+  SDL_SetColorKey(surface, SDL_TRUE, 0);
+  SDL_FillRect(surface, nullptr, 0);
+  SurfacePixels pixels;
+  UseClientPixels(&pixels, surface->w, surface->h, surface->pitch,
+                  static_cast<uint8_t*>(surface->pixels), false);
+  DrawBitmapText(pixels, 0, 0, text, 1, kSystemFontCells);
+  return surface;
 }
 
 }  // namespace
@@ -133,7 +141,7 @@ void LoadFonts() {
 int DialogTextWidth(const std::string& text) {
   LoadFonts();
   if (text.empty()) return 0;
-  if (LoadedFonts.dialog == nullptr) return BitmapTextWidth(text, kDialogBitmapScale);
+  if (LoadedFonts.dialog == nullptr) return BitmapTextWidth(text, kSystemFontCells);
   int width = 0;
   int height = 0;
   return TTF_SizeUTF8(LoadedFonts.dialog, text.c_str(), &width, &height) == 0 ? width : 0;
@@ -141,46 +149,27 @@ int DialogTextWidth(const std::string& text) {
 
 int DialogTextHeight() {
   LoadFonts();
-  if (LoadedFonts.dialog == nullptr) return BitmapTextHeight(kDialogBitmapScale);
+  if (LoadedFonts.dialog == nullptr) return kSystemFontCells.height;
   return TTF_FontHeight(LoadedFonts.dialog);
 }
 
 int DialogLineSkip() {
   LoadFonts();
-  if (LoadedFonts.dialog == nullptr) return BitmapLineSkip(kDialogBitmapScale);
+  if (LoadedFonts.dialog == nullptr) return kSystemFontCells.height + kBitmapLineGap;
   return TTF_FontLineSkip(LoadedFonts.dialog);
 }
 
 SDL_Surface* RenderDialogText(const std::string& text, SDL_Color colour) {
   LoadFonts();
   if (text.empty()) return nullptr;
-  if (LoadedFonts.dialog == nullptr) return RenderBitmapText(text, kDialogBitmapScale, colour);
+  if (LoadedFonts.dialog == nullptr) return RenderBitmapText(text, colour);
   return TTF_RenderUTF8_Blended(LoadedFonts.dialog, text.c_str(), colour);
 }
 
-TextContext GetSurfaceTextContext(SurfaceHandle surface) {
-  if (surface == nullptr || surface->locked || surface->textContextOut) return nullptr;
-  if (surface->lost.load(std::memory_order_relaxed)) return nullptr;
-  surface->textContextOut = true;
-  surface->textContext = PlatformTextContext{surface, 0};
-  return &surface->textContext;
-}
-
-void ReleaseSurfaceTextContext(SurfaceHandle surface, TextContext context) {
-  if (surface == nullptr || context != &surface->textContext || !surface->textContextOut) return;
-  surface->textContextOut = false;
-  if (surface->primary) PublishScreen(surface);
-}
-
-void SetTextColourIndex(TextContext context, uint8_t paletteIndex) {
-  if (context != nullptr) context->colourIndex = paletteIndex;
-}
-
-bool GetTextExtent(TextContext context, const std::string& text, int* width, int* height) {
-  if (!Usable(context) || width == nullptr || height == nullptr) return false;
+bool HostTextExtent(TextContext, const std::string& text, int* width, int* height) {
   if (LoadedFonts.surface == nullptr) {
-    *width = BitmapTextWidth(text, 1);
-    *height = BitmapTextHeight(1);
+    *width = BitmapTextWidth(text, kSmallFontCells);
+    *height = kSmallFontCells.height;
     return true;
   }
   int measuredWidth = 0;
@@ -194,13 +183,18 @@ bool GetTextExtent(TextContext context, const std::string& text, int* width, int
   return true;
 }
 
-bool DrawText(TextContext context, int x, int y, const std::string& text) {
-  if (!Usable(context)) return false;
+bool HostDrawText(TextContext context, int x, int y, const std::string& text) {
+  SurfacePixels& pixels = context->surface->image;
   if (text.empty()) return true;
-  SDL_Surface* glyphs = RenderSurfaceText(text);
+  if (LoadedFonts.surface == nullptr) {
+    DrawBitmapText(pixels, x, y, text, context->colourIndex, kSmallFontCells);
+    return true;
+  }
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(LoadedFonts.surface, text.c_str(), white);
   if (glyphs == nullptr) return false;
-  DrawMaskPixels(context->surface->image, x, y, static_cast<const uint8_t*>(glyphs->pixels),
-                 glyphs->w, glyphs->h, glyphs->pitch, context->colourIndex);
+  DrawMaskPixels(pixels, x, y, static_cast<const uint8_t*>(glyphs->pixels), glyphs->w, glyphs->h,
+                 glyphs->pitch, context->colourIndex);
   SDL_FreeSurface(glyphs);
   return true;
 }

@@ -1,6 +1,6 @@
-// The main window, the message loop over SDL's events, posted messages, the cursor and
-// message boxes. SDL's video belongs to the main thread; only PostMessage is called from
-// others.
+// The model's windows on SDL: the main window, SDL's events turned into messages, the wake
+// of a waiting message loop, the pointer and message boxes. SDL's video belongs to the main
+// thread; only the wake comes from others.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,7 @@
 
 #include "platform/sdl/sdl_host.h"
 
-DesktopWindows Windows;
-PostedMessageQueue PostedMessages;
+std::array<SdlWindow, kMaxWindows> SdlWindows;
 
 namespace {
 
@@ -33,6 +32,13 @@ constexpr const char* kUnseenDrivers[] = {"offscreen", "dummy", "evdev"};
 
 bool VideoStarted = false;
 std::string VideoFailure;  // why no driver started, one "driver: error" per driver tried
+std::atomic<uint32_t> WakeEventType{0};  // the SDL user event that wakes GetMessage
+
+bool AppActive = false;  // one of our windows has the keyboard focus
+// The owner of a dialog just destroyed, which counts as focused until the system's focus
+// reaches it or the deadline passes (SDL reports a focus change 200 ms late).
+WindowHandle FocusHandOver = nullptr;
+uint32_t FocusHandOverDeadline = 0;
 
 bool IsUnseenDriver(const char* name) {
   for (const char* unseen : kUnseenDrivers) {
@@ -102,20 +108,22 @@ uint32_t ChooseMainWindowSize(int* x, int* y, int* width, int* height, bool* fit
 // KOVA_WINDOW=1: the window's size from the usable area of its display less the frame the
 // window manager puts around it, so that the whole window with its title bar fits; centred
 // there once shown.
-void FitIntoUsableArea(PlatformWindow& window) {
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window.sdlWindow));
+void FitIntoUsableArea(WindowHandle window) {
+  SDL_Window* sdlWindow = SdlPart(window).window;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(sdlWindow));
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
-  const WindowFrame frame = X11WindowFrame(window.sdlWindow);
+  const WindowFrame frame = X11WindowFrame(sdlWindow);
   const int inside = usable.w - frame.left - frame.right;
   const int insideHeight = usable.h - frame.top - frame.bottom;
   int width = 0;
   int height = 0;
   FitWindowSize(inside, insideHeight, &width, &height);
-  SDL_SetWindowSize(window.sdlWindow, width, height);
-  window.positionSet = true;
-  window.x = usable.x + frame.left + (inside - width) / 2;
-  window.y = usable.y + frame.top + (insideHeight - height) / 2;
+  SDL_SetWindowSize(sdlWindow, width, height);
+  SdlPart(window).positionSet = true;
+  const int x = usable.x + frame.left + (inside - width) / 2;
+  const int y = usable.y + frame.top + (insideHeight - height) / 2;
+  window->rect = {x, y, x + width, y + height};
 }
 
 // With the display's refresh where the driver offers it, else without.
@@ -125,13 +133,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
       SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_SOFTWARE};
   for (uint32_t flags : kTried) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
-  }
-  return nullptr;
-}
-
-const WindowClass* FindClass(const std::string& name) {
-  for (const WindowClass& windowClass : Windows.classes) {
-    if (windowClass.name == name) return &windowClass;
   }
   return nullptr;
 }
@@ -152,28 +153,14 @@ void SetIcon(SDL_Window* window, const WindowClass& windowClass) {
 }
 
 WindowHandle FindWindowBySdlId(uint32_t sdlId) {
-  for (const auto& window : Windows.windows) {
-    if (window->alive && window->sdlId == sdlId) return window.get();
+  for (size_t i = 0; i < Model.windowCount.load(); ++i) {
+    if (IsLiveWindow(&Model.windows[i]) && SdlWindows[i].id == sdlId) return &Model.windows[i];
   }
   return nullptr;
 }
 
-WindowHandle AddWindow(std::unique_ptr<PlatformWindow> window) {
-  WindowHandle handle = window.get();
-  std::lock_guard lock(PostedMessages.mutex);
-  Windows.windows.push_back(std::move(window));
-  return handle;
-}
-
-void QueueInputMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
-  Windows.inputMessages.push_back(Message{window, kind, wParam, lParam});
-}
-
-void Wake() {
-  if (!VideoStarted || PostedMessages.wakeEventType == 0) return;
-  SDL_Event event{};
-  event.type = PostedMessages.wakeEventType;
-  SDL_PushEvent(&event);
+WindowHandle MainWindow() {
+  return Model.mainWindow.load();
 }
 
 // The keyboard message's lParam: repeat count 1, scan code, extended-key bit, context code
@@ -226,8 +213,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      if (Windows.mainWindow != nullptr) {
-        QueueInputMessage(Windows.mainWindow, MessageKind::SysCommand, kSysCommandClose, 0);
+      if (MainWindow() != nullptr) {
+        QueueInputMessage(MainWindow(), MessageKind::SysCommand, kSysCommandClose, 0);
       }
       break;
     case SDL_WINDOWEVENT:
@@ -256,26 +243,27 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      if (Windows.mainWindow != nullptr) ReleaseWindowTextures(*Windows.mainWindow);
+      if (MainWindow() != nullptr) ReleaseWindowTextures(SdlPart(MainWindow()));
       break;
     default:
       break;
   }
 }
 
-bool HasInputFocus(const PlatformWindow& window) {
-  return window.alive && window.sdlWindow != nullptr &&
-         (SDL_GetWindowFlags(window.sdlWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+bool HasInputFocus(WindowHandle window) {
+  SDL_Window* sdlWindow = SdlPart(window).window;
+  return IsLiveWindow(window) && sdlWindow != nullptr &&
+         (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 // A closed dialog's owner holds the activation while the system's focus travels to it, as
 // destroying a dialog activates its owner at once on the system the game was written for.
 bool FocusHandOverPending() {
-  WindowHandle owner = Windows.focusHandOver;
+  WindowHandle owner = FocusHandOver;
   if (owner == nullptr) return false;
-  const bool expired = static_cast<int32_t>(SDL_GetTicks() - Windows.focusHandOverDeadline) >= 0;
-  if (!owner->alive || HasInputFocus(*owner) || expired) {
-    Windows.focusHandOver = nullptr;
+  const bool expired = static_cast<int32_t>(SDL_GetTicks() - FocusHandOverDeadline) >= 0;
+  if (!IsLiveWindow(owner) || HasInputFocus(owner) || expired) {
+    FocusHandOver = nullptr;
     return false;
   }
   return true;
@@ -285,16 +273,15 @@ bool FocusHandOverPending() {
 // focus. Focus moving between our own windows is no change.
 void UpdateActivation() {
   bool active = FocusHandOverPending();
-  for (const auto& window : Windows.windows) {
-    if (HasInputFocus(*window)) active = true;
+  for (size_t i = 0; i < Model.windowCount.load(); ++i) {
+    if (HasInputFocus(&Model.windows[i])) active = true;
   }
   if (ReceivedEndSignal() != 0) active = false;  // the end signal counts as deactivation
-  if (active == Windows.appActive) return;
-  Windows.appActive = active;
-  AppActiveForInput.store(active, std::memory_order_relaxed);
-  if (!active) ClearInputState();
-  if (Windows.mainWindow != nullptr) {
-    QueueInputMessage(Windows.mainWindow, MessageKind::ActivateApp, active ? 1 : 0, 0);
+  if (active == AppActive) return;
+  AppActive = active;
+  FeedForeground(active);
+  if (MainWindow() != nullptr) {
+    QueueInputMessage(MainWindow(), MessageKind::ActivateApp, active ? 1 : 0, 0);
   }
 }
 
@@ -303,16 +290,16 @@ void UpdateActivation() {
 // open dialog is answered with OK once, as nobody is left to answer it.
 void RepeatEndDeactivation() {
   if (ReceivedEndSignal() == 0) return;
-  for (const auto& window : Windows.windows) {
-    if (!window->alive || !window->isDialog || window->dialog->endAnswered) continue;
-    window->dialog->endAnswered = true;
-    QueueInputMessage(window.get(), MessageKind::Command, kIdOk, 0);
+  for (size_t i = 0; i < Model.windowCount.load(); ++i) {
+    if (!IsLiveDialog(&Model.windows[i]) || SdlWindows[i].endAnswered) continue;
+    SdlWindows[i].endAnswered = true;
+    QueueInputMessage(&Model.windows[i], MessageKind::Command, kIdOk, 0);
   }
-  if (Windows.mainWindow == nullptr) return;
-  for (const Message& message : Windows.inputMessages) {
+  if (MainWindow() == nullptr) return;
+  for (const Message& message : Model.queue.input) {
     if (message.kind == MessageKind::ActivateApp && message.wParam == 0) return;
   }
-  QueueInputMessage(Windows.mainWindow, MessageKind::ActivateApp, 0, 0);
+  QueueInputMessage(MainWindow(), MessageKind::ActivateApp, 0, 0);
 }
 
 void PumpEvents() {
@@ -324,43 +311,6 @@ void PumpEvents() {
   UpdateActivation();
   RepeatEndDeactivation();
   PresentMainWindow(true);
-}
-
-bool TakeMessage(Message* message) {
-  for (;;) {
-    Message taken;
-    bool found = false;
-    {
-      std::lock_guard lock(PostedMessages.mutex);
-      if (!PostedMessages.messages.empty()) {
-        taken = PostedMessages.messages.front();
-        PostedMessages.messages.pop_front();
-        found = true;
-      }
-    }
-    if (!found && !Windows.inputMessages.empty()) {
-      taken = Windows.inputMessages.front();
-      Windows.inputMessages.pop_front();
-      found = true;
-    }
-    if (!found) {
-      std::lock_guard lock(PostedMessages.mutex);
-      if (!PostedMessages.quitPosted) return false;
-      PostedMessages.quitPosted = false;
-      taken = Message{nullptr, MessageKind::Quit,
-                      static_cast<uint64_t>(static_cast<int64_t>(PostedMessages.exitCode)), 0};
-      found = true;
-    }
-    // Messages for a window destroyed since they were queued are dropped, as Win32 does.
-    if (taken.window != nullptr && !IsLiveWindow(taken.window)) continue;
-    *message = taken;
-    return true;
-  }
-}
-
-void MarkDead(WindowHandle window) {
-  std::lock_guard lock(PostedMessages.mutex);
-  window->alive = false;
 }
 
 // The first display's desktop mode; 0 x 0 without a display.
@@ -384,10 +334,11 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!StartVideoDriver()) return false;
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
-  PostedMessages.wakeEventType = SDL_RegisterEvents(1);
-  if (PostedMessages.wakeEventType == static_cast<uint32_t>(-1)) PostedMessages.wakeEventType = 0;
+  const uint32_t wake = SDL_RegisterEvents(1);
+  WakeEventType.store(wake == static_cast<uint32_t>(-1) ? 0 : wake);
   SDL_StopTextInput();
-  SDL_ShowCursor(Windows.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  SDL_ShowCursor(Model.cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  FeedForeground(false);  // until one of our windows has the focus
   VideoStarted = true;
   return true;
 }
@@ -429,156 +380,129 @@ void FitWindowSize(int usableWidth, int usableHeight, int* width, int* height) {
   *height = static_cast<int>(std::max<int64_t>(1, widest * 3 / 4));
 }
 
-bool IsLiveWindow(WindowHandle window) {
-  if (window == nullptr) return false;
-  std::lock_guard lock(PostedMessages.mutex);
-  for (const auto& candidate : Windows.windows) {
-    if (candidate.get() == window) return candidate->alive;
-  }
-  return false;
+SdlWindow& SdlPart(WindowHandle window) {
+  return SdlWindows[WindowIndex(window)];
 }
 
-void RegisterWindowClass(const WindowClass& windowClass) {
-  for (WindowClass& existing : Windows.classes) {
-    if (existing.name == windowClass.name) {
-      existing = windowClass;
-      return;
-    }
-  }
-  Windows.classes.push_back(windowClass);
-}
+// ---------------------------------------------------------------------------------------
+// The model's windows.
 
-WindowHandle CreateMainWindow(const std::string& className, const std::string& title, int x, int y,
-                              int width, int height) {
-  const WindowClass* windowClass = FindClass(className);
-  if (windowClass == nullptr || windowClass->procedure == nullptr) return nullptr;
-  if (Windows.mainWindow != nullptr) return nullptr;  // one main window at a time
+// One main window at a time: the game window, covering the desktop unless KOVA_WINDOW asks
+// for a window; the rectangle asked for only matters in that the system asks for the whole
+// screen.
+bool HostCreateWindow(WindowHandle window, const WindowClass* windowClass) {
+  SdlWindow& part = SdlPart(window);
+  part = {};
+  if (windowClass == nullptr) return CreateDialogWindow(window);
+  if (MainWindow() != nullptr) return false;
   if (!EnsureVideo()) {
     std::fprintf(stderr, "kova: no display: %s\n", VideoStartFailure().c_str());
-    return nullptr;
+    return false;
   }
-  // The game window covers the desktop unless KOVA_WINDOW asks for a window; the requested
-  // rectangle only matters in that the system asks for the whole screen.
+  int x = window->rect.left;
+  int y = window->rect.top;
+  int width = window->rect.right - window->rect.left;
+  int height = window->rect.bottom - window->rect.top;
   bool fit = false;
   const uint32_t flags = SDL_WINDOW_HIDDEN | ChooseMainWindowSize(&x, &y, &width, &height, &fit);
-  SDL_Window* sdlWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+  SDL_Window* sdlWindow = SDL_CreateWindow(window->title.c_str(), x, y, width, height, flags);
   if (sdlWindow == nullptr) {
     std::fprintf(stderr, "kova: cannot create the window: %s\n", SDL_GetError());
-    return nullptr;
+    return false;
   }
   SDL_Renderer* renderer = CreateRenderer(sdlWindow);
   if (renderer == nullptr) {
     std::fprintf(stderr, "kova: cannot create a renderer: %s\n", SDL_GetError());
     SDL_DestroyWindow(sdlWindow);
-    return nullptr;
+    return false;
   }
   // After the renderer: an OpenGL renderer makes SDL create the X window anew.
-  SetX11WindowClass(sdlWindow, className);
+  SetX11WindowClass(sdlWindow, window->className);
   if ((flags & SDL_WINDOW_RESIZABLE) != 0) {
     SetX11WindowAspect(sdlWindow, kPictureWidth, kPictureHeight);
   }
   SetIcon(sdlWindow, *windowClass);
-  auto window = std::make_unique<PlatformWindow>();
-  window->sdlWindow = sdlWindow;
-  window->sdlId = SDL_GetWindowID(sdlWindow);
-  window->title = title;
-  window->procedure = windowClass->procedure;
-  window->renderer = renderer;
-  if (fit) FitIntoUsableArea(*window);
-  Windows.mainWindow = AddWindow(std::move(window));
-  return Windows.mainWindow;
+  part.window = sdlWindow;
+  part.id = SDL_GetWindowID(sdlWindow);
+  part.renderer = renderer;
+  if (fit) FitIntoUsableArea(window);
+  return true;
 }
 
-void ShowWindow(WindowHandle window) {
-  if (!IsLiveWindow(window)) return;
-  SDL_ShowWindow(window->sdlWindow);
-  // SDL forgets a position given while the window was hidden.
-  // SDL places the window's frame from the borders it has heard of, which come with the events.
-  if (window->positionSet) {
+void HostShowWindow(WindowHandle window) {
+  SdlWindow& part = SdlPart(window);
+  SDL_ShowWindow(part.window);
+  // SDL forgets a position given while the window was hidden, and places the window's frame
+  // from the borders it has heard of, which come with the events.
+  if (part.positionSet) {
     SDL_PumpEvents();
-    SDL_SetWindowPosition(window->sdlWindow, window->x, window->y);
+    SDL_SetWindowPosition(part.window, window->rect.left, window->rect.top);
   }
-  SDL_RaiseWindow(window->sdlWindow);
-  SDL_SetWindowInputFocus(window->sdlWindow);
-  if (window->isDialog) {
-    PaintDialog(window);
-  } else {
-    RenderMainWindow();
-  }
+  SDL_RaiseWindow(part.window);
+  SDL_SetWindowInputFocus(part.window);
+  HostPaintWindow(window, false);
 }
 
-void UpdateWindow(WindowHandle window) {
-  if (!IsLiveWindow(window)) return;
+void HostPaintWindow(WindowHandle window, bool handled) {
   if (window->isDialog) {
-    if (!window->dialog->procedure(window, MessageKind::Paint, 0, 0)) PaintDialog(window);
+    if (!handled) PaintDialog(window);
   } else {
-    window->procedure(window, MessageKind::Paint, 0, 0);
     PresentMainWindow(false);
   }
 }
 
-bool DestroyWindow(WindowHandle window) {
-  if (!IsLiveWindow(window)) return false;
-  if (window->isDialog) {
-    window->dialog->procedure(window, MessageKind::Destroy, 0, 0);
-    MarkDead(window);
-    WindowHandle parent = window->dialog->parent;
-    SDL_DestroyWindow(window->sdlWindow);
-    window->sdlWindow = nullptr;
-    // Destroying a dialog activates its owner, so the game window gets the keyboard back.
-    if (IsLiveWindow(parent) && (SDL_GetWindowFlags(parent->sdlWindow) & SDL_WINDOW_SHOWN)) {
-      SDL_RaiseWindow(parent->sdlWindow);
-      SDL_SetWindowInputFocus(parent->sdlWindow);
-      if (Windows.appActive) {
-        Windows.focusHandOver = parent;
-        Windows.focusHandOverDeadline = SDL_GetTicks() + kFocusHandOverMs;
-      }
-    }
-    return true;
-  }
-  window->procedure(window, MessageKind::Destroy, 0, 0);
-  MarkDead(window);
-  if (Windows.mainWindow == window) {
-    Windows.mainWindow = nullptr;
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-  }
-  ReleaseWindowTextures(*window);
-  SDL_DestroyRenderer(window->renderer);
-  SDL_DestroyWindow(window->sdlWindow);
-  window->renderer = nullptr;
-  window->sdlWindow = nullptr;
-  return true;
-}
-
-bool SetWindowText(WindowHandle window, const std::string& text) {
-  if (!IsLiveWindow(window)) return false;
-  window->title = text;
-  SDL_SetWindowTitle(window->sdlWindow, text.c_str());
-  if (window->isDialog && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN)) {
+void HostWindowChanged(WindowHandle window, int) {
+  SDL_Window* sdlWindow = SdlPart(window).window;
+  SDL_SetWindowTitle(sdlWindow, window->title.c_str());
+  if (window->isDialog && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN)) {
     PaintDialog(window);
   }
-  return true;
 }
 
-bool GetWindowRect(WindowHandle window, Rect* rect) {
-  if (!IsLiveWindow(window) || rect == nullptr) return false;
+void HostReadWindowRect(WindowHandle window) {
   int x = 0;
   int y = 0;
   int width = 0;
   int height = 0;
-  SDL_GetWindowPosition(window->sdlWindow, &x, &y);
-  SDL_GetWindowSize(window->sdlWindow, &width, &height);
-  *rect = Rect{x, y, x + width, y + height};
-  return true;
+  SDL_GetWindowPosition(SdlPart(window).window, &x, &y);
+  SDL_GetWindowSize(SdlPart(window).window, &width, &height);
+  window->rect = Rect{x, y, x + width, y + height};
 }
 
-bool SetWindowPosition(WindowHandle window, int x, int y) {
-  if (!IsLiveWindow(window)) return false;
-  window->positionSet = true;
-  window->x = x;
-  window->y = y;
-  SDL_SetWindowPosition(window->sdlWindow, x, y);
-  return true;
+void HostMoveWindow(WindowHandle window) {
+  SdlWindow& part = SdlPart(window);
+  part.positionSet = true;
+  SDL_SetWindowPosition(part.window, window->rect.left, window->rect.top);
+}
+
+// Destroying a dialog activates its owner, so the game window gets the keyboard back.
+void HostDestroyWindow(WindowHandle window) {
+  SdlWindow& part = SdlPart(window);
+  if (window->isDialog) {
+    SDL_DestroyWindow(part.window);
+    part.window = nullptr;
+    WindowHandle parent = window->parent;
+    if (!IsLiveWindow(parent)) return;
+    SDL_Window* owner = SdlPart(parent).window;
+    if ((SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN) == 0) return;
+    SDL_RaiseWindow(owner);
+    SDL_SetWindowInputFocus(owner);
+    if (AppActive) {
+      FocusHandOver = parent;
+      FocusHandOverDeadline = SDL_GetTicks() + kFocusHandOverMs;
+    }
+    return;
+  }
+  if (MainWindow() == nullptr) SDL_SetRelativeMouseMode(SDL_FALSE);
+  ReleaseWindowTextures(part);
+  SDL_DestroyRenderer(part.renderer);
+  SDL_DestroyWindow(part.window);
+  part.renderer = nullptr;
+  part.window = nullptr;
+}
+
+void HostShowCursor(bool) {
+  if (VideoStarted) SDL_ShowCursor(Model.cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 int ScreenWidth() {
@@ -589,88 +513,33 @@ int ScreenHeight() {
   return DesktopMode().h;
 }
 
-bool GetMessage(Message* message) {
-  for (;;) {
-    PumpEvents();
-    if (TakeMessage(message)) return message->kind != MessageKind::Quit;
-    if (VideoStarted) {
-      SDL_WaitEventTimeout(nullptr, kPresentPollMilliseconds);
-    } else {
-      SDL_Delay(kPresentPollMilliseconds);
-    }
-  }
-}
+// ---------------------------------------------------------------------------------------
+// The message loop: SDL's events, and between them a wait that a post cuts short.
 
-bool PeekMessage(Message* message) {
+void HostPollEvents() {
   PumpEvents();
-  return TakeMessage(message);
 }
 
-void TranslateMessage(const Message& message) {
-  if (message.kind != MessageKind::KeyDown && message.kind != MessageKind::SysKeyDown) return;
-  uint64_t key = message.wParam;
-  bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-  uint64_t character = 0;
-  if (key >= 'A' && key <= 'Z') {
-    character = shift ? key : key - 'A' + 'a';
-  } else if ((key >= '0' && key <= '9') || key == ' ' || key == 0x0D || key == 0x1B ||
-             key == 0x08 || key == 0x09) {
-    character = key;
+bool HostDeliverEvents() {
+  return false;
+}
+
+bool HostWaitForEvents() {
+  if (VideoStarted) {
+    SDL_WaitEventTimeout(nullptr, kPresentPollMilliseconds);
+  } else {
+    SDL_Delay(kPresentPollMilliseconds);
   }
-  if (character == 0) return;
-  MessageKind kind =
-      message.kind == MessageKind::KeyDown ? MessageKind::Char : MessageKind::SysChar;
-  Windows.inputMessages.push_front(Message{message.window, kind, character, message.lParam});
-}
-
-int64_t DispatchMessage(const Message& message) {
-  if (message.kind == MessageKind::Quit || !IsLiveWindow(message.window)) return 0;
-  return SendMessage(message.window, message.kind, message.wParam, message.lParam);
-}
-
-int64_t DefWindowProc(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
-  (void)lParam;
-  // SC_CLOSE becomes WM_CLOSE, whose default destroys the window.
-  if (kind == MessageKind::SysCommand && (wParam & 0xFFF0) == kSysCommandClose) {
-    DestroyWindow(window);
-  }
-  return 0;
-}
-
-bool PostMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
-  {
-    std::lock_guard lock(PostedMessages.mutex);
-    if (window != nullptr) {
-      bool live = false;
-      for (const auto& candidate : Windows.windows) {
-        if (candidate.get() == window) live = candidate->alive;
-      }
-      if (!live) return false;
-    }
-    PostedMessages.messages.push_back(Message{window, kind, wParam, lParam});
-  }
-  Wake();
+  PumpEvents();
   return true;
 }
 
-int64_t SendMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
-  if (!IsLiveWindow(window)) return 0;
-  if (window->isDialog) return window->dialog->procedure(window, kind, wParam, lParam) ? 1 : 0;
-  return window->procedure(window, kind, wParam, lParam);
-}
-
-void PostQuitMessage(int exitCode) {
-  {
-    std::lock_guard lock(PostedMessages.mutex);
-    PostedMessages.quitPosted = true;
-    PostedMessages.exitCode = exitCode;
-  }
-  Wake();
-}
-
-void ShowSystemCursor(bool show) {
-  Windows.cursorCount += show ? 1 : -1;
-  if (VideoStarted) SDL_ShowCursor(Windows.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+void HostMessagePosted(const Message&) {
+  const uint32_t type = WakeEventType.load();
+  if (type == 0) return;
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
 }
 
 void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
@@ -679,6 +548,6 @@ void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
   // Transient for the game window when there is one, so that the box is not hidden behind
   // a full-screen window while the program waits for its OK. SDL shows the box from a
   // forked child on X11, which is safe because no other thread of ours ever calls Xlib.
-  SDL_Window* parent = Windows.mainWindow != nullptr ? Windows.mainWindow->sdlWindow : nullptr;
+  SDL_Window* parent = MainWindow() != nullptr ? SdlPart(MainWindow()).window : nullptr;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent);
 }

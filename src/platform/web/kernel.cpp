@@ -1,13 +1,11 @@
-// The kernel calls in the browser: the tick count from the page's clock, the command line
-// from the page's query, the language from the browser's, and the machine "thread", which
-// here is a run advanced by the animation frames.
+// The kernel calls in the browser: the tick count from the page's clock, the language from
+// the browser's, no priorities; the command line is the page's query, given as the
+// arguments of main.
 #include <emscripten.h>
 
 #include "platform/web/web_host.h"
 
 namespace {
-
-std::string CommandLineText;
 
 EM_JS(int, BrowserPrefersChinese, (), { return Module.kovaPage.prefersChinese() ? 1 : 0; });
 
@@ -24,18 +22,8 @@ uint32_t TickCount() {
 void SetProcessPriorityHigh() {}
 void SetCurrentThreadPriority(ThreadPriority) {}
 
-const std::string& CommandLine() {
-  return CommandLineText;
-}
-
-void SetCommandLineArguments(int argc, const char* const* argv) {
-  CommandLineText.clear();
-  for (int i = 0; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (i == 0 && argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
-    if (i > 0) CommandLineText += ' ';
-    CommandLineText += argument;
-  }
+std::string HostProcessCommandLine() {
+  return {};
 }
 
 uint16_t SystemDefaultLanguage() {

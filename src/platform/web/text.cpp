@@ -1,6 +1,6 @@
-// Text on surfaces through the browser's fonts: the page measures the text and draws it
-// white on a transparent scratch canvas; each pixel at least half covered becomes one
-// pixel of the requested palette index, so the glyphs stay sharp in the 8-bit picture.
+// The font rasteriser in the browser: the page measures the text and draws it white on a
+// transparent scratch canvas; each pixel at least half covered becomes one pixel of the
+// requested palette index, so the glyphs stay sharp in the 8-bit picture.
 #include <emscripten.h>
 
 #include <vector>
@@ -20,38 +20,15 @@ EM_JS(void, PageTextMask, (const char* text, uint8_t* mask, int width, int heigh
                            height);
 });
 
-bool Usable(TextContext context) {
-  return context != nullptr && context->surface != nullptr && context->surface->textContextOut;
-}
-
 }  // namespace
 
-TextContext GetSurfaceTextContext(SurfaceHandle surface) {
-  if (surface == nullptr || surface->locked || surface->textContextOut) return nullptr;
-  surface->textContextOut = true;
-  surface->textContext = PlatformTextContext{surface, 0};
-  return &surface->textContext;
-}
-
-void ReleaseSurfaceTextContext(SurfaceHandle surface, TextContext context) {
-  if (surface == nullptr || context != &surface->textContext || !surface->textContextOut) return;
-  surface->textContextOut = false;
-  if (surface->primary) Screen.changed = true;
-}
-
-void SetTextColourIndex(TextContext context, uint8_t paletteIndex) {
-  if (context != nullptr) context->colourIndex = paletteIndex;
-}
-
-bool GetTextExtent(TextContext context, const std::string& text, int* width, int* height) {
-  if (!Usable(context) || width == nullptr || height == nullptr) return false;
+bool HostTextExtent(TextContext, const std::string& text, int* width, int* height) {
   *width = text.empty() ? 0 : PageTextWidth(text.c_str());
   *height = PageTextHeight();
   return true;
 }
 
-bool DrawText(TextContext context, int x, int y, const std::string& text) {
-  if (!Usable(context)) return false;
+bool HostDrawText(TextContext context, int x, int y, const std::string& text) {
   if (text.empty()) return true;
   const int width = PageTextWidth(text.c_str());
   const int height = PageTextHeight();

@@ -1,22 +1,15 @@
-// Windows, messages, dialogs and message boxes on the page. The main window is the canvas;
-// a dialog is an element drawn over it whose buttons post their commands; a message box is
-// a page dialog that the program waits on, and a line on the console. GetMessage and
-// PeekMessage wait for animation frames, which is where the machine runs.
+// The model's windows on the page. The main window is the canvas; a dialog is an element
+// drawn over it whose buttons post their commands; a message box is a page dialog that the
+// program waits on. GetMessage and PeekMessage wait for animation frames, which is where the
+// machine runs.
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "platform/web/web_host.h"
-
-WebWindows Windows;
 
 namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-// Dialog units to pixels for the System font (8 x 16 average character cell).
-constexpr int kDialogUnitX = 2;
-constexpr int kDialogUnitY = 2;
 
 EM_JS(void, PageShowCanvas, (int show), { Module.kovaPage.showCanvas(!!show); });
 EM_JS(void, PageShowCursor, (int show), { Module.kovaPage.showCursor(!!show); });
@@ -35,135 +28,98 @@ EM_JS(void, PageRemoveDialog, (int dialog), { Module.kovaPage.removeDialog(dialo
 EM_ASYNC_JS(void, PageMessageBox, (const char* caption, const char* text),
             { await Module.kovaPage.messageBox(UTF8ToString(caption), UTF8ToString(text)); });
 
-WindowHandle NewWindow() {
-  Windows.windows.push_back(std::make_unique<PlatformWindow>());
-  WindowHandle window = Windows.windows.back().get();
-  window->id = static_cast<int>(Windows.windows.size());
-  return window;
+// The page's name for a dialog's element.
+int PageId(WindowHandle window) {
+  return static_cast<int>(WindowIndex(window)) + 1;
 }
 
-WindowHandle WindowWithId(int id) {
-  if (id <= 0 || id > static_cast<int>(Windows.windows.size())) return nullptr;
-  WindowHandle window = Windows.windows[id - 1].get();
-  return window->alive ? window : nullptr;
-}
-
-bool TakeMessage(Message* message) {
-  if (!Windows.messages.empty()) {
-    *message = Windows.messages.front();
-    Windows.messages.pop_front();
-    return true;
-  }
-  if (Windows.quitPosted) {
-    Windows.quitPosted = false;
-    *message = Message{nullptr, MessageKind::Quit, static_cast<uint64_t>(Windows.exitCode), 0};
-    return true;
-  }
-  return false;
+WindowHandle DialogWithPageId(int id) {
+  if (id <= 0 || static_cast<size_t>(id) > Model.windowCount.load()) return nullptr;
+  WindowHandle window = &Model.windows[id - 1];
+  return IsLiveDialog(window) ? window : nullptr;
 }
 
 // The open dialog that takes Enter, if any: the newest live one.
-WindowHandle OpenDialog() {
-  for (auto it = Windows.windows.rbegin(); it != Windows.windows.rend(); ++it) {
-    if ((*it)->alive && (*it)->isDialog) return it->get();
+WindowHandle NewestDialog() {
+  for (size_t i = Model.windowCount.load(); i-- > 0;) {
+    if (IsLiveDialog(&Model.windows[i])) return &Model.windows[i];
   }
   return nullptr;
+}
+
+void RunOneFrame() {
+  WaitForAnimationFrame();
+  RunAnimationFrame();
 }
 
 }  // namespace
 
 // The page's buttons and keys: a click on a dialog's button, Enter for the open dialog.
 extern "C" EMSCRIPTEN_KEEPALIVE void KovaDialogCommand(int dialogId, int controlId) {
-  WindowHandle dialog = WindowWithId(dialogId);
-  if (dialog != nullptr && dialog->isDialog) {
+  WindowHandle dialog = DialogWithPageId(dialogId);
+  if (dialog != nullptr) {
     PostMessage(dialog, MessageKind::Command, static_cast<uint32_t>(controlId), 0);
   }
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void KovaDialogEnter() {
-  WindowHandle dialog = OpenDialog();
+  WindowHandle dialog = NewestDialog();
   if (dialog != nullptr) PostMessage(dialog, MessageKind::Command, kIdOk, 0);
 }
 
 // The page hidden (another tab, the window minimised) is the application losing activation.
 extern "C" EMSCRIPTEN_KEEPALIVE void KovaActivate(int active) {
-  if (Windows.mainWindow != nullptr && Windows.mainWindow->alive) {
-    PostMessage(Windows.mainWindow, MessageKind::ActivateApp, active != 0 ? 1 : 0, 0);
+  WindowHandle main = Model.mainWindow.load();
+  if (main != nullptr) PostMessage(main, MessageKind::ActivateApp, active != 0 ? 1 : 0, 0);
+}
+
+// A dialog's element holds its client area: the page draws its own frame.
+bool HostCreateWindow(WindowHandle window, const WindowClass*) {
+  if (!window->isDialog) {
+    PageSetTitle(window->title.c_str());
+    return true;
   }
+  const int id = PageId(window);
+  PageCreateDialog(id, window->rect.right - 2 * kDialogFrame,
+                   window->rect.bottom - 2 * kDialogFrame - kDialogCaption);
+  for (const DialogControlState& control : window->controls) {
+    const Rect& rect = control.rect;
+    PageAddControl(id, static_cast<int>(control.control.id), static_cast<int>(control.control.kind),
+                   rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   control.control.text.c_str());
+  }
+  return true;
 }
 
-bool IsLiveWindow(WindowHandle window) {
-  return window != nullptr && window->alive;
-}
-
-void RegisterWindowClass(const WindowClass& windowClass) {
-  Windows.classes.push_back(windowClass);
-}
-
-WindowHandle CreateMainWindow(const std::string& className, const std::string& title, int x, int y,
-                              int width, int height) {
-  auto found = std::find_if(Windows.classes.begin(), Windows.classes.end(),
-                            [&](const WindowClass& c) { return c.name == className; });
-  if (found == Windows.classes.end()) return nullptr;
-  WindowHandle window = NewWindow();
-  window->className = className;
-  window->title = title;
-  window->rect = {x, y, x + width, y + height};
-  window->procedure = found->procedure;
-  if (Windows.mainWindow == nullptr) Windows.mainWindow = window;
-  PageSetTitle(title.c_str());
-  return window;
-}
-
-void ShowWindow(WindowHandle window) {
-  if (!IsLiveWindow(window)) return;
+void HostShowWindow(WindowHandle window) {
   if (window->isDialog) {
-    PageShowDialog(window->id);
+    PageShowDialog(PageId(window));
   } else {
     PageShowCanvas(1);
   }
 }
 
-void UpdateWindow(WindowHandle window) {
-  if (IsLiveWindow(window) && window->procedure != nullptr) {
-    window->procedure(window, MessageKind::Paint, 0, 0);
-  }
+void HostPaintWindow(WindowHandle, bool) {}
+void HostReadWindowRect(WindowHandle) {}
+void HostMoveWindow(WindowHandle) {}
+
+void HostWindowChanged(WindowHandle window, int control) {
+  if (window == Model.mainWindow.load()) PageSetTitle(window->title.c_str());
+  if (control < 0) return;
+  const DialogControl& changed = window->controls[control].control;
+  PageSetControlText(PageId(window), static_cast<int>(changed.id), changed.text.c_str());
 }
 
-bool DestroyWindow(WindowHandle window) {
-  if (!IsLiveWindow(window)) return false;
+void HostDestroyWindow(WindowHandle window) {
   if (window->isDialog) {
-    PageRemoveDialog(window->id);
-    window->alive = false;
-    return true;
+    PageRemoveDialog(PageId(window));
+  } else {
+    PageShowCanvas(0);
   }
-  for (auto& other : Windows.windows) {  // its dialogs go with it
-    if (other->alive && other->parent == window) DestroyWindow(other.get());
-  }
-  window->procedure(window, MessageKind::Destroy, 0, 0);
-  window->alive = false;
-  if (Windows.mainWindow == window) PageShowCanvas(0);
-  return true;
 }
 
-bool SetWindowText(WindowHandle window, const std::string& text) {
-  if (!IsLiveWindow(window)) return false;
-  window->title = text;
-  if (window == Windows.mainWindow) PageSetTitle(text.c_str());
-  return true;
-}
-
-bool GetWindowRect(WindowHandle window, Rect* rect) {
-  if (!IsLiveWindow(window) || rect == nullptr) return false;
-  *rect = window->rect;
-  return true;
-}
-
-bool SetWindowPosition(WindowHandle window, int x, int y) {
-  if (!IsLiveWindow(window)) return false;
-  window->rect = {x, y, x + window->rect.right - window->rect.left,
-                  y + window->rect.bottom - window->rect.top};
-  return true;
+void HostShowCursor(bool) {
+  PageShowCursor(Model.cursorCounter >= 0 ? 1 : 0);
 }
 
 int ScreenWidth() {
@@ -173,88 +129,20 @@ int ScreenHeight() {
   return kScreenHeight;
 }
 
-bool GetMessage(Message* message) {
-  while (!TakeMessage(message)) {
-    WaitForAnimationFrame();
-    RunAnimationFrame();
-  }
-  return message->kind != MessageKind::Quit;
-}
+// Nothing waiting: the caller polls or waits, so the page draws and takes input first.
+void HostPollEvents() {}
 
-bool PeekMessage(Message* message) {
-  if (TakeMessage(message)) return true;
-  // Nothing waiting: the caller polls, so let the page draw and take input first.
-  WaitForAnimationFrame();
-  RunAnimationFrame();
-  return TakeMessage(message);
-}
-
-void TranslateMessage(const Message&) {}
-
-int64_t DispatchMessage(const Message& message) {
-  WindowHandle window = message.window;
-  if (!IsLiveWindow(window)) return 0;
-  if (window->isDialog) {
-    window->dialogProcedure(window, message.kind, message.wParam, message.lParam);
-    return 0;
-  }
-  return window->procedure(window, message.kind, message.wParam, message.lParam);
-}
-
-int64_t DefWindowProc(WindowHandle, MessageKind, uint64_t, int64_t) {
-  return 0;
-}
-
-bool PostMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
-  if (!IsLiveWindow(window)) return false;
-  Windows.messages.push_back({window, kind, wParam, lParam});
+bool HostDeliverEvents() {
+  RunOneFrame();
   return true;
 }
 
-int64_t SendMessage(WindowHandle window, MessageKind kind, uint64_t wParam, int64_t lParam) {
-  return DispatchMessage({window, kind, wParam, lParam});
-}
-
-void PostQuitMessage(int exitCode) {
-  Windows.quitPosted = true;
-  Windows.exitCode = exitCode;
-}
-
-void ShowSystemCursor(bool show) {
-  PageShowCursor(show ? 1 : 0);
-}
-
-WindowHandle CreateDialog(const DialogTemplate& dialogTemplate, WindowHandle parent,
-                          DialogProcedure procedure) {
-  if (procedure == nullptr) return nullptr;
-  WindowHandle dialog = NewWindow();
-  dialog->isDialog = true;
-  dialog->dialogProcedure = procedure;
-  dialog->parent = parent;
-  const int width = dialogTemplate.width * kDialogUnitX;
-  const int height = dialogTemplate.height * kDialogUnitY;
-  dialog->rect = {0, 0, width, height};
-  PageCreateDialog(dialog->id, width, height);
-  for (const DialogControl& control : dialogTemplate.controls) {
-    PageAddControl(dialog->id, static_cast<int>(control.id), static_cast<int>(control.kind),
-                   control.x * kDialogUnitX, control.y * kDialogUnitY, control.width * kDialogUnitX,
-                   control.height * kDialogUnitY, control.text.c_str());
-  }
-  procedure(dialog, MessageKind::InitDialog, 0, 0);
-  return dialog;
-}
-
-bool SetDialogItemText(WindowHandle dialog, uint32_t controlId, const std::string& text) {
-  if (!IsLiveWindow(dialog) || !dialog->isDialog) return false;
-  PageSetControlText(dialog->id, static_cast<int>(controlId), text.c_str());
+bool HostWaitForEvents() {
+  RunOneFrame();
   return true;
 }
 
-bool IsDialogMessage(WindowHandle dialog, const Message& message) {
-  if (!IsLiveWindow(dialog) || message.window != dialog) return false;
-  dialog->dialogProcedure(dialog, message.kind, message.wParam, message.lParam);
-  return true;
-}
+void HostMessagePosted(const Message&) {}
 
 // The box stays on the page until the player closes it, and the program waits for that, as
 // a message box makes it wait on Windows. Every box comes from the start-up or the end of a
@@ -265,9 +153,5 @@ void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
 }
 
 std::vector<TopLevelWindow> ListTopLevelWindows() {
-  std::vector<TopLevelWindow> list;
-  for (auto& window : Windows.windows) {
-    if (window->alive && !window->isDialog) list.push_back({window->className, window->title});
-  }
-  return list;
+  return MainWindowList();
 }

@@ -25,6 +25,7 @@ INT_PTR CALLBACK SystemDialogProcedure(HWND dialog, UINT code, WPARAM wParam, LP
 
 WindowHandle CreateDialog(const DialogTemplate& dialogTemplate, WindowHandle parent,
                           DialogProcedure procedure) {
+  if (procedure == nullptr) return nullptr;
   return Handle(CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(dialogTemplate.resourceId),
                                    Hwnd(parent), SystemDialogProcedure,
                                    reinterpret_cast<LPARAM>(procedure)));

@@ -5,11 +5,11 @@
 
 #include "platform/win32/win32_host.h"
 
-namespace {
+HandleTable<PlatformDisplay, 4> Displays;
+HandleTable<PlatformSurface, 64> Surfaces;
+HandleTable<PlatformPalette, 16> Palettes;
 
-IDirectDraw7* DirectDrawOf(DisplayHandle display) {
-  return display->directDraw;
-}
+namespace {
 
 RECT WinRect(const Rect& rect) {
   return {rect.left, rect.top, rect.right, rect.bottom};
@@ -34,14 +34,17 @@ void SetColourKeyZero(DDSURFACEDESC2* description) {
 }
 
 SurfaceHandle NewSurface(DisplayHandle display, DDSURFACEDESC2* description) {
+  if (!Displays.Holds(display)) return nullptr;
   IDirectDrawSurface7* surface = nullptr;
-  if (FAILED(DirectDrawOf(display)->CreateSurface(description, &surface, nullptr))) return nullptr;
-  auto* handle = new PlatformSurface;
-  handle->surface = surface;
-  return handle;
+  if (FAILED(display->directDraw->CreateSurface(description, &surface, nullptr))) return nullptr;
+  return HoldObject(Surfaces, surface, &PlatformSurface::surface);
 }
 
 }  // namespace
+
+bool SurfaceReady(SurfaceHandle surface) {
+  return Surfaces.Holds(surface) && !surface->locked && surface->text.dc == nullptr;
+}
 
 DisplayHandle CreateDisplay() {
   IDirectDraw7* directDraw = nullptr;
@@ -49,29 +52,28 @@ DisplayHandle CreateDisplay() {
                                 nullptr))) {
     return nullptr;
   }
-  auto* display = new PlatformDisplay;
-  display->directDraw = directDraw;
-  return display;
+  return HoldObject(Displays, directDraw, &PlatformDisplay::directDraw);
 }
 
 bool SetExclusiveFullScreen(DisplayHandle display, WindowHandle window) {
-  return SUCCEEDED(
-      DirectDrawOf(display)->SetCooperativeLevel(Hwnd(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
+  return Displays.Holds(display) && SUCCEEDED(display->directDraw->SetCooperativeLevel(
+                                        Hwnd(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
 }
 
 bool SetDisplayMode(DisplayHandle display, int width, int height, int bitsPerPixel) {
-  return SUCCEEDED(DirectDrawOf(display)->SetDisplayMode(static_cast<DWORD>(width),
-                                                         static_cast<DWORD>(height),
-                                                         static_cast<DWORD>(bitsPerPixel), 0, 0));
+  return Displays.Holds(display) && SUCCEEDED(display->directDraw->SetDisplayMode(
+                                        static_cast<DWORD>(width), static_cast<DWORD>(height),
+                                        static_cast<DWORD>(bitsPerPixel), 0, 0));
 }
 
 bool RestoreDisplayMode(DisplayHandle display) {
-  return SUCCEEDED(DirectDrawOf(display)->RestoreDisplayMode());
+  return Displays.Holds(display) && SUCCEEDED(display->directDraw->RestoreDisplayMode());
 }
 
 void ReleaseDisplay(DisplayHandle display) {
+  if (!Displays.Holds(display)) return;
   display->directDraw->Release();
-  delete display;
+  Displays.Remove(display);
 }
 
 SurfaceHandle CreatePrimarySurface(DisplayHandle display) {
@@ -84,6 +86,7 @@ SurfaceHandle CreatePrimarySurface(DisplayHandle display) {
 
 SurfaceHandle CreateClientSurface(DisplayHandle display, int width, int height, int pitch,
                                   uint8_t* pixels, bool sourceColourKeyZero) {
+  if (pixels == nullptr) return nullptr;
   DDSURFACEDESC2 description{};
   description.dwSize = sizeof(description);
   description.dwFlags =
@@ -111,25 +114,33 @@ SurfaceHandle CreateSurface(DisplayHandle display, int width, int height,
 }
 
 void ReleaseSurface(SurfaceHandle surface) {
+  if (!Surfaces.Holds(surface)) return;
+  ReleaseSurfaceTextContext(surface, &surface->text);
   surface->surface->Release();
-  delete surface;
+  Surfaces.Remove(surface);
 }
 
 bool LockSurface(SurfaceHandle surface, uint8_t** pixels, int* pitch) {
+  if (!SurfaceReady(surface) || pixels == nullptr || pitch == nullptr) return false;
   DDSURFACEDESC2 description{};
   description.dwSize = sizeof(description);
   if (FAILED(surface->surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr))) return false;
+  surface->locked = true;
   *pixels = static_cast<uint8_t*>(description.lpSurface);
   *pitch = static_cast<int>(description.lPitch);
   return true;
 }
 
 bool UnlockSurface(SurfaceHandle surface) {
-  return SUCCEEDED(surface->surface->Unlock(nullptr));
+  if (!Surfaces.Holds(surface) || !surface->locked) return false;
+  if (FAILED(surface->surface->Unlock(nullptr))) return false;
+  surface->locked = false;
+  return true;
 }
 
 bool StretchBlit(SurfaceHandle destination, const Rect& destinationRect, SurfaceHandle source,
                  const Rect& sourceRect) {
+  if (!SurfaceReady(destination) || !SurfaceReady(source)) return false;
   RECT to = WinRect(destinationRect);
   RECT from = WinRect(sourceRect);
   return SUCCEEDED(destination->surface->Blt(&to, source->surface, &from, DDBLT_WAIT, nullptr));
@@ -137,6 +148,7 @@ bool StretchBlit(SurfaceHandle destination, const Rect& destinationRect, Surface
 
 bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, const Rect& sourceRect,
               bool sourceColourKey) {
+  if (!SurfaceReady(destination) || !SurfaceReady(source)) return false;
   RECT from = WinRect(sourceRect);
   const DWORD flags = DDBLTFAST_WAIT | (sourceColourKey ? DDBLTFAST_SRCCOLORKEY : 0);
   return SUCCEEDED(destination->surface->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y),
@@ -144,6 +156,7 @@ bool FastBlit(SurfaceHandle destination, int x, int y, SurfaceHandle source, con
 }
 
 bool FillSurface(SurfaceHandle surface, uint8_t colourIndex) {
+  if (!SurfaceReady(surface)) return false;
   DDBLTFX effects{};
   effects.dwSize = sizeof(effects);
   effects.dwFillColor = colourIndex;
@@ -152,39 +165,44 @@ bool FillSurface(SurfaceHandle surface, uint8_t colourIndex) {
 }
 
 bool IsSurfaceLost(SurfaceHandle surface) {
-  return FAILED(surface->surface->IsLost());
+  return Surfaces.Holds(surface) && FAILED(surface->surface->IsLost());
 }
 
 bool RestoreSurface(SurfaceHandle surface) {
-  return SUCCEEDED(surface->surface->Restore());
+  return Surfaces.Holds(surface) && SUCCEEDED(surface->surface->Restore());
 }
 
 PaletteHandle CreatePalette(DisplayHandle display, const PaletteEntry entries[256]) {
   static_assert(sizeof(PaletteEntry) == sizeof(PALETTEENTRY));
+  if (!Displays.Holds(display) || entries == nullptr) return nullptr;
   PALETTEENTRY initial[256];
   std::memcpy(initial, entries, sizeof(initial));
   IDirectDrawPalette* palette = nullptr;
-  if (FAILED(DirectDrawOf(display)->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, initial,
-                                                  &palette, nullptr))) {
+  if (FAILED(display->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, initial, &palette,
+                                                nullptr))) {
     return nullptr;
   }
-  auto* handle = new PlatformPalette;
-  handle->palette = palette;
-  return handle;
+  return HoldObject(Palettes, palette, &PlatformPalette::palette);
 }
 
 bool AttachPalette(SurfaceHandle primary, PaletteHandle palette) {
-  return SUCCEEDED(primary->surface->SetPalette(palette->palette));
+  return Surfaces.Holds(primary) && Palettes.Holds(palette) &&
+         SUCCEEDED(primary->surface->SetPalette(palette->palette));
 }
 
-// PaletteEntry is PALETTEENTRY's layout: red, green, blue, flags.
+// PaletteEntry is PALETTEENTRY's layout: red, green, blue, flags. Entries beyond the 256 are
+// refused here: not every DirectDraw refuses them, and one that takes them writes past its
+// table.
 bool SetPaletteEntries(PaletteHandle palette, int first, int count, const PaletteEntry* entries) {
+  if (!Palettes.Holds(palette) || entries == nullptr) return false;
+  if (first < 0 || count <= 0 || first + count > 256) return false;
   return SUCCEEDED(palette->palette->SetEntries(
       0, static_cast<DWORD>(first), static_cast<DWORD>(count),
       const_cast<PALETTEENTRY*>(reinterpret_cast<const PALETTEENTRY*>(entries))));
 }
 
 void ReleasePalette(PaletteHandle palette) {
+  if (!Palettes.Holds(palette)) return;
   palette->palette->Release();
-  delete palette;
+  Palettes.Remove(palette);
 }

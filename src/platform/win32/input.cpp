@@ -2,23 +2,8 @@
 // non-exclusive and foreground, read as immediate state.
 #include "platform/win32/win32_host.h"
 
-// A device and its kind, which chooses its standard data format.
-struct PlatformInputDevice {
-  IDirectInputDevice7A* device = nullptr;
-  InputDeviceKind kind = InputDeviceKind::Keyboard;
-};
-
-namespace {
-
-IDirectInput7A* DirectInputOf(InputHandle input) {
-  return reinterpret_cast<IDirectInput7A*>(input);
-}
-
-IDirectInputDevice7A* DeviceOf(InputDeviceHandle device) {
-  return device->device;
-}
-
-}  // namespace
+HandleTable<PlatformInput, 4> Inputs;
+HandleTable<PlatformInputDevice, 8> InputDevices;
 
 InputHandle CreateInput() {
   IDirectInput7A* input = nullptr;
@@ -26,61 +11,70 @@ InputHandle CreateInput() {
                                  reinterpret_cast<void**>(&input), nullptr))) {
     return nullptr;
   }
-  return reinterpret_cast<InputHandle>(input);
+  return HoldObject(Inputs, input, &PlatformInput::input);
 }
 
 InputDeviceHandle CreateInputDevice(InputHandle input, InputDeviceKind kind) {
+  if (!Inputs.Holds(input)) return nullptr;
   const GUID& device = kind == InputDeviceKind::Keyboard ? GUID_SysKeyboard : GUID_SysMouse;
   IDirectInputDevice7A* created = nullptr;
-  if (FAILED(DirectInputOf(input)->CreateDeviceEx(device, IID_IDirectInputDevice7A,
-                                                  reinterpret_cast<void**>(&created), nullptr))) {
+  if (FAILED(input->input->CreateDeviceEx(device, IID_IDirectInputDevice7A,
+                                          reinterpret_cast<void**>(&created), nullptr))) {
     return nullptr;
   }
-  return new PlatformInputDevice{created, kind};
+  InputDeviceHandle handle = HoldObject(InputDevices, created, &PlatformInputDevice::device);
+  if (handle != nullptr) handle->kind = kind;
+  return handle;
 }
 
 bool SetStandardDataFormat(InputDeviceHandle device) {
+  if (!InputDevices.Holds(device)) return false;
   const DIDATAFORMAT* format =
       device->kind == InputDeviceKind::Keyboard ? &c_dfDIKeyboard : &c_dfDIMouse;
-  return SUCCEEDED(DeviceOf(device)->SetDataFormat(format));
+  return SUCCEEDED(device->device->SetDataFormat(format));
 }
 
 bool SetNonExclusiveForeground(InputDeviceHandle device, WindowHandle window) {
-  return SUCCEEDED(
-      DeviceOf(device)->SetCooperativeLevel(Hwnd(window), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND));
+  return InputDevices.Holds(device) && SUCCEEDED(device->device->SetCooperativeLevel(
+                                           Hwnd(window), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND));
 }
 
 bool SetInputBufferSize(InputDeviceHandle device, uint32_t entries) {
+  if (!InputDevices.Holds(device)) return false;
   DIPROPDWORD property{};
   property.diph.dwSize = sizeof(property);
   property.diph.dwHeaderSize = sizeof(property.diph);
   property.diph.dwObj = 0;
   property.diph.dwHow = DIPH_DEVICE;
   property.dwData = entries;
-  return SUCCEEDED(DeviceOf(device)->SetProperty(DIPROP_BUFFERSIZE, &property.diph));
+  return SUCCEEDED(device->device->SetProperty(DIPROP_BUFFERSIZE, &property.diph));
 }
 
 bool DisableEventNotification(InputDeviceHandle device) {
-  return SUCCEEDED(DeviceOf(device)->SetEventNotification(nullptr));
+  return InputDevices.Holds(device) && SUCCEEDED(device->device->SetEventNotification(nullptr));
 }
 
 bool AcquireDevice(InputDeviceHandle device) {
-  return SUCCEEDED(DeviceOf(device)->Acquire());
+  return InputDevices.Holds(device) && SUCCEEDED(device->device->Acquire());
 }
 
 bool UnacquireDevice(InputDeviceHandle device) {
-  return SUCCEEDED(DeviceOf(device)->Unacquire());
+  return InputDevices.Holds(device) && SUCCEEDED(device->device->Unacquire());
 }
 
 bool GetDeviceState(InputDeviceHandle device, void* state, uint32_t size) {
-  return SUCCEEDED(DeviceOf(device)->GetDeviceState(size, state));
+  return InputDevices.Holds(device) && state != nullptr &&
+         SUCCEEDED(device->device->GetDeviceState(size, state));
 }
 
 void ReleaseInputDevice(InputDeviceHandle device) {
-  DeviceOf(device)->Release();
-  delete device;
+  if (!InputDevices.Holds(device)) return;
+  device->device->Release();
+  InputDevices.Remove(device);
 }
 
 void ReleaseInput(InputHandle input) {
-  DirectInputOf(input)->Release();
+  if (!Inputs.Holds(input)) return;
+  input->input->Release();
+  Inputs.Remove(input);
 }

@@ -2,22 +2,18 @@
 // format, and secondary buffers played, locked and polled by the system.
 #include "platform/win32/win32_host.h"
 
+HandleTable<PlatformSound, 4> Sounds;
+HandleTable<PlatformSoundBuffer, 16> SoundBuffers;
+
 namespace {
 
-IDirectSound* DirectSoundOf(SoundHandle sound) {
-  return reinterpret_cast<IDirectSound*>(sound);
-}
-
-IDirectSoundBuffer* BufferOf(SoundBufferHandle buffer) {
-  return reinterpret_cast<IDirectSoundBuffer*>(buffer);
-}
-
 SoundBufferHandle NewBuffer(SoundHandle sound, const DSBUFFERDESC& description) {
+  if (!Sounds.Holds(sound)) return nullptr;
   IDirectSoundBuffer* buffer = nullptr;
-  if (FAILED(DirectSoundOf(sound)->CreateSoundBuffer(&description, &buffer, nullptr))) {
-    return nullptr;
-  }
-  return reinterpret_cast<SoundBufferHandle>(buffer);
+  if (FAILED(sound->sound->CreateSoundBuffer(&description, &buffer, nullptr))) return nullptr;
+  SoundBufferHandle handle = HoldObject(SoundBuffers, buffer, &PlatformSoundBuffer::buffer);
+  if (handle != nullptr) handle->bytes = description.dwBufferBytes;
+  return handle;
 }
 
 WAVEFORMATEX WinFormat(const WaveFormat& format) {
@@ -37,11 +33,12 @@ WAVEFORMATEX WinFormat(const WaveFormat& format) {
 SoundHandle CreateSound() {
   IDirectSound* sound = nullptr;
   if (FAILED(DirectSoundCreate(nullptr, &sound, nullptr))) return nullptr;
-  return reinterpret_cast<SoundHandle>(sound);
+  return HoldObject(Sounds, sound, &PlatformSound::sound);
 }
 
 bool SetPriorityLevel(SoundHandle sound, WindowHandle window) {
-  return SUCCEEDED(DirectSoundOf(sound)->SetCooperativeLevel(Hwnd(window), DSSCL_PRIORITY));
+  return Sounds.Holds(sound) &&
+         SUCCEEDED(sound->sound->SetCooperativeLevel(Hwnd(window), DSSCL_PRIORITY));
 }
 
 SoundBufferHandle CreatePrimaryBuffer(SoundHandle sound) {
@@ -53,7 +50,7 @@ SoundBufferHandle CreatePrimaryBuffer(SoundHandle sound) {
 
 bool SetBufferFormat(SoundBufferHandle primary, const WaveFormat& format) {
   const WAVEFORMATEX winFormat = WinFormat(format);
-  return SUCCEEDED(BufferOf(primary)->SetFormat(&winFormat));
+  return SoundBuffers.Holds(primary) && SUCCEEDED(primary->buffer->SetFormat(&winFormat));
 }
 
 SoundBufferHandle CreateSecondaryBuffer(SoundHandle sound, uint32_t bytes,
@@ -68,58 +65,78 @@ SoundBufferHandle CreateSecondaryBuffer(SoundHandle sound, uint32_t bytes,
   return NewBuffer(sound, description);
 }
 
+// Over the end with nowhere to put the second region is refused, the lock given back.
 bool LockBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes, void** first,
                 uint32_t* firstBytes, void** second, uint32_t* secondBytes) {
+  if (!SoundBuffers.Holds(buffer) || first == nullptr || firstBytes == nullptr) return false;
+  void* firstRegion = nullptr;
+  void* secondRegion = nullptr;
   DWORD firstCount = 0;
   DWORD secondCount = 0;
-  *first = nullptr;
-  *second = nullptr;
-  const HRESULT result =
-      BufferOf(buffer)->Lock(offset, bytes, first, &firstCount, second, &secondCount, 0);
+  if (FAILED(buffer->buffer->Lock(offset, bytes, &firstRegion, &firstCount, &secondRegion,
+                                  &secondCount, 0))) {
+    return false;
+  }
+  if (secondCount > 0 && (second == nullptr || secondBytes == nullptr)) {
+    buffer->buffer->Unlock(firstRegion, 0, secondRegion, 0);
+    return false;
+  }
+  *first = firstRegion;
   *firstBytes = firstCount;
-  *secondBytes = secondCount;
-  return SUCCEEDED(result);
+  if (second != nullptr) *second = secondRegion;
+  if (secondBytes != nullptr) *secondBytes = secondCount;
+  return true;
 }
 
 bool UnlockBuffer(SoundBufferHandle buffer, void* first, uint32_t firstBytes, void* second,
                   uint32_t secondBytes) {
-  return SUCCEEDED(BufferOf(buffer)->Unlock(first, firstBytes, second, secondBytes));
+  return SoundBuffers.Holds(buffer) &&
+         SUCCEEDED(buffer->buffer->Unlock(first, firstBytes, second, secondBytes));
 }
 
 bool PlayBuffer(SoundBufferHandle buffer, bool looping) {
-  return SUCCEEDED(BufferOf(buffer)->Play(0, 0, looping ? DSBPLAY_LOOPING : 0));
+  return SoundBuffers.Holds(buffer) &&
+         SUCCEEDED(buffer->buffer->Play(0, 0, looping ? DSBPLAY_LOOPING : 0));
 }
 
 bool StopBuffer(SoundBufferHandle buffer) {
-  return SUCCEEDED(BufferOf(buffer)->Stop());
+  return SoundBuffers.Holds(buffer) && SUCCEEDED(buffer->buffer->Stop());
 }
 
+// A position outside the buffer is refused here: not every DirectSound refuses it itself.
 bool SetBufferPosition(SoundBufferHandle buffer, uint32_t offset) {
-  return SUCCEEDED(BufferOf(buffer)->SetCurrentPosition(offset));
+  return SoundBuffers.Holds(buffer) && offset < buffer->bytes &&
+         SUCCEEDED(buffer->buffer->SetCurrentPosition(offset));
 }
 
 bool GetPlayCursor(SoundBufferHandle buffer, uint32_t* playCursor) {
+  if (!SoundBuffers.Holds(buffer) || playCursor == nullptr) return false;
   DWORD play = 0;
-  const HRESULT result = BufferOf(buffer)->GetCurrentPosition(&play, nullptr);
+  const HRESULT result = buffer->buffer->GetCurrentPosition(&play, nullptr);
   *playCursor = play;
   return SUCCEEDED(result);
 }
 
 bool IsBufferPlaying(SoundBufferHandle buffer, bool* playing) {
+  if (!SoundBuffers.Holds(buffer) || playing == nullptr) return false;
   DWORD status = 0;
-  const HRESULT result = BufferOf(buffer)->GetStatus(&status);
+  const HRESULT result = buffer->buffer->GetStatus(&status);
   *playing = (status & DSBSTATUS_PLAYING) != 0;
   return SUCCEEDED(result);
 }
 
 bool SetBufferVolume(SoundBufferHandle buffer, int32_t hundredthsOfDecibel) {
-  return SUCCEEDED(BufferOf(buffer)->SetVolume(hundredthsOfDecibel));
+  return SoundBuffers.Holds(buffer) && SUCCEEDED(buffer->buffer->SetVolume(hundredthsOfDecibel));
 }
 
 void ReleaseSoundBuffer(SoundBufferHandle buffer) {
-  BufferOf(buffer)->Release();
+  if (!SoundBuffers.Holds(buffer)) return;
+  buffer->buffer->Release();
+  SoundBuffers.Remove(buffer);
 }
 
 void ReleaseSound(SoundHandle sound) {
-  DirectSoundOf(sound)->Release();
+  if (!Sounds.Holds(sound)) return;
+  sound->sound->Release();
+  Sounds.Remove(sound);
 }

@@ -56,6 +56,16 @@ COLORREF ColourTableIndex(uint8_t index) {
   return 0x10FF0000u | index;  // DIBINDEX
 }
 
+// The surface whose device context the text context is, while it is out; else null.
+SurfaceHandle SurfaceOf(TextContext context) {
+  for (PlatformSurface& surface : Surfaces.records) {
+    if (&surface.text == context && Surfaces.Holds(&surface) && context->dc != nullptr) {
+      return &surface;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HFONT SurfaceFont() {
@@ -64,6 +74,7 @@ HFONT SurfaceFont() {
 }
 
 TextContext GetSurfaceTextContext(SurfaceHandle surface) {
+  if (!SurfaceReady(surface)) return nullptr;
   HDC dc = nullptr;
   if (FAILED(surface->surface->GetDC(&dc))) return nullptr;
   PlatformTextContext& context = surface->text;
@@ -74,18 +85,18 @@ TextContext GetSurfaceTextContext(SurfaceHandle surface) {
 }
 
 void ReleaseSurfaceTextContext(SurfaceHandle surface, TextContext context) {
-  if (context == nullptr) return;
+  if (SurfaceOf(context) != surface || surface == nullptr) return;
   SelectObject(context->dc, context->previousFont);
   surface->surface->ReleaseDC(context->dc);
   context->dc = nullptr;
 }
 
 void SetTextColourIndex(TextContext context, uint8_t paletteIndex) {
-  if (context != nullptr) SetTextColor(context->dc, ColourTableIndex(paletteIndex));
+  if (SurfaceOf(context) != nullptr) SetTextColor(context->dc, ColourTableIndex(paletteIndex));
 }
 
 bool GetTextExtent(TextContext context, const std::string& text, int* width, int* height) {
-  if (context == nullptr) return false;
+  if (SurfaceOf(context) == nullptr || width == nullptr || height == nullptr) return false;
   const std::wstring wide = WideFromUtf8(text);
   SIZE size{};
   if (!GetTextExtentPoint32W(context->dc, wide.c_str(), static_cast<int>(wide.size()), &size)) {
@@ -97,7 +108,7 @@ bool GetTextExtent(TextContext context, const std::string& text, int* width, int
 }
 
 bool DrawText(TextContext context, int x, int y, const std::string& text) {
-  if (context == nullptr) return false;
+  if (SurfaceOf(context) == nullptr) return false;
   const std::wstring wide = WideFromUtf8(text);
   return TextOutW(context->dc, x, y, wide.c_str(), static_cast<int>(wide.size())) != FALSE;
 }

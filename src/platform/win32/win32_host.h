@@ -1,6 +1,6 @@
 // The Windows host's inner state, shared by its source files; nothing outside this folder
-// includes it. The system's handles are the Win32 and DirectX objects themselves, or small
-// records around them where a call needs more than the object.
+// includes it. Windows are the system's HWNDs; every DirectX object is held in a record of a
+// handle table, so that a null or released handle is refused, as on every other host.
 #pragma once
 
 #define DIRECTINPUT_VERSION 0x0700
@@ -33,6 +33,8 @@
 #undef SetWindowText
 
 #include <string>
+
+#include "base/handle_table.h"
 
 // PostQuitMessage(int) is also Win32's own declaration: quit.cpp defines ours apart from
 // <windows.h>, and here platform.h's merely repeats it.
@@ -78,9 +80,10 @@ Message MessageFromMsg(const MSG& msg);
 MSG MsgFromMessage(const Message& message);
 
 // ---------------------------------------------------------------------------------------
-// Display and text.
+// The DirectX objects.
 
 struct PlatformDisplay {
+  std::atomic<bool> inUse{false};
   IDirectDraw7* directDraw = nullptr;
 };
 
@@ -90,13 +93,64 @@ struct PlatformTextContext {
 };
 
 struct PlatformSurface {
+  std::atomic<bool> inUse{false};
   IDirectDrawSurface7* surface = nullptr;
+  bool locked = false;       // between LockSurface and UnlockSurface
   PlatformTextContext text;  // the device context while GetSurfaceTextContext holds it
 };
 
+// A live surface that blits, fills, locks and text may use now: neither locked nor lent to
+// text drawing (DirectDraw refuses those as busy; not every DirectDraw says so itself).
+bool SurfaceReady(SurfaceHandle surface);
+
 struct PlatformPalette {
+  std::atomic<bool> inUse{false};
   IDirectDrawPalette* palette = nullptr;
 };
+
+struct PlatformInput {
+  std::atomic<bool> inUse{false};
+  IDirectInput7A* input = nullptr;
+};
+
+// A device and its kind, which chooses its standard data format.
+struct PlatformInputDevice {
+  std::atomic<bool> inUse{false};
+  IDirectInputDevice7A* device = nullptr;
+  InputDeviceKind kind = InputDeviceKind::Keyboard;
+};
+
+struct PlatformSound {
+  std::atomic<bool> inUse{false};
+  IDirectSound* sound = nullptr;
+};
+
+struct PlatformSoundBuffer {
+  std::atomic<bool> inUse{false};
+  IDirectSoundBuffer* buffer = nullptr;
+  uint32_t bytes = 0;  // 0 for the primary buffer
+};
+
+extern HandleTable<PlatformDisplay, 4> Displays;
+extern HandleTable<PlatformSurface, 64> Surfaces;
+extern HandleTable<PlatformPalette, 16> Palettes;
+extern HandleTable<PlatformInput, 4> Inputs;
+extern HandleTable<PlatformInputDevice, 8> InputDevices;
+extern HandleTable<PlatformSound, 4> Sounds;
+extern HandleTable<PlatformSoundBuffer, 16> SoundBuffers;
+
+// A DirectX object just created, held in a record of its table (in `member`): the record, or
+// null with the object released when the table is full.
+template <typename Record, size_t N, typename Object>
+Record* HoldObject(HandleTable<Record, N>& table, Object* object, Object* Record::*member) {
+  Record* record = table.Add();
+  if (record == nullptr) {
+    object->Release();
+    return nullptr;
+  }
+  record->*member = object;
+  return record;
+}
 
 // The font of the texts drawn on surfaces; made once on first use.
 HFONT SurfaceFont();

@@ -179,6 +179,7 @@ bool SetWindowText(WindowHandle window, const std::string& text) {
 }
 
 bool GetWindowRect(WindowHandle window, Rect* rect) {
+  if (rect == nullptr) return false;
   RECT windowRect{};
   if (!::GetWindowRect(Hwnd(window), &windowRect)) return false;
   *rect = {windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};

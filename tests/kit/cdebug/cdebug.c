@@ -57,11 +57,19 @@ void main(void) {
     total = SumPoints(points, 3); /* main: sum */
     total += CallBank1(3) + local[0];
     history[rounds & 7] = (uint8_t)total; /* main: history */
-    KovaWaitFrames(1);
+    KovaWaitFrames(1); RecordRound(); /* main: wait */
   }
 }
 
 void KovaTrap(void) {
   for (;;) {
   }
+}
+
+void RecordRound(void) {
+  Record((uint8_t)rounds, 2, 3, total, 5L);
+}
+
+void Record(uint8_t slot, uint8_t low, uint8_t high, long value, long extra) {
+  history[(slot + 4) & 7] = (uint8_t)(low + high + (uint8_t)(value + extra)); /* record */
 }

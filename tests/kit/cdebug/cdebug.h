@@ -17,4 +17,10 @@ typedef struct {
 } Bank1Entries;
 #define BANK1 ((const Bank1Entries*)KOVA_BANK_WINDOW)
 
+/* After the loop's round (cdebug.c): a function without a frame of its own that calls one
+ * taking nine bytes of stack parameters, which it takes off the stack itself (a function
+ * returning void does). */
+void RecordRound(void);
+void Record(uint8_t slot, uint8_t low, uint8_t high, long value, long extra);
+
 #endif
