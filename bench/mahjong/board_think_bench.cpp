@@ -4,6 +4,9 @@
 // positions (dense one-suit hands, wide hands, calls with many options). The board runs at
 // least 1,024 instructions a millisecond, so a think must stay below 1,000,000 (a second);
 // a step below 17,391 keeps a frame on the slowest host. The choices must be the host's.
+// Also: the longest MjApplyAction (the game's own work on an action) and MjListActions
+// (called before each think), and the deepest the stack went (the start-up code puts it at
+// 0xFFF0; variables must stay below 0xFC00).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,6 +84,8 @@ void BM_BoardLongestThink(benchmark::State& state) {
       static_cast<double>(board.think_lengths.size());
   state.counters["longest_step"] = static_cast<double>(board.longest_step);
   state.counters["longest_apply"] = static_cast<double>(board.longest_apply);
+  state.counters["longest_list"] = static_cast<double>(board.longest_list);
+  state.counters["stack_bytes"] = static_cast<double>(board.deepest_stack);
 }
 BENCHMARK(BM_BoardLongestThink)->Unit(benchmark::kSecond)->Iterations(1);
 

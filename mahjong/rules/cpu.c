@@ -17,12 +17,9 @@ enum {
   STAGE_ACCEPTANCE, /* each discard's accepted tiles */
   STAGE_FURTHER,    /* the strongest level: what those draws would accept in turn */
   STAGE_CHOOSE,     /* the turn's decision */
-  STAGE_CALL_NEXT,  /* the next call option to try, or the call decision */
   STAGE_DONE
 };
 
-/* What the groups stage is evaluating: the 3n+2 tiles to discard from, or 3n+1 tiles
- * whose shanten alone is wanted. */
 /* What the work besides the search counts as, in search steps of about the same number of
  * board instructions. */
 #define MERGE_COST 5
@@ -31,7 +28,7 @@ enum {
 #define MAX_CROSS_CHECKS 6
 #define BIG_SHANTEN 127
 
-/* The two groups left beside each pair of groups, by MjPairIndex. */
+/* The number (0-5) of each pair of groups, and the two groups left beside each pair. */
 static const uint8_t pair_index[4][4] = {{0, 0, 1, 2}, {0, 0, 3, 4}, {1, 3, 0, 5}, {2, 4, 5, 0}};
 static const uint8_t pair_rest[6][2] = {{2, 3}, {1, 3}, {1, 2}, {0, 3}, {0, 2}, {0, 1}};
 
@@ -44,11 +41,9 @@ static uint8_t IsValueTile(const MjGame* game, uint8_t player, uint8_t kind) {
                    kind == MJ_EAST + game->round_wind);
 }
 
-static uint16_t Evaluate(MjThink* think, const uint8_t* counts, uint8_t group,
-                         MjGroupValue* value) {
+static void Evaluate(MjThink* think, const uint8_t* counts, uint8_t group, MjGroupValue* value) {
   const uint16_t steps = MjEvaluateGroup(counts + GroupStart(group), (uint8_t)(group == 3), value);
-  think->spent = (uint16_t)(think->spent + steps);
-  return steps;
+  think->spent = (uint16_t)(think->spent + steps + EVALUATE_COST);
 }
 
 static void Merge(MjThink* think, const MjGroupValue* a, const MjGroupValue* b, MjGroupValue* sum) {
@@ -83,16 +78,6 @@ static uint8_t OverBudget(const MjThink* think) {
 
 /* ---- Seeing the table ------------------------------------------------------------------ */
 
-static void AddMeldTiles(const MjMeld* meld, uint8_t* counts) {
-  if (meld->type == MJ_MELD_CHI) {
-    counts[meld->tile]++;
-    counts[meld->tile + 1]++;
-    counts[meld->tile + 2]++;
-  } else {
-    counts[meld->tile] = (uint8_t)(counts[meld->tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
-  }
-}
-
 /* Four of each kind less what the player sees: the own hand and melds, both players'
  * discards (a called one only once, in its meld), the opponent's melds, the dora
  * indicators. */
@@ -104,7 +89,7 @@ static void CountUnseen(MjThink* think, const MjGame* game) {
   for (p = 0; p < 2; p++) {
     const MjPlayer* player = &game->player[p];
     for (i = 0; i < player->meld_count; i++)
-      AddMeldTiles(&player->melds[i], seen);
+      MjAddMeld(&player->melds[i], seen);
     for (i = 0; i < player->discard_count; i++) {
       if (!(player->discards[i] & MJ_DISCARD_CALLED)) seen[player->discards[i] & MJ_DISCARD_KIND]++;
     }
@@ -130,23 +115,31 @@ static void StartGroups(MjThink* think) {
   think->cursor = 0;
 }
 
-/* The groups but one, and (for the acceptance) the groups but two: a pair of merges first,
- * each of the others from them. */
+/* Each group's three others merged, from the two pairs of neighbours (`low` the first two
+ * groups together, `high` the last two). */
+static void MergeOthers(MjThink* think, const MjGroupValue* const* t, MjGroupValue* others,
+                        MjGroupValue* low, MjGroupValue* high) {
+  Merge(think, t[0], t[1], low);
+  Merge(think, t[2], t[3], high);
+  Merge(think, t[1], high, &others[0]);
+  Merge(think, t[0], high, &others[1]);
+  Merge(think, low, t[3], &others[2]);
+  Merge(think, low, t[2], &others[3]);
+}
+
+/* The groups but one, and (for the acceptance) the groups but two. */
 static void FinishGroups(MjThink* think, uint8_t pairs_too) {
   MjGroupValue low, high; /* man and pin, sou and honors */
-  const MjGroupValue* g = think->groups;
+  const MjGroupValue* t[4];
   uint8_t i;
-  Merge(think, &g[0], &g[1], &low);
-  Merge(think, &g[2], &g[3], &high);
-  Merge(think, &g[1], &high, &think->others[0]);
-  Merge(think, &g[0], &high, &think->others[1]);
-  Merge(think, &low, &g[3], &think->others[2]);
-  Merge(think, &low, &g[2], &think->others[3]);
+  for (i = 0; i < 4; i++)
+    t[i] = &think->groups[i];
+  MergeOthers(think, t, think->others, &low, &high);
   if (!pairs_too) return;
   think->others_2[0] = high;
   think->others_2[5] = low;
   for (i = 1; i < 5; i++)
-    Merge(think, &g[pair_rest[i][0]], &g[pair_rest[i][1]], &think->others_2[i]);
+    Merge(think, t[pair_rest[i][0]], t[pair_rest[i][1]], &think->others_2[i]);
 }
 
 /* The kinds the evaluated hand may discard: every kind in it but a call's forbidden ones. */
@@ -276,12 +269,7 @@ static void SetUpFurther(MjThink* think, const MjCandidate* c, uint8_t i) {
     t[g] = &c->rest;
     t[h] = &think->improved[i];
   }
-  Merge(think, t[0], t[1], &low);
-  Merge(think, t[2], t[3], &high);
-  Merge(think, t[1], &high, &think->others_drawn[0]);
-  Merge(think, t[0], &high, &think->others_drawn[1]);
-  Merge(think, &low, t[3], &think->others_drawn[2]);
-  Merge(think, &low, t[2], &think->others_drawn[3]);
+  MergeOthers(think, t, think->others_drawn, &low, &high);
   think->further_count = 0;
 }
 
@@ -733,13 +721,8 @@ static void StepGroups(MjThink* think, const MjGame* game) {
   }
   {
     const MjAction* a = &think->actions[think->option];
-    const uint8_t low = a->tile;
-    uint8_t swap = MJ_NO_TILE;
-    if (a->type == MJ_ACTION_CHI) {
-      if (game->offered == low && MjNumberOf(low) <= 5) swap = (uint8_t)(low + 3);
-      if (game->offered == low + 2 && MjNumberOf(low) >= 1) swap = (uint8_t)(low - 1);
-    }
-    StartCandidates(think, game->offered, swap);
+    StartCandidates(think, game->offered,
+                    a->type == MJ_ACTION_CHI ? MjSwapKind(a->tile, game->offered) : MJ_NO_TILE);
   }
 }
 

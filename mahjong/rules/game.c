@@ -39,16 +39,8 @@ void MjCountHand(const MjPlayer* player, uint8_t* counts) {
 void MjCountHeld(const MjPlayer* player, uint8_t* held) {
   uint8_t i;
   MjCountHand(player, held);
-  for (i = 0; i < player->meld_count; i++) {
-    const MjMeld* meld = &player->melds[i];
-    if (meld->type == MJ_MELD_CHI) {
-      held[meld->tile]++;
-      held[meld->tile + 1]++;
-      held[meld->tile + 2]++;
-    } else {
-      held[meld->tile] = (uint8_t)(held[meld->tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
-    }
-  }
+  for (i = 0; i < player->meld_count; i++)
+    MjAddMeld(&player->melds[i], held);
 }
 
 static uint8_t IsClosed(const MjPlayer* player) {
@@ -350,6 +342,17 @@ static uint8_t Forbidden(const MjPlayer* player, uint8_t kind) {
   return (uint8_t)(kind == player->forbidden || kind == player->forbidden_2);
 }
 
+/* Whether the tiles the player holds besides `counts` (3n+1 closed tiles of shanten 0) leave
+ * a wait to win on: always, unless the player holds all four of some kind, which might be
+ * the only waits. */
+static uint8_t LiveReady(const uint8_t* counts, uint8_t melds, const uint8_t* held) {
+  uint8_t kind;
+  for (kind = 0; kind < MJ_KINDS; kind++) {
+    if (held[kind] >= 4) return MjHasWait(counts, melds, held);
+  }
+  return 1;
+}
+
 /* The kinds whose discard leaves the 3n+2 tiles ready (with a wait not all in the hand). */
 static void ReadyDiscards(const MjPlayer* player, uint8_t* ready) {
   uint8_t counts[MJ_KINDS], held[MJ_KINDS];
@@ -363,7 +366,7 @@ static void ReadyDiscards(const MjPlayer* player, uint8_t* ready) {
     if (after[kind] != 0) continue;
     counts[kind]--;
     held[kind]--;
-    ready[kind] = MjHasWait(counts, player->meld_count, held);
+    ready[kind] = LiveReady(counts, player->meld_count, held);
     counts[kind]++;
     held[kind]++;
   }
@@ -411,7 +414,7 @@ uint8_t MjMayRiichi(const MjGame* game, uint8_t index) {
   MjCountHeld(p, held);
   counts[p->hand[index]]--;
   held[p->hand[index]]--;
-  return (uint8_t)(MjShanten(counts, p->meld_count) == 0 && MjHasWait(counts, p->meld_count, held));
+  return (uint8_t)(MjShanten(counts, p->meld_count) == 0 && LiveReady(counts, p->meld_count, held));
 }
 
 static void ListTurn(const MjGame* game, ActionList* list, uint8_t riichi) {
@@ -453,8 +456,7 @@ static uint8_t LeavesDiscard(const uint8_t* counts, uint8_t forbidden, uint8_t f
   return 0;
 }
 
-/* A chi's forbidden discards: the called kind, and the kind at the sequence's far end. */
-static uint8_t SwapKind(uint8_t low, uint8_t tile) {
+uint8_t MjSwapKind(uint8_t low, uint8_t tile) {
   if (tile == low && MjNumberOf(low) <= 5) return (uint8_t)(low + 3);
   if (tile == low + 2 && MjNumberOf(low) >= 1) return (uint8_t)(low - 1);
   return MJ_NO_TILE;
@@ -486,7 +488,7 @@ static void ListCall(const MjGame* game, ActionList* list) {
       counts[low + 1]--;
       counts[low + 2]--;
       counts[tile]++;
-      ok = LeavesDiscard(counts, tile, SwapKind(low, tile));
+      ok = LeavesDiscard(counts, tile, MjSwapKind(low, tile));
       counts[low]++;
       counts[low + 1]++;
       counts[low + 2]++;
@@ -574,6 +576,8 @@ static void Pass(MjGame* game) {
   if (game->phase == MJ_PHASE_CHANKAN) {
     MjPlayer* declarer = &game->player[from];
     uint8_t i;
+    game->calls++;
+    ClearIppatsu(game);
     if (game->kan_type == MJ_MELD_ADDED_KAN) {
       RemoveKind(declarer, game->offered, 1);
       for (i = 0; i < declarer->meld_count; i++) {
@@ -649,7 +653,7 @@ static void Call(MjGame* game, uint8_t type, uint8_t low) {
       if (k != tile) RemoveKind(p, k, 1);
     }
     p->forbidden = tile;
-    p->forbidden_2 = SwapKind(low, tile);
+    p->forbidden_2 = MjSwapKind(low, tile);
   } else {
     RemoveKind(p, tile, (uint8_t)(type == MJ_MELD_PON ? 2 : 3));
     p->forbidden = (uint8_t)(type == MJ_MELD_PON ? tile : MJ_NO_TILE);
@@ -663,10 +667,9 @@ static void Call(MjGame* game, uint8_t type, uint8_t low) {
 }
 
 static void Kan(MjGame* game, uint8_t type, uint8_t kind) {
-  game->calls++;
-  ClearIppatsu(game);
   game->kan_type = type;
-  /* The opponent may rob the kan: its tiles stay in the hand until it is done (Pass). */
+  /* The opponent may rob the kan first: its tiles stay in the hand, and it counts as a call
+   * (ending ippatsu), once it is made (Pass). */
   Offer(game, MJ_PHASE_CHANKAN, kind);
 }
 

@@ -156,6 +156,9 @@ typedef struct {
   uint8_t called;
 } MjMeld;
 
+/* Adds a meld's tiles (four for a kan) to 34 counts by kind. */
+void MjAddMeld(const MjMeld* meld, uint8_t* counts);
+
 /* What a win is scored on. */
 #define MJ_WIN_TSUMO 0x01         /* else ron */
 #define MJ_WIN_RIICHI 0x02        /* the winner has declared riichi */
@@ -328,6 +331,11 @@ uint8_t MjMayRiichi(const MjGame* game, uint8_t index);
 /* Plays an action of the actor. Returns 0, changing nothing, when it is not allowed. */
 uint8_t MjApplyAction(MjGame* game, const MjAction* action);
 
+/* After a chi of `tile` into the sequence from `low`: the kind at the sequence's far end,
+ * which swap-calling bars besides the called kind (MJ_NO_TILE when the tile was the middle
+ * one or the far end lies outside the suit). */
+uint8_t MjSwapKind(uint8_t low, uint8_t tile);
+
 /* Tiles left to draw in the live wall. */
 uint8_t MjWallLeft(const MjGame* game);
 /* The dora indicators shown (1 + kans) and the i-th of them; the i-th ura-dora indicator. */
@@ -353,12 +361,13 @@ void MjCountHeld(const MjPlayer* player, uint8_t* held);
  * riichi, looking a draw further). */
 #define MJ_LEVELS 4
 
-/* The CPU's decision for game->actor, made a bounded step at a time: MjThinkStart, then
- * MjThinkStep until it returns 1; `choice` then holds one of the actions MjListActions
- * gives. A step evaluates at most one suit (MJ_GROUP_STEPS_MAX search steps) and a few
- * merges; a whole think stops looking further once it has spent MJ_THINK_BUDGET search
- * steps and decides on what it has. The CPU sees only what its player sees: its hand, the
- * discards, the melds, the dora indicators and the scores. */
+/* The CPU's decision for game->actor (in a turn, call or chankan phase), made a bounded step
+ * at a time: MjThinkStart, then MjThinkStep until it returns 1; `choice` then holds one of
+ * the actions MjListActions gives. A step evaluates at most one suit (MJ_GROUP_STEPS_MAX
+ * search steps) and a few merges; a whole think stops looking further once it has spent
+ * MJ_THINK_BUDGET search steps (merges and the like counted as steps too) and decides on what
+ * it has. The CPU sees only what its player sees: its hand, the discards, the melds, the
+ * dora indicators and the scores. */
 #define MJ_THINK_BUDGET 2200
 #define MJ_MAX_IMPROVING 24
 

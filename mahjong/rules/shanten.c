@@ -35,6 +35,17 @@ uint8_t MjDoraOf(uint8_t indicator) {
   return (uint8_t)(indicator + 1);
 }
 
+void MjAddMeld(const MjMeld* meld, uint8_t* counts) {
+  const uint8_t tile = meld->tile;
+  if (meld->type == MJ_MELD_CHI) {
+    counts[tile]++;
+    counts[tile + 1]++;
+    counts[tile + 2]++;
+  } else {
+    counts[tile] = (uint8_t)(counts[tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
+  }
+}
+
 /* ---- One group ------------------------------------------------------------------------ */
 
 /* The search keeps its table in MjGroupValue's form (1 + the most taatsu, 0 for none, so

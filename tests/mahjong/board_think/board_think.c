@@ -1,6 +1,7 @@
 /* Measures the CPU's thinking on the board: plays the games and thinks over the positions
- * the host laid into the battery RAM, marking each think, each of its steps and each action
- * played on a port, so that the host can count the instructions in between. */
+ * the host laid into the battery RAM, marking each think, each of its steps, each action
+ * played and the full list of actions before each think on a port, so that the host can
+ * count the instructions in between. */
 #include <kova.h>
 
 #include "board_think.h"
@@ -11,6 +12,7 @@ static volatile __at(KOVA_BATTERY_RAM) ThinkRun run;
 
 static MjGame game;
 static MjThink think;
+static MjAction actions[MJ_MAX_ACTIONS];
 
 static void Mark(uint8_t mark) {
   KovaPortOut(mark, THINK_MARK_PORT);
@@ -50,6 +52,9 @@ static void PlayGame(uint8_t i) {
       MjNextHand(&game);
       continue;
     }
+    Mark(THINK_MARK_LIST);
+    MjListActions(&game, actions);
+    Mark(THINK_MARK_LISTED);
     Think(run.levels[game.actor]);
     Apply();
   }

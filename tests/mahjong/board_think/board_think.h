@@ -16,7 +16,9 @@ enum {
   THINK_MARK_APPLY,     /* MjApplyAction is called */
   THINK_MARK_APPLIED,   /* and has returned */
   THINK_MARK_GAME_END,  /* four data bytes follow: both scores, high byte first */
-  THINK_MARK_FINISHED   /* the run is over */
+  THINK_MARK_FINISHED,  /* the run is over */
+  THINK_MARK_LIST,      /* MjListActions is called (for the measure, before each think) */
+  THINK_MARK_LISTED     /* and has returned */
 };
 
 /* The run: `games` whole games from the seeds (player 1 at levels[0], player 2 at

@@ -48,13 +48,15 @@ bool RunOnBoard(const std::string& image, const ThinkRunSpec& spec, uint64_t mos
   std::copy_n(bytes.begin(), std::min(bytes.size(), kImageEnd), FlatBus.memory.begin());
   LayRun(spec);
   CpuReset();
-  uint64_t steps = 0, think_start = 0, last_mark = 0, apply_start = 0;
+  uint64_t steps = 0, think_start = 0, last_mark = 0, apply_start = 0, list_start = 0;
   int data_wanted = 0;
   std::vector<uint8_t> data;
   bool in_think = false;
+  uint16_t lowest = 0xFFF0;
   while (steps < most_instructions) {
     FlatCpuStep();
     ++steps;
+    if (Cpu.sp < lowest && Cpu.sp >= 0xE000) lowest = Cpu.sp;
     if (FlatBus.port_log_count == 0) continue;
     for (size_t i = 0; i < FlatBus.port_log_count; ++i) {
       const PortOperation& op = FlatBus.port_log[i];
@@ -94,11 +96,18 @@ bool RunOnBoard(const std::string& image, const ThinkRunSpec& spec, uint64_t mos
         case THINK_MARK_APPLIED:
           result->longest_apply = std::max(result->longest_apply, steps - apply_start);
           break;
+        case THINK_MARK_LIST:
+          list_start = steps;
+          break;
+        case THINK_MARK_LISTED:
+          result->longest_list = std::max(result->longest_list, steps - list_start);
+          break;
         case THINK_MARK_GAME_END:
           data_wanted = 4;
           break;
         case THINK_MARK_FINISHED:
           result->finished = true;
+          result->deepest_stack = static_cast<uint16_t>(0xFFF0 - lowest);
           return true;
       }
     }

@@ -34,6 +34,8 @@ struct BoardThinkResult {
   std::vector<uint64_t> think_lengths;         // instructions from MjThinkStart to the choice
   uint64_t longest_step = 0;                   // instructions in one call (start or step)
   uint64_t longest_apply = 0;                  // instructions in one MjApplyAction
+  uint64_t longest_list = 0;                   // instructions in one MjListActions
+  uint16_t deepest_stack = 0;                  // bytes of stack below its top, 0xFFF0, at the most
   std::vector<std::array<int16_t, 2>> scores;  // at each game's end, in hundreds
 };
 
