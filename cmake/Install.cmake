@@ -4,6 +4,8 @@
 #                       (demo.noi) and its C debug records (demo.cdb), with kova.exe as a link
 #                       to bin/kova.exe: the game reads
 #                       its data files from the directory it is started from
+#   share/kova/mahjong/ the mahjong game's ROM set, controls file, symbols and C debug records
+#                       (mahjong.noi, mahjong.cdb), with kova.exe as a link likewise
 #   share/kova/sdk/     the board program SDK: include/, src/, cmake/, examples/
 #   share/kova/cmake/   KovaConfig.cmake, for find_package(Kova) with CMAKE_PREFIX_PATH=DIR
 #   share/kova/doc/     the board's manual (board.md) and the README
@@ -14,14 +16,20 @@ if(TARGET kova.exe)
   install(TARGETS kova.exe RUNTIME DESTINATION bin)
 endif()
 install(TARGETS kova-tool kova-program RUNTIME DESTINATION bin)
-install(FILES ${CMAKE_BINARY_DIR}/KOVA.BXP ${CMAKE_BINARY_DIR}/KOVA.EXP ${CMAKE_BINARY_DIR}/KOVA.CCE
-              ${CMAKE_BINARY_DIR}/KOVA.KEYS ${CMAKE_BINARY_DIR}/demo.noi ${CMAKE_BINARY_DIR}/demo.cdb
-        DESTINATION share/kova/demo)
-if(TARGET kova.exe)
-  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/demo\")
-    file(CREATE_LINK ../../../bin/kova.exe
-         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/kova/demo/kova.exe\" SYMBOLIC)")
-endif()
+# A ROM set folder: the set, its controls file and symbols from `source`, with kova.exe as a
+# link to bin/kova.exe.
+function(kova_install_romset source name destination)
+  install(FILES ${source}/KOVA.BXP ${source}/KOVA.EXP ${source}/KOVA.CCE ${source}/KOVA.KEYS
+                ${source}/${name}.noi ${source}/${name}.cdb
+          DESTINATION ${destination})
+  if(TARGET kova.exe)
+    install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+      file(CREATE_LINK ../../../bin/kova.exe
+           \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/kova.exe\" SYMBOLIC)")
+  endif()
+endfunction()
+kova_install_romset(${CMAKE_BINARY_DIR} demo share/kova/demo)
+kova_install_romset(${CMAKE_BINARY_DIR}/mahjong mahjong share/kova/mahjong)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sdk/include ${PROJECT_SOURCE_DIR}/sdk/src
                   ${PROJECT_SOURCE_DIR}/sdk/examples
         DESTINATION share/kova/sdk)

@@ -150,6 +150,25 @@ function(kova_host_file host_path output)
     VERBATIM)
 endfunction()
 
+# kova_host_romset(FOLDER TARGET): the cross build's copy of a ROM set the Linux build packed
+# (KOVA.BXP, KOVA.EXP, KOVA.CCE, KOVA.KEYS in its FOLDER, "" for the build's top) in the same
+# folder of this build, made by TARGET (built by default).
+function(kova_host_romset folder target)
+  set(from "")
+  set(to ${CMAKE_BINARY_DIR})
+  if(folder)
+    set(from ${folder}/)
+    set(to ${CMAKE_BINARY_DIR}/${folder})
+    file(MAKE_DIRECTORY ${to})
+  endif()
+  set(romset)
+  foreach(file KOVA.BXP KOVA.EXP KOVA.CCE KOVA.KEYS)
+    kova_host_file(${from}${file} ${to}/${file})
+    list(APPEND romset ${to}/${file})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${romset})
+endfunction()
+
 # kova_host_headers(TARGET FOLDER): a header-only library of the build machine (in
 # /usr/include/FOLDER) for the cross build, as the interface target TARGET::TARGET. Only that
 # folder is put on the include path, none of the build machine's system headers.

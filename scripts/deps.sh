@@ -9,6 +9,8 @@ KOVA_PACKAGES=(
   libpng-dev libsndfile1-dev libsoxr-dev zlib1g-dev libcli11-dev libedit-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
   sdcc z80dasm
+  # The mahjong game's spoken calls are made at build time.
+  espeak-ng
   clang libclang-rt-14-dev clang-format clang-tidy valgrind
   xvfb xauth xdotool x11-apps x11-utils
   # The desktop tests: a window manager for placement and focus, a face without Chinese.

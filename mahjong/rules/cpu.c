@@ -15,18 +15,20 @@ enum {
   STAGE_CANDIDATES, /* the shanten each discard leaves, one a step */
   STAGE_IMPROVING,  /* the draws that would lower the best shanten */
   STAGE_ACCEPTANCE, /* each discard's accepted tiles */
+  STAGE_FURTHER,    /* the strongest level: what those draws would accept in turn */
   STAGE_CHOOSE,     /* the turn's decision */
-  STAGE_CALL_NEXT,  /* the next call option to try, or the call decision */
   STAGE_DONE
 };
 
-/* What the groups stage is evaluating: the 3n+2 tiles to discard from, or 3n+1 tiles
- * whose shanten alone is wanted. */
-#define MERGE_COST 6 /* search steps a merge counts as */
+/* What the work besides the search counts as, in search steps of about the same number of
+ * board instructions. */
+#define MERGE_COST 5
+#define PAIR_COST 4
+#define EVALUATE_COST 3
 #define MAX_CROSS_CHECKS 6
 #define BIG_SHANTEN 127
 
-/* The two groups left beside each pair of groups, by MjPairIndex. */
+/* The number (0-5) of each pair of groups, and the two groups left beside each pair. */
 static const uint8_t pair_index[4][4] = {{0, 0, 1, 2}, {0, 0, 3, 4}, {1, 3, 0, 5}, {2, 4, 5, 0}};
 static const uint8_t pair_rest[6][2] = {{2, 3}, {1, 3}, {1, 2}, {0, 3}, {0, 2}, {0, 1}};
 
@@ -39,36 +41,19 @@ static uint8_t IsValueTile(const MjGame* game, uint8_t player, uint8_t kind) {
                    kind == MJ_EAST + game->round_wind);
 }
 
-static void CopyValue(const MjGroupValue* from, MjGroupValue* to) {
-  uint8_t i;
-  const int8_t* a = &from->taatsu[0][0];
-  int8_t* b = &to->taatsu[0][0];
-  for (i = 0; i < 10; i++)
-    b[i] = a[i];
-}
-
-static void CopyAction(const MjAction* from, MjAction* to) {
-  to->type = from->type;
-  to->index = from->index;
-  to->tile = from->tile;
-}
-
-static void CopyMeld(const MjMeld* from, MjMeld* to) {
-  to->type = from->type;
-  to->tile = from->tile;
-  to->called = from->called;
-}
-
-static uint16_t Evaluate(MjThink* think, const uint8_t* counts, uint8_t group,
-                         MjGroupValue* value) {
+static void Evaluate(MjThink* think, const uint8_t* counts, uint8_t group, MjGroupValue* value) {
   const uint16_t steps = MjEvaluateGroup(counts + GroupStart(group), (uint8_t)(group == 3), value);
-  think->spent = (uint16_t)(think->spent + steps);
-  return steps;
+  think->spent = (uint16_t)(think->spent + steps + EVALUATE_COST);
 }
 
 static void Merge(MjThink* think, const MjGroupValue* a, const MjGroupValue* b, MjGroupValue* sum) {
   MjMergeGroups(a, b, sum);
   think->spent = (uint16_t)(think->spent + MERGE_COST);
+}
+
+static int8_t PairShanten(MjThink* think, const MjGroupValue* a, const MjGroupValue* b) {
+  think->spent = (uint16_t)(think->spent + PAIR_COST);
+  return MjPairShanten(a, b, think->melds);
 }
 
 /* The seven-pairs and thirteen-orphans shanten of think->counts with `out` discarded and
@@ -93,16 +78,6 @@ static uint8_t OverBudget(const MjThink* think) {
 
 /* ---- Seeing the table ------------------------------------------------------------------ */
 
-static void AddMeldTiles(const MjMeld* meld, uint8_t* counts) {
-  if (meld->type == MJ_MELD_CHI) {
-    counts[meld->tile]++;
-    counts[meld->tile + 1]++;
-    counts[meld->tile + 2]++;
-  } else {
-    counts[meld->tile] = (uint8_t)(counts[meld->tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
-  }
-}
-
 /* Four of each kind less what the player sees: the own hand and melds, both players'
  * discards (a called one only once, in its meld), the opponent's melds, the dora
  * indicators. */
@@ -114,7 +89,7 @@ static void CountUnseen(MjThink* think, const MjGame* game) {
   for (p = 0; p < 2; p++) {
     const MjPlayer* player = &game->player[p];
     for (i = 0; i < player->meld_count; i++)
-      AddMeldTiles(&player->melds[i], seen);
+      MjAddMeld(&player->melds[i], seen);
     for (i = 0; i < player->discard_count; i++) {
       if (!(player->discards[i] & MJ_DISCARD_CALLED)) seen[player->discards[i] & MJ_DISCARD_KIND]++;
     }
@@ -140,20 +115,31 @@ static void StartGroups(MjThink* think) {
   think->cursor = 0;
 }
 
-static void FinishGroups(MjThink* think) {
-  MjGroupValue half;
-  uint8_t g, i;
-  for (g = 0; g < 4; g++) {
-    const uint8_t a = (uint8_t)(g == 0 ? 1 : 0);
-    const uint8_t b = (uint8_t)(g <= 1 ? 2 : 1);
-    const uint8_t d = (uint8_t)(g <= 2 ? 3 : 2);
-    Merge(think, &think->groups[a], &think->groups[b], &half);
-    Merge(think, &half, &think->groups[d], &think->others[g]);
-  }
-  for (i = 0; i < 6; i++) {
-    Merge(think, &think->groups[pair_rest[i][0]], &think->groups[pair_rest[i][1]],
-          &think->others_2[i]);
-  }
+/* Each group's three others merged, from the two pairs of neighbours (`low` the first two
+ * groups together, `high` the last two). */
+static void MergeOthers(MjThink* think, const MjGroupValue* const* t, MjGroupValue* others,
+                        MjGroupValue* low, MjGroupValue* high) {
+  Merge(think, t[0], t[1], low);
+  Merge(think, t[2], t[3], high);
+  Merge(think, t[1], high, &others[0]);
+  Merge(think, t[0], high, &others[1]);
+  Merge(think, low, t[3], &others[2]);
+  Merge(think, low, t[2], &others[3]);
+}
+
+/* The groups but one, and (for the acceptance) the groups but two. */
+static void FinishGroups(MjThink* think, uint8_t pairs_too) {
+  MjGroupValue low, high; /* man and pin, sou and honors */
+  const MjGroupValue* t[4];
+  uint8_t i;
+  for (i = 0; i < 4; i++)
+    t[i] = &think->groups[i];
+  MergeOthers(think, t, think->others, &low, &high);
+  if (!pairs_too) return;
+  think->others_2[0] = high;
+  think->others_2[5] = low;
+  for (i = 1; i < 5; i++)
+    Merge(think, t[pair_rest[i][0]], t[pair_rest[i][1]], &think->others_2[i]);
 }
 
 /* The kinds the evaluated hand may discard: every kind in it but a call's forbidden ones. */
@@ -167,6 +153,9 @@ static void StartCandidates(MjThink* think, uint8_t forbidden, uint8_t forbidden
     c->kind = kind;
     c->shanten = BIG_SHANTEN;
     c->accepted = 0;
+    c->accepting[0] = 0;
+    c->accepting[1] = 0;
+    c->accepting[2] = 0;
     c->further = 0;
   }
   think->best_shanten = BIG_SHANTEN;
@@ -180,7 +169,7 @@ static void EvaluateCandidate(MjThink* think, MjCandidate* c) {
   int8_t s;
   think->counts[c->kind]--;
   Evaluate(think, think->counts, g, &c->rest);
-  s = Least(MjPairShanten(&c->rest, &think->others[g], think->melds), special);
+  s = Least(PairShanten(think, &c->rest, &think->others[g]), special);
   think->counts[c->kind]++;
   c->shanten = s;
   if (s < think->best_shanten) think->best_shanten = s;
@@ -209,15 +198,15 @@ static uint8_t CheckImproving(MjThink* think, uint8_t kind) {
   think->counts[kind]++;
   if (near) {
     Evaluate(think, think->counts, g, &plus);
-    s = MjPairShanten(&plus, &think->others[g], think->melds);
+    s = PairShanten(think, &plus, &think->others[g]);
   } else {
-    CopyValue(&think->groups[g], &plus); /* a lone tile changes no group's value */
+    plus = think->groups[g]; /* a lone tile changes no group's value */
   }
   s = Least(s, special);
   think->counts[kind]--;
   if (s < think->best_shanten) {
     think->improving[think->improving_count] = kind;
-    CopyValue(&plus, &think->improved[think->improving_count]);
+    think->improved[think->improving_count] = plus;
     think->improving_count++;
   }
   return near;
@@ -235,22 +224,145 @@ static uint8_t CheckAcceptance(MjThink* think, MjCandidate* c, uint8_t i) {
   think->counts[c->kind]--;
   think->counts[kind]++;
   if (kind == c->kind) {
-    s = MjPairShanten(&think->groups[g], &think->others[g], think->melds);
+    s = PairShanten(think, &think->groups[g], &think->others[g]);
   } else if (g == h) {
     MjGroupValue value;
     Evaluate(think, think->counts, g, &value);
-    s = MjPairShanten(&value, &think->others[g], think->melds);
+    s = PairShanten(think, &value, &think->others[g]);
     evaluated = 1;
   } else {
     MjGroupValue both;
     Merge(think, &c->rest, &think->improved[i], &both);
-    s = MjPairShanten(&both, &think->others_2[pair_index[g][h]], think->melds);
+    s = PairShanten(think, &both, &think->others_2[pair_index[g][h]]);
   }
   s = Least(s, special);
   think->counts[kind]--;
   think->counts[c->kind]++;
-  if (s < c->shanten) c->accepted = (uint8_t)(c->accepted + think->unseen[kind]);
+  if (s < c->shanten) {
+    c->accepted = (uint8_t)(c->accepted + think->unseen[kind]);
+    c->accepting[i >> 3] = (uint8_t)(c->accepting[i >> 3] | (1 << (i & 7)));
+  }
   return evaluated;
+}
+
+/* ---- Looking a draw further ---------------------------------------------------------- */
+
+/* The groups of the hand after discarding c and drawing improving[i], and each three of
+ * them merged. */
+static void SetUpFurther(MjThink* think, const MjCandidate* c, uint8_t i) {
+  const MjGroupValue* t[4];
+  MjGroupValue low, high;
+  const uint8_t kind = think->improving[i];
+  const uint8_t g = MjGroupOf(c->kind);
+  const uint8_t h = MjGroupOf(kind);
+  uint8_t k;
+  for (k = 0; k < 4; k++)
+    t[k] = &think->groups[k];
+  if (g == h) {
+    think->counts[c->kind]--;
+    think->counts[kind]++;
+    Evaluate(think, think->counts, g, &think->drawn_group);
+    think->counts[kind]--;
+    think->counts[c->kind]++;
+    t[g] = &think->drawn_group;
+  } else {
+    t[g] = &c->rest;
+    t[h] = &think->improved[i];
+  }
+  MergeOthers(think, t, think->others_drawn, &low, &high);
+  think->further_count = 0;
+}
+
+/* Whether the next draw improving[j] would lower the shanten once more, with a free discard
+ * (seven pairs and orphans aside). Returns 1 when it took a group evaluation. */
+static uint8_t CheckFurther(MjThink* think, const MjCandidate* c, uint8_t i, uint8_t j) {
+  MjGroupValue value;
+  const MjGroupValue* plus = &think->improved[j];
+  const uint8_t first = think->improving[i];
+  const uint8_t kind = think->improving[j];
+  const uint8_t k = MjGroupOf(kind);
+  const uint8_t left = (uint8_t)(think->unseen[kind] - (kind == first ? 1 : 0));
+  uint8_t evaluated = 0;
+  if (!left) return 0;
+  if (k == MjGroupOf(c->kind) || k == MjGroupOf(first)) {
+    think->counts[c->kind]--;
+    think->counts[first]++;
+    think->counts[kind]++;
+    Evaluate(think, think->counts, k, &value);
+    think->counts[kind]--;
+    think->counts[first]--;
+    think->counts[c->kind]++;
+    plus = &value;
+    evaluated = 1;
+  }
+  if (PairShanten(think, plus, &think->others_drawn[k]) < c->shanten - 1) {
+    think->further_count = (uint8_t)(think->further_count + left);
+  }
+  return evaluated;
+}
+
+/* The two discards at the best shanten with the most acceptance, when there are two and
+ * the hand is short of ready. */
+static uint8_t ChooseTop(MjThink* think) {
+  uint8_t i, found = 0;
+  think->top[0] = MJ_MAX_CANDIDATES;
+  think->top[1] = MJ_MAX_CANDIDATES;
+  if (think->best_shanten < 1) return 0;
+  for (i = 0; i < think->candidate_count; i++) {
+    const MjCandidate* c = &think->candidates[i];
+    if (c->shanten != think->best_shanten) continue;
+    found++;
+    if (think->top[0] == MJ_MAX_CANDIDATES ||
+        c->accepted > think->candidates[think->top[0]].accepted) {
+      think->top[1] = think->top[0];
+      think->top[0] = i;
+    } else if (think->top[1] == MJ_MAX_CANDIDATES ||
+               c->accepted > think->candidates[think->top[1]].accepted) {
+      think->top[1] = i;
+    }
+  }
+  return (uint8_t)(found >= 2);
+}
+
+static void StartFurther(MjThink* think) {
+  think->further_ready = 0;
+  think->cursor = 0;
+  think->inner = 0;
+  think->set_up = 0;
+  think->stage = think->level >= 3 && ChooseTop(think) ? STAGE_FURTHER : STAGE_CHOOSE;
+}
+
+static void StepFurther(MjThink* think) {
+  uint8_t checks = 0;
+  while (think->cursor < 2 && !OverBudget(think)) {
+    MjCandidate* c = &think->candidates[think->top[think->cursor]];
+    const uint8_t i = think->inner;
+    if (i >= think->improving_count) {
+      think->cursor++;
+      think->inner = 0;
+      continue;
+    }
+    if (!(c->accepting[i >> 3] & (1 << (i & 7)))) {
+      think->inner++;
+      continue;
+    }
+    if (!think->set_up) {
+      SetUpFurther(think, c, i);
+      think->set_up = 1;
+      think->deep = 0;
+      return;
+    }
+    if (think->deep >= think->improving_count) {
+      c->further = (uint16_t)(c->further +
+                              (uint16_t)think->unseen[think->improving[i]] * think->further_count);
+      think->inner++;
+      think->set_up = 0;
+      continue;
+    }
+    if (CheckFurther(think, c, i, think->deep++) || ++checks == MAX_CROSS_CHECKS) return;
+  }
+  think->further_ready = (uint8_t)(think->cursor >= 2);
+  think->stage = STAGE_CHOOSE;
 }
 
 /* ---- Judging ------------------------------------------------------------------------- */
@@ -307,8 +419,8 @@ static uint8_t YakuPlans(const MjThink* think, const MjGame* game, const MjMeld*
   MjMeld melds[4];
   uint8_t count = 0, i, kind, plans = 0, orphans = 0, s;
   for (i = 0; i < me->meld_count; i++)
-    CopyMeld(&me->melds[i], &melds[count++]);
-  if (extra) CopyMeld(extra, &melds[count++]);
+    melds[count++] = me->melds[i];
+  if (extra) melds[count++] = *extra;
   plans = PLAN_SIMPLES;
   for (i = 0; i < count; i++) {
     if (melds[i].type != MJ_MELD_CHI && IsValueTile(game, think->player, melds[i].tile))
@@ -353,7 +465,8 @@ static int16_t Worth(const MjThink* think, const MjGame* game, const MjCandidate
   if (c->shanten == BIG_SHANTEN) return -32000;
   worth = (int16_t)(-400 * c->shanten);
   if (think->level == 0) return (int16_t)(worth + Spread(game, kind));
-  worth = (int16_t)(worth + 8 * c->accepted + 2 * c->further);
+  worth = (int16_t)(worth + 8 * c->accepted);
+  if (think->further_ready) worth = (int16_t)(worth + (int16_t)(c->further >> 3));
   if (MjIsTerminalOrHonor(kind) && think->counts[kind] == 1) worth = (int16_t)(worth + 2);
   if (think->level >= 2) {
     worth = (int16_t)(worth - 25 * DoraCount(game, kind));
@@ -371,10 +484,11 @@ static int16_t Worth(const MjThink* think, const MjGame* game, const MjCandidate
     }
     if (them->riichi) {
       const int16_t danger = Danger(think, game, kind);
+      /* fold far from ready, weigh both one away, push when ready */
       if (think->best_shanten >= 2) {
         worth = (int16_t)(worth - 200 * danger);
       } else if (think->best_shanten == 1) {
-        worth = (int16_t)(worth - (think->level >= 3 ? 45 : 30) * danger);
+        worth = (int16_t)(worth - 30 * danger);
       } else {
         worth = (int16_t)(worth - 8 * danger);
       }
@@ -390,14 +504,14 @@ static uint8_t FindAction(const MjThink* think, uint8_t type, uint8_t tile, MjAc
   for (i = 0; i < think->action_count; i++) {
     const MjAction* a = &think->actions[i];
     if (a->type != type || a->tile != tile) continue;
-    CopyAction(a, out); /* the last of them: for a discard, the tile just drawn if it is one */
+    *out = *a; /* the last of them: for a discard, the tile just drawn if it is one */
     found = 1;
   }
   return found;
 }
 
 static void Choose(MjThink* think, const MjAction* action) {
-  CopyAction(action, &think->choice);
+  think->choice = *action;
   think->done = 1;
   think->stage = STAGE_DONE;
 }
@@ -442,12 +556,9 @@ static void DecideTurn(MjThink* think, const MjGame* game) {
   }
   {
     const MjCandidate* c = &think->candidates[best];
-    const uint8_t riichi = (uint8_t)(think->level == 0 || c->accepted > 0);
-    if (riichi && FindAction(think, MJ_ACTION_RIICHI, c->kind, &action)) {
-      Choose(think, &action);
-      return;
-    }
+    const uint8_t riichi = (uint8_t)(c->shanten == 0 && (think->level == 0 || c->accepted > 0));
     if (FindAction(think, MJ_ACTION_DISCARD, c->kind, &action)) {
+      if (riichi && MjMayRiichi(game, action.index)) action.type = MJ_ACTION_RIICHI;
       Choose(think, &action);
       return;
     }
@@ -541,9 +652,10 @@ void MjThinkStart(MjThink* think, const MjGame* game, uint8_t level) {
   think->spent = 0;
   think->improving_count = 0;
   think->candidate_count = 0;
+  think->further_ready = 0;
   think->best_option = MJ_MAX_ACTIONS;
   think->best_option_shanten = BIG_SHANTEN;
-  think->action_count = MjListActions(game, think->actions);
+  think->action_count = MjListPlainActions(game, think->actions);
   if (!think->action_count) {
     think->done = 1;
     think->stage = STAGE_DONE;
@@ -590,34 +702,39 @@ static void StepGroups(MjThink* think, const MjGame* game) {
     think->cursor++;
     return;
   }
-  FinishGroups(think);
+  FinishGroups(think, (uint8_t)(game->phase == MJ_PHASE_TURN && think->level > 0));
   if (game->phase == MJ_PHASE_TURN) {
     StartCandidates(think, me->forbidden, me->forbidden_2);
     return;
   }
   if (think->option == MJ_MAX_ACTIONS) {
     /* the hand as it is, 13 tiles */
-    think->base_shanten = Least(MjPairShanten(&think->groups[0], &think->others[0], think->melds),
+    think->base_shanten = Least(PairShanten(think, &think->groups[0], &think->others[0]),
                                 SpecialShanten(think, MJ_NO_TILE, MJ_NO_TILE));
     think->option = 0;
     NextCallOption(think, game);
     return;
   }
   if (think->actions[think->option].type == MJ_ACTION_OPEN_KAN) {
-    RecordCallOption(think, game,
-                     MjPairShanten(&think->groups[0], &think->others[0], think->melds));
+    RecordCallOption(think, game, PairShanten(think, &think->groups[0], &think->others[0]));
     return;
   }
   {
     const MjAction* a = &think->actions[think->option];
-    const uint8_t low = a->tile;
-    uint8_t swap = MJ_NO_TILE;
-    if (a->type == MJ_ACTION_CHI) {
-      if (game->offered == low && MjNumberOf(low) <= 5) swap = (uint8_t)(low + 3);
-      if (game->offered == low + 2 && MjNumberOf(low) >= 1) swap = (uint8_t)(low - 1);
-    }
-    StartCandidates(think, game->offered, swap);
+    StartCandidates(think, game->offered,
+                    a->type == MJ_ACTION_CHI ? MjSwapKind(a->tile, game->offered) : MJ_NO_TILE);
   }
+}
+
+/* The acceptance decides between discards at the best shanten, and for a ready hand whether
+ * its waits are live (riichi): with a single such discard short of ready it has nothing to
+ * decide. */
+static uint8_t NeedsAcceptance(const MjThink* think) {
+  uint8_t i, best = 0;
+  for (i = 0; i < think->candidate_count; i++) {
+    if (think->candidates[i].shanten == think->best_shanten) best++;
+  }
+  return (uint8_t)(best > 1 || think->best_shanten == 0);
 }
 
 static void StepCandidates(MjThink* think, const MjGame* game) {
@@ -630,7 +747,7 @@ static void StepCandidates(MjThink* think, const MjGame* game) {
     return;
   }
   think->cursor = 0;
-  think->stage = think->level == 0 ? STAGE_CHOOSE : STAGE_IMPROVING;
+  think->stage = think->level == 0 || !NeedsAcceptance(think) ? STAGE_CHOOSE : STAGE_IMPROVING;
 }
 
 static void StepImproving(MjThink* think) {
@@ -642,10 +759,9 @@ static void StepImproving(MjThink* think) {
   think->stage = STAGE_ACCEPTANCE;
 }
 
-/* The discards worth the acceptance count: those at the best shanten, and at strong levels
- * one above it too (a safer or more valuable tile may be worth a step back). */
+/* The discards worth the acceptance count: those at the best shanten. */
 static uint8_t WorthAccepting(const MjThink* think, const MjCandidate* c) {
-  return (uint8_t)(c->shanten <= think->best_shanten + (think->level >= 2 ? 1 : 0));
+  return (uint8_t)(c->shanten == think->best_shanten);
 }
 
 static void StepAcceptance(MjThink* think) {
@@ -659,7 +775,7 @@ static void StepAcceptance(MjThink* think) {
     }
     if (CheckAcceptance(think, c, think->inner++) || ++checks == MAX_CROSS_CHECKS) return;
   }
-  think->stage = STAGE_CHOOSE;
+  StartFurther(think);
 }
 
 uint8_t MjThinkStep(MjThink* think, const MjGame* game) {
@@ -675,6 +791,9 @@ uint8_t MjThinkStep(MjThink* think, const MjGame* game) {
       break;
     case STAGE_ACCEPTANCE:
       StepAcceptance(think);
+      break;
+    case STAGE_FURTHER:
+      StepFurther(think);
       break;
     case STAGE_CHOOSE:
       DecideTurn(think, game);

@@ -10,6 +10,8 @@
 #define HONBA_PAYMENT 3
 #define RIICHI_STICK 10
 
+static const MjScore no_score = {{0}, {0}, 0, 0, 0, 0, 0, 0, 0};
+
 /* xorshift32 */
 static uint16_t Random16(MjGame* game) {
   uint32_t x = game->random;
@@ -37,16 +39,8 @@ void MjCountHand(const MjPlayer* player, uint8_t* counts) {
 void MjCountHeld(const MjPlayer* player, uint8_t* held) {
   uint8_t i;
   MjCountHand(player, held);
-  for (i = 0; i < player->meld_count; i++) {
-    const MjMeld* meld = &player->melds[i];
-    if (meld->type == MJ_MELD_CHI) {
-      held[meld->tile]++;
-      held[meld->tile + 1]++;
-      held[meld->tile + 2]++;
-    } else {
-      held[meld->tile] = (uint8_t)(held[meld->tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
-    }
-  }
+  for (i = 0; i < player->meld_count; i++)
+    MjAddMeld(&player->melds[i], held);
 }
 
 static uint8_t IsClosed(const MjPlayer* player) {
@@ -119,7 +113,7 @@ static void StartHand(MjGame* game) {
   uint8_t i, kind, p;
   for (i = 0; i < MJ_TILES; i++)
     game->wall[i] = (uint8_t)(i >> 2);
-  for (i = MJ_TILES - 1; i > 0; i--) {
+  for (i = (uint8_t)(MJ_TILES - 1); i > 0; i--) {
     const uint8_t j = (uint8_t)(Random16(game) % (uint16_t)(i + 1));
     kind = game->wall[i];
     game->wall[i] = game->wall[j];
@@ -252,11 +246,8 @@ static void FillWin(const MjGame* game, uint8_t player, uint8_t tile, uint8_t fl
     win->hand[win->hand_count++] = p->hand[i];
   if (!(flags & MJ_WIN_TSUMO)) win->hand[win->hand_count++] = tile;
   win->meld_count = p->meld_count;
-  for (i = 0; i < p->meld_count; i++) {
-    win->melds[i].type = p->melds[i].type;
-    win->melds[i].tile = p->melds[i].tile;
-    win->melds[i].called = p->melds[i].called;
-  }
+  for (i = 0; i < p->meld_count; i++)
+    win->melds[i] = p->melds[i];
   win->tile = tile;
   if (p->riichi) flags |= MJ_WIN_RIICHI;
   if (p->riichi == MJ_DOUBLE_RIICHI) flags |= MJ_WIN_DOUBLE_RIICHI;
@@ -299,11 +290,7 @@ static uint8_t ScoreOption(const MjGame* game, uint8_t tsumo, MjScore* score) {
 static void Settle(MjGame* game, uint8_t winner, uint8_t kind, uint8_t tile, const MjScore* score) {
   MjResult* result = &game->result;
   const int16_t paid = (int16_t)(score->value + HONBA_PAYMENT * game->honba);
-  uint8_t* to = (uint8_t*)&result->score;
-  const uint8_t* from = (const uint8_t*)score;
-  uint8_t i;
-  for (i = 0; i < sizeof(MjScore); i++)
-    to[i] = from[i];
+  result->score = *score;
   result->kind = kind;
   result->winner = winner;
   result->tile = tile;
@@ -321,9 +308,7 @@ static void Settle(MjGame* game, uint8_t winner, uint8_t kind, uint8_t tile, con
 static void ExhaustiveDraw(MjGame* game) {
   MjResult* result = &game->result;
   uint8_t p;
-  uint8_t* bytes = (uint8_t*)&result->score;
-  for (p = 0; p < sizeof(MjScore); p++)
-    bytes[p] = 0;
+  result->score = no_score;
   result->kind = MJ_END_DRAW;
   result->winner = 0;
   result->tile = MJ_NO_TILE;
@@ -357,20 +342,31 @@ static uint8_t Forbidden(const MjPlayer* player, uint8_t kind) {
   return (uint8_t)(kind == player->forbidden || kind == player->forbidden_2);
 }
 
+/* Whether the tiles the player holds besides `counts` (3n+1 closed tiles of shanten 0) leave
+ * a wait to win on: always, unless the player holds all four of some kind, which might be
+ * the only waits. */
+static uint8_t LiveReady(const uint8_t* counts, uint8_t melds, const uint8_t* held) {
+  uint8_t kind;
+  for (kind = 0; kind < MJ_KINDS; kind++) {
+    if (held[kind] >= 4) return MjHasWait(counts, melds, held);
+  }
+  return 1;
+}
+
 /* The kinds whose discard leaves the 3n+2 tiles ready (with a wait not all in the hand). */
 static void ReadyDiscards(const MjPlayer* player, uint8_t* ready) {
-  uint8_t counts[MJ_KINDS], held[MJ_KINDS], waits[MJ_KINDS];
+  uint8_t counts[MJ_KINDS], held[MJ_KINDS];
   int8_t after[MJ_KINDS];
   uint8_t kind;
   MjCountHand(player, counts);
   MjCountHeld(player, held);
-  MjShantenAfterDiscards(counts, player->meld_count, after);
+  MjShantenAfterDiscards(counts, player->meld_count, 0, after);
   for (kind = 0; kind < MJ_KINDS; kind++) {
     ready[kind] = 0;
     if (after[kind] != 0) continue;
     counts[kind]--;
     held[kind]--;
-    ready[kind] = (uint8_t)(MjFindWaits(counts, player->meld_count, held, waits) != 0);
+    ready[kind] = LiveReady(counts, player->meld_count, held);
     counts[kind]++;
     held[kind]++;
   }
@@ -394,21 +390,44 @@ static uint8_t KanKeepsWaits(const MjPlayer* player, uint8_t kind) {
   return 1;
 }
 
-static void ListTurn(const MjGame* game, ActionList* list) {
+/* Whether the actor may discard hand[index] on its turn: a riichi hand only the tile it drew,
+ * a caller nothing its call forbids. */
+static uint8_t MayDiscard(const MjPlayer* p, uint8_t index) {
+  if (index >= p->hand_count) return 0;
+  if (p->riichi && (!p->drawn || index != p->hand_count - 1)) return 0;
+  return (uint8_t)!Forbidden(p, p->hand[index]);
+}
+
+/* Whether a riichi may be declared now, whatever the discard: a closed hand after a draw, not
+ * in riichi yet, with 1,000 points and two tiles left to draw. */
+static uint8_t RiichiConditions(const MjGame* game, const MjPlayer* p) {
+  return (uint8_t)(p->drawn && !p->riichi && IsClosed(p) && p->score >= RIICHI_STICK &&
+                   MjWallLeft(game) >= 2);
+}
+
+uint8_t MjMayRiichi(const MjGame* game, uint8_t index) {
+  const MjPlayer* p = &game->player[game->actor];
+  uint8_t counts[MJ_KINDS], held[MJ_KINDS];
+  if (game->phase != MJ_PHASE_TURN || index >= p->hand_count || !RiichiConditions(game, p))
+    return 0;
+  MjCountHand(p, counts);
+  MjCountHeld(p, held);
+  counts[p->hand[index]]--;
+  held[p->hand[index]]--;
+  return (uint8_t)(MjShanten(counts, p->meld_count) == 0 && LiveReady(counts, p->meld_count, held));
+}
+
+static void ListTurn(const MjGame* game, ActionList* list, uint8_t riichi) {
   const MjPlayer* p = &game->player[game->actor];
   uint8_t counts[MJ_KINDS], ready[MJ_KINDS];
   uint8_t i, kind;
   MjScore score;
   const uint8_t last = (uint8_t)(p->hand_count - 1);
-  const uint8_t can_riichi = (uint8_t)(p->drawn && !p->riichi && IsClosed(p) &&
-                                       p->score >= RIICHI_STICK && MjWallLeft(game) >= 2);
   const uint8_t can_kan = (uint8_t)(p->drawn && game->kans < 4 && MjWallLeft(game) >= 1);
   for (i = 0; i < p->hand_count; i++) {
-    if (p->riichi && i != last) continue;
-    if (Forbidden(p, p->hand[i])) continue;
-    Add(list, MJ_ACTION_DISCARD, i, p->hand[i]);
+    if (MayDiscard(p, i)) Add(list, MJ_ACTION_DISCARD, i, p->hand[i]);
   }
-  if (can_riichi) {
+  if (riichi && RiichiConditions(game, p)) {
     ReadyDiscards(p, ready);
     for (i = 0; i < p->hand_count; i++) {
       if (ready[p->hand[i]]) Add(list, MJ_ACTION_RIICHI, i, p->hand[i]);
@@ -437,8 +456,7 @@ static uint8_t LeavesDiscard(const uint8_t* counts, uint8_t forbidden, uint8_t f
   return 0;
 }
 
-/* A chi's forbidden discards: the called kind, and the kind at the sequence's far end. */
-static uint8_t SwapKind(uint8_t low, uint8_t tile) {
+uint8_t MjSwapKind(uint8_t low, uint8_t tile) {
   if (tile == low && MjNumberOf(low) <= 5) return (uint8_t)(low + 3);
   if (tile == low + 2 && MjNumberOf(low) >= 1) return (uint8_t)(low - 1);
   return MJ_NO_TILE;
@@ -470,7 +488,7 @@ static void ListCall(const MjGame* game, ActionList* list) {
       counts[low + 1]--;
       counts[low + 2]--;
       counts[tile]++;
-      ok = LeavesDiscard(counts, tile, SwapKind(low, tile));
+      ok = LeavesDiscard(counts, tile, MjSwapKind(low, tile));
       counts[low]++;
       counts[low + 1]++;
       counts[low + 2]++;
@@ -487,16 +505,23 @@ static void ListCall(const MjGame* game, ActionList* list) {
   Add(list, MJ_ACTION_SKIP, 0, tile);
 }
 
-uint8_t MjListActions(const MjGame* game, MjAction* actions) {
+static uint8_t List(const MjGame* game, MjAction* actions, uint8_t riichi) {
   ActionList list;
   list.actions = actions;
   list.count = 0;
   if (game->phase == MJ_PHASE_TURN) {
-    ListTurn(game, &list);
+    ListTurn(game, &list, riichi);
   } else if (game->phase == MJ_PHASE_CALL || game->phase == MJ_PHASE_CHANKAN) {
     ListCall(game, &list);
   }
   return list.count;
+}
+
+uint8_t MjListActions(const MjGame* game, MjAction* actions) {
+  return List(game, actions, 1);
+}
+uint8_t MjListPlainActions(const MjGame* game, MjAction* actions) {
+  return List(game, actions, 0);
 }
 
 /* ---- Playing them --------------------------------------------------------------------- */
@@ -536,7 +561,7 @@ static uint8_t RonShape(const MjGame* game, const MjPlayer* passer) {
 /* Whether the opponent has anything but skip on the offered tile. */
 static uint8_t OfferHasChoice(MjGame* game) {
   MjAction actions[MJ_MAX_ACTIONS];
-  return (uint8_t)(MjListActions(game, actions) > 1);
+  return (uint8_t)(MjListPlainActions(game, actions) > 1);
 }
 
 /* The offered tile is not taken: a tile that completed the passer's hand makes them
@@ -551,6 +576,8 @@ static void Pass(MjGame* game) {
   if (game->phase == MJ_PHASE_CHANKAN) {
     MjPlayer* declarer = &game->player[from];
     uint8_t i;
+    game->calls++;
+    ClearIppatsu(game);
     if (game->kan_type == MJ_MELD_ADDED_KAN) {
       RemoveKind(declarer, game->offered, 1);
       for (i = 0; i < declarer->meld_count; i++) {
@@ -626,7 +653,7 @@ static void Call(MjGame* game, uint8_t type, uint8_t low) {
       if (k != tile) RemoveKind(p, k, 1);
     }
     p->forbidden = tile;
-    p->forbidden_2 = SwapKind(low, tile);
+    p->forbidden_2 = MjSwapKind(low, tile);
   } else {
     RemoveKind(p, tile, (uint8_t)(type == MJ_MELD_PON ? 2 : 3));
     p->forbidden = (uint8_t)(type == MJ_MELD_PON ? tile : MJ_NO_TILE);
@@ -640,27 +667,44 @@ static void Call(MjGame* game, uint8_t type, uint8_t low) {
 }
 
 static void Kan(MjGame* game, uint8_t type, uint8_t kind) {
-  game->calls++;
-  ClearIppatsu(game);
   game->kan_type = type;
-  /* The opponent may rob the kan: its tiles stay in the hand until it is done (Pass). */
+  /* The opponent may rob the kan first: its tiles stay in the hand, and it counts as a call
+   * (ending ippatsu), once it is made (Pass). */
   Offer(game, MJ_PHASE_CHANKAN, kind);
 }
 
-static void Win(MjGame* game, uint8_t tsumo) {
+/* A tsumo of the drawn tile or a ron of the offered one, when the rules allow it: the win
+ * scored once, for the check and the payment. */
+static uint8_t Win(MjGame* game, const MjAction* action) {
   MjScore score;
   const MjPlayer* p = &game->player[game->actor];
-  const uint8_t tile = tsumo ? p->hand[p->hand_count - 1] : game->offered;
-  ScoreOption(game, tsumo, &score);
+  const uint8_t tsumo = (uint8_t)(action->type == MJ_ACTION_TSUMO);
+  uint8_t tile;
+  if (tsumo) {
+    if (game->phase != MJ_PHASE_TURN || !p->drawn) return 0;
+    tile = p->hand[p->hand_count - 1];
+  } else {
+    if (game->phase != MJ_PHASE_CALL && game->phase != MJ_PHASE_CHANKAN) return 0;
+    tile = game->offered;
+  }
+  if (action->tile != tile || !ScoreOption(game, tsumo, &score)) return 0;
   /* a riichi discard that is ronned pays no stick */
   game->riichi_pending = 0;
   Settle(game, game->actor, tsumo ? MJ_END_TSUMO : MJ_END_RON, tile, &score);
+  return 1;
 }
 
 static uint8_t Allowed(const MjGame* game, const MjAction* action) {
   MjAction actions[MJ_MAX_ACTIONS];
-  const uint8_t count = MjListActions(game, actions);
-  uint8_t i;
+  uint8_t count, i;
+  /* discards and riichi one by one; the rest from the list without the riichi discards */
+  if (game->phase == MJ_PHASE_TURN &&
+      (action->type == MJ_ACTION_DISCARD || action->type == MJ_ACTION_RIICHI)) {
+    const MjPlayer* p = &game->player[game->actor];
+    if (!MayDiscard(p, action->index) || p->hand[action->index] != action->tile) return 0;
+    return (uint8_t)(action->type == MJ_ACTION_DISCARD || MjMayRiichi(game, action->index));
+  }
+  count = MjListPlainActions(game, actions);
   for (i = 0; i < count; i++) {
     const MjAction* a = &actions[i];
     if (a->type != action->type || a->tile != action->tile) continue;
@@ -672,6 +716,7 @@ static uint8_t Allowed(const MjGame* game, const MjAction* action) {
 }
 
 uint8_t MjApplyAction(MjGame* game, const MjAction* action) {
+  if (action->type == MJ_ACTION_TSUMO || action->type == MJ_ACTION_RON) return Win(game, action);
   if (!Allowed(game, action)) return 0;
   switch (action->type) {
     case MJ_ACTION_DISCARD:
@@ -679,12 +724,6 @@ uint8_t MjApplyAction(MjGame* game, const MjAction* action) {
       break;
     case MJ_ACTION_RIICHI:
       Discard(game, action->index, 1);
-      break;
-    case MJ_ACTION_TSUMO:
-      Win(game, 1);
-      break;
-    case MJ_ACTION_RON:
-      Win(game, 0);
       break;
     case MJ_ACTION_CLOSED_KAN:
       Kan(game, MJ_MELD_CLOSED_KAN, action->tile);

@@ -41,10 +41,11 @@ uint8_t MjDoraOf(uint8_t indicator);
 /* ---- Shanten -------------------------------------------------------------------------- */
 
 /* How far a suit (or the honors) goes towards a hand: for each head (0 or 1 pair set aside
- * as the hand's pair) and number of sets m (0-4), the most taatsu (pairs and partial
- * sequences) the remaining tiles make, at most 4 - m; -1 when no split has m sets. */
+ * as the hand's pair) and number of sets m (0-4), 1 + the most taatsu (pairs and partial
+ * sequences) the remaining tiles make, at most 5 - m; 0 when no split has m sets. The
+ * entries of a head run from m = 0 up to the last split's sets with no 0 between. */
 typedef struct {
-  int8_t taatsu[2][5];
+  uint8_t taatsu[2][5];
 } MjGroupValue;
 
 /* Evaluates the nine counts of a suit (honors: the seven counts of the honors, which make
@@ -82,15 +83,17 @@ int8_t MjSpecialShanten(const MjSpecialCounts* special, const uint8_t* counts, u
                         uint8_t in);
 
 /* The shanten left after discarding one tile of each kind present in the 3n+2 closed tiles,
- * in after[kind] (34 entries; 127 for the kinds absent). */
-void MjShantenAfterDiscards(const uint8_t* counts, uint8_t melds, int8_t* after);
+ * in after[kind] (34 entries; 127 for the kinds absent), when some discard can leave `most`
+ * or less: else every entry is 127, found from the 14 tiles alone. */
+void MjShantenAfterDiscards(const uint8_t* counts, uint8_t melds, int8_t most, int8_t* after);
 /* Whether the 3n+2 closed tiles make a winning shape (sets and a pair, seven different
  * pairs, or thirteen orphans). */
 uint8_t MjIsComplete(const uint8_t* counts, uint8_t melds);
 /* The kinds that would complete 3n+1 closed tiles, one flag a kind in `waits` (34 bytes);
  * returns their number. A kind of which the player holds all four (hand and melds, in
- * `held`, or 0 for the hand alone) is no wait. */
+ * `held`, or 0 for the hand alone) is no wait. MjHasWait only says whether there is one. */
 uint8_t MjFindWaits(const uint8_t* counts, uint8_t melds, const uint8_t* held, uint8_t* waits);
+uint8_t MjHasWait(const uint8_t* counts, uint8_t melds, const uint8_t* held);
 
 /* ---- Scoring -------------------------------------------------------------------------- */
 
@@ -152,6 +155,9 @@ typedef struct {
   uint8_t tile;
   uint8_t called;
 } MjMeld;
+
+/* Adds a meld's tiles (four for a kan) to 34 counts by kind. */
+void MjAddMeld(const MjMeld* meld, uint8_t* counts);
 
 /* What a win is scored on. */
 #define MJ_WIN_TSUMO 0x01         /* else ron */
@@ -316,10 +322,19 @@ typedef struct {
   uint8_t tile;  /* the kind discarded, declared or called; a chi's lowest kind */
 } MjAction;
 
-/* The actions open to game->actor now, in the order of the enum above; returns how many. */
+/* The actions open to game->actor now, in the order of the enum above; returns how many.
+ * MjListPlainActions leaves out the riichi discards, which cost the most to find, for a
+ * caller that asks MjMayRiichi about the one discard it has in mind. */
 uint8_t MjListActions(const MjGame* game, MjAction* actions);
+uint8_t MjListPlainActions(const MjGame* game, MjAction* actions);
+uint8_t MjMayRiichi(const MjGame* game, uint8_t index);
 /* Plays an action of the actor. Returns 0, changing nothing, when it is not allowed. */
 uint8_t MjApplyAction(MjGame* game, const MjAction* action);
+
+/* After a chi of `tile` into the sequence from `low`: the kind at the sequence's far end,
+ * which swap-calling bars besides the called kind (MJ_NO_TILE when the tile was the middle
+ * one or the far end lies outside the suit). */
+uint8_t MjSwapKind(uint8_t low, uint8_t tile);
 
 /* Tiles left to draw in the live wall. */
 uint8_t MjWallLeft(const MjGame* game);
@@ -346,21 +361,23 @@ void MjCountHeld(const MjPlayer* player, uint8_t* held);
  * riichi, looking a draw further). */
 #define MJ_LEVELS 4
 
-/* The CPU's decision for game->actor, made a bounded step at a time: MjThinkStart, then
- * MjThinkStep until it returns 1; `choice` then holds one of the actions MjListActions
- * gives. A step evaluates at most one suit (MJ_GROUP_STEPS_MAX search steps) and a few
- * merges; a whole think stops looking further once it has spent MJ_THINK_BUDGET search
- * steps and decides on what it has. The CPU sees only what its player sees: its hand, the
- * discards, the melds, the dora indicators and the scores. */
-#define MJ_THINK_BUDGET 2600
+/* The CPU's decision for game->actor (in a turn, call or chankan phase), made a bounded step
+ * at a time: MjThinkStart, then MjThinkStep until it returns 1; `choice` then holds one of
+ * the actions MjListActions gives. A step evaluates at most one suit (MJ_GROUP_STEPS_MAX
+ * search steps) and a few merges; a whole think stops looking further once it has spent
+ * MJ_THINK_BUDGET search steps (merges and the like counted as steps too) and decides on what
+ * it has. The CPU sees only what its player sees: its hand, the discards, the melds, the
+ * dora indicators and the scores. */
+#define MJ_THINK_BUDGET 2200
 #define MJ_MAX_IMPROVING 24
 
 typedef struct {
-  uint8_t kind;      /* the discard */
-  int8_t shanten;    /* of the tiles left */
-  uint8_t accepted;  /* unseen tiles that lower it */
-  uint8_t further;   /* what the best of those leaves to accept (strongest level) */
-  MjGroupValue rest; /* its group without it */
+  uint8_t kind;         /* the discard */
+  int8_t shanten;       /* of the tiles left */
+  uint8_t accepted;     /* unseen tiles that lower it */
+  uint8_t accepting[3]; /* which of the improving draws do, a bit each */
+  uint16_t further;     /* those draws' own acceptance, by their number (strongest level) */
+  MjGroupValue rest;    /* its group without it */
 } MjCandidate;
 
 typedef struct {
@@ -388,6 +405,15 @@ typedef struct {
   uint8_t improving_count;
   uint8_t cursor; /* the candidate, kind or call being worked on */
   uint8_t inner;
+  /* looking a draw further: the two discards compared, the draw and the next draw on
+   * trial, the groups after the first draw and what its next draws accept */
+  uint8_t top[2];
+  uint8_t deep;
+  uint8_t set_up;
+  uint8_t further_ready;
+  uint8_t further_count;
+  MjGroupValue drawn_group;
+  MjGroupValue others_drawn[4];
   /* calls: the shanten now, the option on trial and the best one found */
   int8_t base_shanten;
   uint8_t option;

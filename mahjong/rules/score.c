@@ -57,6 +57,8 @@ static const uint8_t open_han[MJ_YAKU_COUNT] = {0, 0, 0, 0, 0,  1,  0,  1,  1,  
                                                 1, 1, 0, 1, 1,  1,  2,  2,  2,  2,  2, 2,  2, 2,
                                                 0, 5, 0, 0, 13, 13, 13, 13, 13, 13, 0, 13, 0, 0};
 
+static const MjScore no_score = {{0}, {0}, 0, 0, 0, 0, 0, 0, 0};
+
 const char* MjYakuName(uint8_t yaku) {
   return yaku < MJ_YAKU_COUNT ? yaku_names[yaku] : "";
 }
@@ -66,8 +68,8 @@ enum { WAIT_RYANMEN, WAIT_SHANPON, WAIT_KANCHAN, WAIT_PENCHAN, WAIT_TANKI, WAIT_
 
 typedef struct {
   const MjWin* win;
-  uint8_t tiles[MJ_KINDS];  /* the closed tiles */
-  uint8_t counts[MJ_KINDS]; /* those the split has not placed yet */
+  uint8_t held[MJ_KINDS];   /* every tile of the hand, the melds' too */
+  uint8_t counts[MJ_KINDS]; /* the closed tiles the split has not placed yet */
   uint8_t closed;           /* no melds but closed kans */
   uint8_t dealer;
   uint8_t nine_gates; /* the tiles are 1112345678999 and one more of a suit */
@@ -77,6 +79,8 @@ typedef struct {
   uint8_t open[4];
   uint8_t blocks;
   uint8_t pair;
+  uint8_t dora; /* dora and ura-dora among the tiles */
+  uint8_t ura;
   uint8_t found;
   MjScore best;
   MjScore trial;
@@ -97,21 +101,9 @@ static uint8_t PairFu(const MjWin* win, uint8_t kind) {
 }
 
 static uint8_t CountDora(const Scoring* s, const uint8_t* dora, uint8_t count) {
-  uint8_t i, j, found = 0;
-  for (i = 0; i < count; i++) {
-    const uint8_t kind = dora[i];
-    found = (uint8_t)(found + s->tiles[kind]);
-    for (j = 0; j < s->win->meld_count; j++) {
-      const MjMeld* meld = &s->win->melds[j];
-      if (meld->type == MJ_MELD_CHI) {
-        if (kind >= meld->tile && kind <= meld->tile + 2 &&
-            MjGroupOf(kind) == MjGroupOf(meld->tile))
-          found++;
-      } else if (kind == meld->tile) {
-        found = (uint8_t)(found + (meld->type == MJ_MELD_PON ? 3 : 4));
-      }
-    }
-  }
+  uint8_t i, found = 0;
+  for (i = 0; i < count; i++)
+    found = (uint8_t)(found + s->held[dora[i]]);
   return found;
 }
 
@@ -137,26 +129,21 @@ static void Keep(Scoring* s, uint8_t fu) {
   if (yakuman) {
     han = 13;
   } else {
-    t->dora = CountDora(s, s->win->dora, s->win->dora_count);
-    if (s->win->flags & MJ_WIN_RIICHI) t->ura = CountDora(s, s->win->ura, s->win->ura_count);
-    han = (uint8_t)(han + t->dora + t->ura);
+    t->dora = s->dora;
+    t->ura = s->ura;
+    han = (uint8_t)(han + s->dora + s->ura);
   }
   t->han = han;
   t->fu = fu;
   t->value = MjHandValue(han, fu, s->dealer, (uint8_t)(s->win->flags & MJ_WIN_TSUMO), &t->limit);
+  /* the most points, then the most han, then the most fu */
   if (s->found && (t->value < s->best.value ||
                    (t->value == s->best.value &&
-                    (t->han < s->best.han || (t->han == s->best.han && t->fu <= s->best.fu))))) {
+                    (han < s->best.han || (han == s->best.han && fu <= s->best.fu))))) {
     return;
   }
   s->found = 1;
-  {
-    uint8_t* to = (uint8_t*)&s->best;
-    const uint8_t* from = (const uint8_t*)t;
-    uint8_t i;
-    for (i = 0; i < sizeof(MjScore); i++)
-      to[i] = from[i];
-  }
+  s->best = *t;
 }
 
 static void ClearYaku(Scoring* s) {
@@ -190,21 +177,9 @@ static void SituationYaku(Scoring* s) {
 /* Suits of the whole hand: honitsu, chinitsu, tsuuiisou, chinroutou, honroutou, tanyao,
  * ryuuiisou, from the kinds present (closed tiles and melds). */
 static void ColourYaku(Scoring* s) {
-  uint8_t present[MJ_KINDS];
-  uint8_t kind, i, suits = 0, honors = 0, simples = 0, terminals = 0, green = 1;
-  const MjWin* win = s->win;
-  for (kind = 0; kind < MJ_KINDS; kind++)
-    present[kind] = s->tiles[kind];
-  for (i = 0; i < win->meld_count; i++) {
-    const MjMeld* meld = &win->melds[i];
-    present[meld->tile] = 1;
-    if (meld->type == MJ_MELD_CHI) {
-      present[meld->tile + 1] = 1;
-      present[meld->tile + 2] = 1;
-    }
-  }
+  uint8_t kind, suits = 0, honors = 0, simples = 0, terminals = 0, green = 1;
   for (kind = 0; kind < MJ_KINDS; kind++) {
-    if (!present[kind]) continue;
+    if (!s->held[kind]) continue;
     if (kind >= MJ_EAST) {
       honors = 1;
     } else {
@@ -430,7 +405,7 @@ static uint8_t IsNineGates(const Scoring* s) {
   uint8_t group, i;
   if (s->win->meld_count) return 0;
   for (group = 0; group < 3; group++) {
-    const uint8_t* c = s->tiles + 9 * group;
+    const uint8_t* c = s->held + 9 * group;
     uint8_t ok = 1;
     for (i = 0; i < 9; i++) {
       if (c[i] < least[i]) ok = 0;
@@ -441,46 +416,43 @@ static uint8_t IsNineGates(const Scoring* s) {
 }
 
 /* Checks the tiles: 14 in all, at most four of a kind, the winning tile among them. */
+/* Whether every entry of a list is a kind. */
+static uint8_t AreKinds(const uint8_t* kinds, uint8_t count) {
+  uint8_t i;
+  for (i = 0; i < count; i++) {
+    if (kinds[i] >= MJ_KINDS) return 0;
+  }
+  return 1;
+}
+
 static uint8_t CheckTiles(Scoring* s) {
   const MjWin* win = s->win;
-  uint8_t held[MJ_KINDS];
   uint8_t i, kind;
   if (win->meld_count > 4 || win->hand_count + 3 * win->meld_count != 14) return 0;
   if (win->tile >= MJ_KINDS || win->dora_count > MJ_MAX_DORA || win->ura_count > MJ_MAX_DORA)
     return 0;
+  if (!AreKinds(win->hand, win->hand_count) || !AreKinds(win->dora, win->dora_count) ||
+      !AreKinds(win->ura, win->ura_count)) {
+    return 0;
+  }
   for (kind = 0; kind < MJ_KINDS; kind++)
     s->counts[kind] = 0;
-  for (i = 0; i < win->hand_count; i++) {
-    if (win->hand[i] >= MJ_KINDS) return 0;
+  for (i = 0; i < win->hand_count; i++)
     s->counts[win->hand[i]]++;
-  }
   if (!s->counts[win->tile]) return 0;
-  for (kind = 0; kind < MJ_KINDS; kind++) {
-    held[kind] = s->counts[kind];
-    s->tiles[kind] = s->counts[kind];
-  }
+  for (kind = 0; kind < MJ_KINDS; kind++)
+    s->held[kind] = s->counts[kind];
   s->closed = 1;
   for (i = 0; i < win->meld_count; i++) {
     const MjMeld* meld = &win->melds[i];
     if (meld->tile >= MJ_KINDS || meld->type > MJ_MELD_CLOSED_KAN) return 0;
+    if (meld->type == MJ_MELD_CHI && (meld->tile >= MJ_EAST || MjNumberOf(meld->tile) > 6))
+      return 0;
     if (meld->type != MJ_MELD_CLOSED_KAN) s->closed = 0;
-    if (meld->type == MJ_MELD_CHI) {
-      if (meld->tile >= MJ_EAST || MjNumberOf(meld->tile) > 6) return 0;
-      held[meld->tile]++;
-      held[meld->tile + 1]++;
-      held[meld->tile + 2]++;
-    } else {
-      held[meld->tile] = (uint8_t)(held[meld->tile] + (meld->type == MJ_MELD_PON ? 3 : 4));
-    }
-  }
-  for (i = 0; i < win->dora_count; i++) {
-    if (win->dora[i] >= MJ_KINDS) return 0;
-  }
-  for (i = 0; i < win->ura_count; i++) {
-    if (win->ura[i] >= MJ_KINDS) return 0;
+    MjAddMeld(meld, s->held);
   }
   for (kind = 0; kind < MJ_KINDS; kind++) {
-    if (held[kind] > 4) return 0;
+    if (s->held[kind] > 4) return 0;
   }
   return 1;
 }
@@ -488,14 +460,14 @@ static uint8_t CheckTiles(Scoring* s) {
 uint8_t MjScoreWin(const MjWin* win, MjScore* score) {
   Scoring s;
   uint8_t i, kind, pairs = 0;
-  uint8_t* out = (uint8_t*)score;
-  for (i = 0; i < sizeof(MjScore); i++)
-    out[i] = 0;
+  *score = no_score;
   s.win = win;
   s.found = 0;
   s.dealer = (uint8_t)(win->seat_wind == MJ_EAST);
   if (!CheckTiles(&s)) return 0;
   s.nine_gates = IsNineGates(&s);
+  s.dora = CountDora(&s, win->dora, win->dora_count);
+  s.ura = (uint8_t)((win->flags & MJ_WIN_RIICHI) ? CountDora(&s, win->ura, win->ura_count) : 0);
   if (s.closed && !win->meld_count) {
     if (MjOrphansShanten(s.counts) == -1) ScoreOrphans(&s);
     for (kind = 0; kind < MJ_KINDS; kind++) {
@@ -521,8 +493,7 @@ uint8_t MjScoreWin(const MjWin* win, MjScore* score) {
     s.counts[kind] = (uint8_t)(s.counts[kind] + 2);
   }
   if (!s.found) return 0;
-  for (i = 0; i < sizeof(MjScore); i++)
-    out[i] = ((const uint8_t*)&s.best)[i];
+  *score = s.best;
   return 1;
 }
 

@@ -116,16 +116,18 @@ inline bool IsYellow(Rgb c) {
   return c.red > 200 && c.green > 180 && c.blue < 100;
 }
 
+// A ROM set (the demo's, or the one in `romset`) copied into a scratch directory of its own,
+// run there.
 class DemoRun {
  public:
-  explicit DemoRun(const std::string& name)
+  explicit DemoRun(const std::string& name,
+                   const std::filesystem::path& romset = std::filesystem::path(KOVA_BINARY_DIR))
       : directory_(std::filesystem::temp_directory_path() /
                    ("kova-demo-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
-    for (const char* file : {"KOVA.BXP", "KOVA.EXP", "KOVA.CCE"}) {
-      std::filesystem::copy_file(std::filesystem::path(KOVA_BINARY_DIR) / file, directory_ / file);
-    }
+    for (const char* file : {"KOVA.BXP", "KOVA.EXP", "KOVA.CCE"})
+      std::filesystem::copy_file(romset / file, directory_ / file);
   }
   ~DemoRun() { std::filesystem::remove_all(directory_); }
 

@@ -10,77 +10,6 @@
 
 namespace {
 
-// A game whose first hand is set up by the test: player 1 (index 0) deals and has just drawn.
-// Every dora and ura-dora indicator is 8p, so the dora is 9p, which no winning hand here
-// holds.
-class Table {
- public:
-  Table() {
-    MjNewGame(&game, 0, 0, 1);
-    for (int i = MJ_TILES - 10; i < MJ_TILES; ++i)
-      game.wall[i] = Tile("8p");
-  }
-
-  // The closed tiles of a player, in order; with `drawn`, the last one written is the tile
-  // just drawn.
-  void Hand(int p, const std::string& tiles, bool drawn = false) {
-    std::vector<uint8_t> t = Tiles(tiles);
-    uint8_t last = MJ_NO_TILE;
-    if (drawn) {
-      last = t.back();
-      t.pop_back();
-    }
-    std::sort(t.begin(), t.end());
-    if (drawn) t.push_back(last);
-    MjPlayer& player = game.player[p];
-    std::copy(t.begin(), t.end(), player.hand);
-    player.hand_count = static_cast<uint8_t>(t.size());
-    player.drawn = drawn;
-  }
-
-  void Meld(int p, const std::string& text) {
-    MjPlayer& player = game.player[p];
-    for (const MjMeld& m : Melds(text))
-      player.melds[player.meld_count++] = m;
-  }
-
-  void Discards(int p, const std::string& tiles) {
-    MjPlayer& player = game.player[p];
-    for (const uint8_t t : Tiles(tiles))
-      player.discards[player.discard_count++] = t;
-  }
-
-  // The next tiles drawn from the live wall.
-  void Draws(const std::string& tiles) {
-    const std::vector<uint8_t> t = Tiles(tiles);
-    std::copy(t.begin(), t.end(), game.wall + game.next);
-  }
-
-  bool Has(uint8_t type, const std::string& tile = "") const {
-    MjAction actions[MJ_MAX_ACTIONS];
-    const int count = MjListActions(&game, actions);
-    for (int i = 0; i < count; ++i) {
-      if (actions[i].type == type && (tile.empty() || actions[i].tile == Tile(tile))) return true;
-    }
-    return false;
-  }
-
-  // Plays the listed action of that type (and tile); fails the test when there is none.
-  void Play(uint8_t type, const std::string& tile = "") {
-    MjAction actions[MJ_MAX_ACTIONS];
-    const int count = MjListActions(&game, actions);
-    for (int i = count - 1; i >= 0; --i) {
-      if (actions[i].type == type && (tile.empty() || actions[i].tile == Tile(tile))) {
-        ASSERT_TRUE(MjApplyAction(&game, &actions[i]));
-        return;
-      }
-    }
-    FAIL() << "no action " << int(type) << " " << tile << " for player " << game.actor + 1;
-  }
-
-  MjGame game;
-};
-
 // ---- Furiten -----------------------------------------------------------------------------
 
 TEST(MahjongGame, RonOnAWaitingTile) {
@@ -256,6 +185,35 @@ TEST(MahjongGame, ARiichiKanMustKeepTheWaits) {
   EXPECT_TRUE(t.Has(MJ_ACTION_CLOSED_KAN, "5p"));
 }
 
+TEST(MahjongGame, EachRiichiDiscardListedIsOneMjMayRiichiAllows) {
+  int riichi = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    MjGame game;
+    MjNewGame(&game, 0, 0, seed);
+    // play on the naive CPU's choices, checking every turn on the way
+    for (int action = 0; action < 200 && game.phase != MJ_PHASE_HAND_END; ++action) {
+      MjAction actions[MJ_MAX_ACTIONS];
+      const int count = MjListActions(&game, actions);
+      if (game.phase == MJ_PHASE_TURN) {
+        const MjPlayer& p = game.player[game.actor];
+        for (uint8_t i = 0; i < p.hand_count; ++i) {
+          bool listed = false;
+          for (int a = 0; a < count; ++a)
+            listed |= actions[a].type == MJ_ACTION_RIICHI && actions[a].index == i;
+          ASSERT_EQ(listed, MjMayRiichi(&game, i) != 0) << "seed " << seed;
+          riichi += listed;
+        }
+      }
+      MjThink think;
+      MjThinkStart(&think, &game, 0);
+      while (!think.done)
+        MjThinkStep(&think, &game);
+      ASSERT_TRUE(MjApplyAction(&game, &think.choice));
+    }
+  }
+  EXPECT_GT(riichi, 100);
+}
+
 // ---- Calls -------------------------------------------------------------------------------
 
 TEST(MahjongGame, ChiPonAndKanAreOfferedOnTheDiscard) {
@@ -335,6 +293,98 @@ TEST(MahjongGame, AClosedKanIsRobbedOnlyForThirteenOrphans) {
   v.Play(MJ_ACTION_CLOSED_KAN, "5p");
   EXPECT_EQ(v.game.phase, MJ_PHASE_TURN);
   EXPECT_EQ(v.game.actor, 0);
+}
+
+// ---- The situation yaku as the game sets them ------------------------------------------------
+
+bool HasYaku(const MjGame& game, uint8_t yaku) {
+  for (int i = 0; i < game.result.score.yaku_count; ++i) {
+    if (game.result.score.yaku[i] == yaku) return true;
+  }
+  return false;
+}
+
+TEST(MahjongGame, ADoubleRiichiWinsWithIppatsuOnTheNextDiscard) {
+  Table t;
+  t.Hand(0, "123m456p789s3469m");
+  t.Hand(1, "123m456p789s1122z7z", true);  // player 2 acts first here: its first discard
+  t.game.actor = 1;
+  t.game.dealer = 1;
+  t.Play(MJ_ACTION_RIICHI, "7z");
+  EXPECT_EQ(t.game.player[1].riichi, MJ_DOUBLE_RIICHI);
+  // player 1 draws and discards the East
+  t.Hand(0, "123m456p789s3469m1z", true);
+  t.Play(MJ_ACTION_DISCARD, "1z");
+  t.Play(MJ_ACTION_RON);
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_DOUBLE_RIICHI));
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_IPPATSU));
+}
+
+TEST(MahjongGame, ACallBreaksIppatsu) {
+  Table t;
+  t.Hand(1, "123m456p789s1122z");
+  t.game.player[1].riichi = MJ_RIICHI;
+  t.game.player[1].ippatsu = 1;
+  t.game.player[1].discard_count = 3;
+  t.Hand(0, "123m456p789s3466m7z", true);
+  t.Play(MJ_ACTION_DISCARD, "7z");  // no call on it; player 2 draws, discards...
+  EXPECT_TRUE(t.game.player[1].ippatsu);
+  t.Hand(1, "123m456p789s1122z9m", true);
+  t.Play(MJ_ACTION_DISCARD, "9m");  // the riichi hand's own discard ends ippatsu
+  EXPECT_FALSE(t.game.player[1].ippatsu);
+  // a pon by player 1 ends any ippatsu as well
+  Table u;
+  u.Hand(0, "123m456p789s3466m7z", true);
+  u.Hand(1, "123m456p789s1177z");
+  u.game.player[0].riichi = MJ_RIICHI;
+  u.game.player[0].ippatsu = 1;
+  u.Play(MJ_ACTION_DISCARD, "7z");
+  u.Play(MJ_ACTION_PON, "7z");
+  EXPECT_FALSE(u.game.player[0].ippatsu);
+}
+
+TEST(MahjongGame, TheLastTileWinsHaiteiAndItsDiscardHoutei) {
+  Table t;
+  t.Hand(0, "123m456p789s1122z", false);
+  t.Hand(1, "123m456p789s3469m1z", true);
+  t.game.actor = 1;
+  t.game.next = static_cast<uint8_t>(t.game.live_end - 1);
+  t.Draws("2z");
+  t.Discards(0, "9s");              // not its first draw: no tenhou
+  t.Play(MJ_ACTION_DISCARD, "9m");  // player 1 draws the last tile, the South
+  ASSERT_TRUE(t.Has(MJ_ACTION_TSUMO));
+  t.Play(MJ_ACTION_TSUMO);
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_HAITEI));
+  Table u;
+  u.Hand(0, "123m456p789s3469m1z", true);
+  u.Hand(1, "123m456p789s1122z");
+  u.game.next = u.game.live_end;  // player 1 drew the last tile
+  u.Play(MJ_ACTION_DISCARD, "1z");
+  u.Play(MJ_ACTION_RON);
+  EXPECT_TRUE(HasYaku(u.game, MJ_YAKU_HOUTEI));
+}
+
+TEST(MahjongGame, AKanReplacementWinsRinshanAndARobbedKanChankan) {
+  Table t;
+  t.Hand(0, "222m456p789s11z23p2m", true);
+  t.Discards(0, "9s");
+  t.game.wall[MJ_TILES - MJ_DEAD_WALL] = Tile("4p");  // the replacement completes 234p
+  t.Play(MJ_ACTION_CLOSED_KAN, "2m");
+  ASSERT_TRUE(t.Has(MJ_ACTION_TSUMO));
+  t.Play(MJ_ACTION_TSUMO);
+  EXPECT_TRUE(HasYaku(t.game, MJ_YAKU_RINSHAN));
+  Table u;
+  u.Hand(0, "123m789m11s23z5p", true);
+  u.Meld(0, "pon 555p");
+  u.Hand(1, "46p123s456s789s11z");
+  u.game.player[1].riichi = MJ_RIICHI;  // robbing the kan keeps the riichi's ippatsu
+  u.game.player[1].ippatsu = 1;
+  u.Play(MJ_ACTION_ADDED_KAN, "5p");
+  ASSERT_EQ(u.game.phase, MJ_PHASE_CHANKAN);
+  u.Play(MJ_ACTION_RON);
+  EXPECT_TRUE(HasYaku(u.game, MJ_YAKU_CHANKAN));
+  EXPECT_TRUE(HasYaku(u.game, MJ_YAKU_IPPATSU));
+  EXPECT_EQ(u.game.result.winner, 1);
 }
 
 // ---- Draws, payments, the deal and the end -----------------------------------------------

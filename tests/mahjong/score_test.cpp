@@ -57,6 +57,15 @@ const ScoreCase kCases[] = {
     {"rinshan", "234p567s22s34m", "ankan 8888m", "5m", T | MJ_WIN_RINSHAN, "", 'S', 'E',
      "menzen-tsumo 1, tanyao 1, rinshan 1", 3, 40, 5200},
 
+    // The replacement tile of a kan that took the last tile is rinshan, not haitei.
+    {"rinshan on the last tile", "234p567s22s34m", "ankan 8888m", "5m",
+     T | MJ_WIN_RINSHAN | MJ_WIN_LAST_TILE, "", 'S', 'E', "menzen-tsumo 1, tanyao 1, rinshan 1", 3,
+     40, 5200},
+    // 12345m on 3m reads 123 345 (two-sided: pinfu, 30 fu 2 han, 2000) rather than 12 + 3
+    // (penchan: 20 + 10 + 2 -> 40 fu, riichi alone, 1300).
+    {"the winning tile read for pinfu", "12345m678p345s99s", "", "3m", R, "", 'S', 'E',
+     "riichi 1, pinfu 1", 2, 30, 2000},
+
     // ---- the one-han hand yaku
     // Open tanyao: a chi of 234m, 456p 678s 567s and a 5m tanki: 20 + 2 = 22 -> 30 fu, 1 han:
     // 4 x 240 = 960 -> 1000.
@@ -143,6 +152,10 @@ const ScoreCase kCases[] = {
     // -> 50 fu, 4 han: mangan.
     {"shousangen", "555z666z77z123m45p", "", "6p", 0, "", 'S', 'E',
      "yakuhai-haku 1, yakuhai-hatsu 1, shousangen 2", 4, 50, 8000},
+    // Four pungs of terminals and honors, one of them open, and a tanki: round wind (East),
+    // toitoi, sanankou, honroutou, 7 han, haneman; 20 + 8 + 8 + 8 + 4 (open 999s) + 2 = 50 fu.
+    {"honroutou toitoi", "111m999p111z1s", "pon 999s", "1s", 0, "", 'S', 'E',
+     "yakuhai-round-wind 1, toitoi 2, sanankou 2, honroutou 2", 7, 50, 12000},
     // Seven pairs of terminals and honors: chiitoitsu and honroutou, 4 han 25 fu: 4 x 1600.
     {"honroutou", "1199m1199p11s11z2z", "", "2z", 0, "", 'S', 'E', "chiitoitsu 2, honroutou 2", 4,
      25, 6400},

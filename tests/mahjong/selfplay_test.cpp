@@ -1,6 +1,7 @@
-// Selfplay: thousands of whole games of the CPU against itself at every pairing of levels,
-// the referee checking every rule after every action, find no violation; and the referee
-// itself finds a broken table.
+// Selfplay: thousands of whole games of the CPU against itself at several pairings of
+// levels, the referee checking every rule after every action, find no violation; the same
+// seed plays the same games; and the referee finds a table whose tiles, points or wall do
+// not balance.
 #include <gtest/gtest.h>
 
 #include "mahjong.h"
@@ -67,6 +68,47 @@ TEST(MahjongSelfplay, TheSameSeedPlaysTheSameGames) {
   SelfplayReport other;
   RunSelfplay(options, &other);
   EXPECT_NE(first.actions, other.actions);
+}
+
+struct Breakage {
+  const char* what;
+  void (*apply)(MjGame* game);
+  const char* problem;
+};
+
+const Breakage kBreakages[] = {
+    {"a tile changed in a hand",
+     [](MjGame* g) {
+       g->player[1].hand[0] = static_cast<uint8_t>((g->player[1].hand[0] + 1) % MJ_KINDS);
+     },
+     "counted"},
+    {"a tile lost from the wall", [](MjGame* g) { g->next++; }, "counted"},
+    {"a point too many", [](MjGame* g) { g->player[0].score++; }, "do not add up"},
+    {"a stick from nowhere", [](MjGame* g) { g->sticks++; }, "do not add up"},
+    {"the live wall's end moved", [](MjGame* g) { g->live_end--; }, "wall's ends"},
+    // the dealer's drawn tile put back into the wall: the tiles balance, the hand is short
+    {"a hand a tile short",
+     [](MjGame* g) { g->wall[--g->next] = g->player[0].hand[--g->player[0].hand_count]; },
+     "player 1 holds 13 tiles"},
+};
+
+TEST(MahjongSelfplay, TheRefereeFindsABrokenTable) {
+  MjGame game;
+  MjNewGame(&game, 0, 0, 3);
+  EXPECT_EQ(TableProblem(game, false), "");
+  for (const Breakage& b : kBreakages) {
+    SCOPED_TRACE(b.what);
+    MjGame broken = game;
+    b.apply(&broken);
+    const std::string problem = TableProblem(broken, false);
+    EXPECT_FALSE(problem.empty());
+    EXPECT_NE(problem.find(b.problem), std::string::npos) << problem;
+  }
+  // a riichi on 13 tiles dealt at random, which are not ready
+  MjGame riichi = game;
+  riichi.player[1].riichi = MJ_RIICHI;
+  ASSERT_FALSE(MjIsTenpai(&riichi, 1));
+  EXPECT_EQ(TableProblem(riichi, false), "a riichi hand is not ready");
 }
 
 }  // namespace

@@ -148,15 +148,15 @@ TEST(MahjongShanten, CompleteShapes) {
 // ---- The group evaluation against a plain exhaustive split --------------------------------
 
 // Every way to take pungs, sequences, a head, pairs, two-tile partial sequences and singles
-// out of the counts, each recorded as (head, sets) -> most taatsu, capped at 4 - sets.
+// out of the counts, each recorded as (head, sets) -> 1 + most taatsu, capped at 5 - sets.
 void PlainSplit(std::array<uint8_t, 11>& c, bool honors, int place, int sets, int taatsu, int head,
                 MjGroupValue* value) {
   while (place < 9 && c[place] == 0)
     ++place;
   if (place == 9) {
-    const int t = std::min(taatsu, 4 - sets);
+    const int e = std::min(taatsu + 1, 5 - sets);
     if (sets <= 4)
-      value->taatsu[head][sets] = static_cast<int8_t>(std::max<int>(value->taatsu[head][sets], t));
+      value->taatsu[head][sets] = static_cast<uint8_t>(std::max<int>(value->taatsu[head][sets], e));
     return;
   }
   uint8_t* p = &c[place];
@@ -193,7 +193,7 @@ void PlainSplit(std::array<uint8_t, 11>& c, bool honors, int place, int sets, in
 
 MjGroupValue Plain(const std::array<uint8_t, 9>& counts, bool honors) {
   MjGroupValue value;
-  std::fill(&value.taatsu[0][0], &value.taatsu[0][0] + 10, -1);
+  std::fill(&value.taatsu[0][0], &value.taatsu[0][0] + 10, 0);
   std::array<uint8_t, 11> c{};
   std::copy(counts.begin(), counts.end(), c.begin());
   PlainSplit(c, honors, 0, 0, 0, 0, &value);

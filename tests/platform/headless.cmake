@@ -13,3 +13,5 @@ kova_test(headless_threads_test
   LABELS threads)
 # The 8-bit surfaces every host draws through.
 kova_test(surfaces_test SOURCES surfaces_test.cpp LIBS kova_platform_surfaces)
+# The host model's own parts, through the headless host.
+kova_test(platform_model_test SOURCES model_test.cpp LIBS kova_platform_headless)

@@ -148,10 +148,24 @@ TEST_F(DesktopTest, ASecondSignalDuringTheEndEndsAtOnceAndLeavesTheBatteryRamFil
   Reaper reaper{game};
   ASSERT_NE(WaitForWindowOfClass(display, "ZUX-PC-GAME"), 0u)
       << ReadText(directory.File("errors.txt"));
-  std::this_thread::sleep_for(1s);
-  // The board has saved its battery RAM by now; the shutdown would save it anew.
+  // The board saves its battery RAM as it starts (its magic in the first bytes) and again as
+  // it first reads its settings: wait until those saves are over, however slow the machine,
+  // since the shutdown would save it anew.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
   struct stat before {};
-  ASSERT_EQ(stat(directory.File("KOVA.DAT").c_str(), &before), 0);
+  for (;;) {
+    const std::vector<uint8_t> ram = BatteryRam(directory.File("KOVA.DAT"));
+    struct stat settled {};
+    if (ram.size() == kBatteryBytes && ram[0] == 'K' && ram[1] == 'T' &&
+        stat(directory.File("KOVA.DAT").c_str(), &before) == 0) {
+      std::this_thread::sleep_for(300ms);
+      if (stat(directory.File("KOVA.DAT").c_str(), &settled) == 0 &&
+          settled.st_ino == before.st_ino)
+        break;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the board's saves never settled";
+    std::this_thread::sleep_for(20ms);
+  }
   const std::vector<uint8_t> saved = ReadFileBytes(directory.File("KOVA.DAT"));
   kill(game, SIGTERM);
   std::this_thread::sleep_for(40ms);  // the fade-out takes at least 224 ms

@@ -167,31 +167,6 @@ Canvas DrawBigFont() {
   return Stack(cells);
 }
 
-namespace {
-
-// Scale2x of a whole picture (pen 1 on 0): twice the size, diagonals smoothed.
-Canvas Scale2x(const Canvas& in) {
-  Canvas out(in.width * 2, in.height * 2);
-  for (int y = 0; y < in.height; ++y) {
-    for (int x = 0; x < in.width; ++x) {
-      const bool p = in.At(x, y) != 0;
-      const bool a = in.At(x, y - 1) != 0;
-      const bool b = in.At(x + 1, y) != 0;
-      const bool c = in.At(x - 1, y) != 0;
-      const bool d = in.At(x, y + 1) != 0;
-      const bool quarter[4] = {
-          (c == a && c != d && a != b) ? a : p, (a == b && a != c && b != d) ? b : p,
-          (d == c && d != b && c != a) ? c : p, (b == d && b != a && d != c) ? d : p};
-      for (int q = 0; q < 4; ++q) {
-        if (quarter[q]) out.Set(2 * x + (q & 1), 2 * y + (q >> 1), 1);
-      }
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 Canvas DrawLettering(const std::string& text) {
   Canvas line(static_cast<int>(text.size()) * 6, 7);
   for (size_t i = 0; i < text.size(); ++i) {

@@ -22,9 +22,6 @@ constexpr uint8_t kGoldLight = 15;
 constexpr uint8_t kBand = 21;
 constexpr uint8_t kBandLight = 22;
 
-// A 4 x 4 ordered dither, so that the felt's shading steps smoothly between its eight pens.
-constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
 // A small fixed noise, so the felt has a weave rather than flat colour.
 double Weave(int x, int y) {
   const uint32_t h =
@@ -58,7 +55,7 @@ Canvas DrawBackground() {
       const double nx = (x - SCREEN_W / 2.0) / (SCREEN_W / 2.0);
       const double ny = (y - 128.0) / 120.0;
       const double light = 1.0 - 0.55 * (nx * nx * 0.8 + ny * ny);
-      const double level = 7.0 * light + Weave(x, y) + (kBayer[y % 4][x % 4] / 16.0 - 0.5);
+      const double level = 7.0 * light + Weave(x, y) + OrderedDither(x, y);
       const int pen = std::clamp(static_cast<int>(std::lround(level)), 0, 7);
       canvas.Set(x, y, static_cast<uint8_t>(kFeltDarkest + pen));
     }
@@ -144,22 +141,6 @@ Canvas DrawButton() {
   button.Set(0, BUTTON_H - 1, 0);
   button.Set(BUTTON_W - 1, BUTTON_H - 1, 0);
   return button;
-}
-
-Canvas DrawSolids() {
-  // Pens 1-31, a block of SOLID_PIXELS pixels each (768 x 4).
-  Canvas solids(768, 4 * 31);
-  for (int pen = 1; pen <= 31; ++pen)
-    FillRect(solids, 0, 4 * (pen - 1), 768, 4, static_cast<uint8_t>(pen));
-  return solids;
-}
-
-Canvas DrawSwatches() {
-  Canvas swatches(SWATCH_W, SWATCH_H);
-  for (int pen = 1; pen <= 31; ++pen)
-    FillRect(swatches, (pen - 1) * SWATCH_PITCH, 0, SWATCH_PITCH - 1, SWATCH_H,
-             static_cast<uint8_t>(pen));
-  return swatches;
 }
 
 Canvas DrawClipSprite() {

@@ -9,6 +9,4 @@ Canvas DrawBackground();                    // SCREEN_W x SCREEN_H, bank 1
 Canvas DrawTitle(const std::string& text);  // the attract screen's lettering, bank 2
 Canvas DrawCursor();                        // CURSOR_W x CURSOR_H, bank 5
 Canvas DrawButton();                        // BUTTON_W x BUTTON_H, bank 5
-Canvas DrawSolids();                        // pens 1-31, SOLID_PIXELS each
-Canvas DrawSwatches();                      // SWATCH_W x SWATCH_H: pens 1-31 side by side
 Canvas DrawClipSprite();                    // CLIP_SPRITE_W x CLIP_SPRITE_H, bank 6

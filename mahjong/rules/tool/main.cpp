@@ -9,103 +9,29 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "mahjong.h"
-#include "notation.h"
 #include "selfplay.h"
 
 namespace {
-
-bool ParseWind(const std::string& text, uint8_t* kind) {
-  static const std::string kWinds = "ESWN";
-  if (text.size() != 1 || kWinds.find(text[0]) == std::string::npos) return false;
-  *kind = static_cast<uint8_t>(MJ_EAST + kWinds.find(text[0]));
-  return true;
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "mahjong-rules: %s\n", message.c_str());
   return 1;
 }
 
-// No kind more than four times among these tiles.
-bool WithinFour(const std::vector<uint8_t>& tiles, std::string* error) {
-  std::array<int, MJ_KINDS> counts{};
-  for (const uint8_t tile : tiles) {
-    if (++counts[tile] > 4) {
-      *error = "more than four of " + FormatTiles({tile});
-      return false;
-    }
-  }
-  return true;
-}
-
-struct ScoreArguments {
-  std::string hand;
-  std::string win;
-  bool tsumo = false;
-  bool riichi = false;
-  bool ippatsu = false;
-  std::string round = "E";
-  std::string seat = "E";
-  std::string dora;
-};
-
-int Score(const ScoreArguments& a) {
-  std::vector<uint8_t> hand, win, dora;
-  std::string error;
-  if (!ParseTiles(a.hand, &hand, &error)) return Fail("HAND: " + error);
-  if (hand.size() != 13) return Fail("HAND has " + std::to_string(hand.size()) + " tiles, not 13");
-  if (!ParseTiles(a.win, &win, &error)) return Fail("WIN: " + error);
-  if (win.size() != 1) return Fail("WIN is one tile, not " + std::to_string(win.size()));
-  if (!a.dora.empty()) {
-    if (!ParseTiles(a.dora, &dora, &error)) return Fail("--dora: " + error);
-    if (dora.size() > MJ_MAX_DORA) return Fail("--dora: at most 10 dora");
-  }
-  std::vector<uint8_t> all = hand;
-  all.push_back(win[0]);
-  if (!WithinFour(all, &error)) return Fail(error);
-  if (a.ippatsu && !a.riichi) return Fail("--ippatsu needs --riichi");
-  MjWin w{};
-  for (size_t i = 0; i < all.size(); ++i)
-    w.hand[i] = all[i];
-  w.hand_count = static_cast<uint8_t>(all.size());
-  w.tile = win[0];
-  if (!ParseWind(a.round, &w.round_wind)) return Fail("--round is E, S, W or N");
-  if (!ParseWind(a.seat, &w.seat_wind)) return Fail("--seat is E, S, W or N");
-  w.flags = static_cast<uint8_t>((a.tsumo ? MJ_WIN_TSUMO : 0) | (a.riichi ? MJ_WIN_RIICHI : 0) |
-                                 (a.ippatsu ? MJ_WIN_IPPATSU : 0));
-  for (size_t i = 0; i < dora.size(); ++i)
-    w.dora[i] = dora[i];
-  w.dora_count = static_cast<uint8_t>(dora.size());
-  MjScore score;
-  if (!MjScoreWin(&w, &score)) {
-    std::array<uint8_t, MJ_KINDS> counts{};
-    for (const uint8_t tile : all)
-      ++counts[tile];
-    if (!MjIsComplete(counts.data(), 0))
-      return Fail(FormatTiles(hand) + " does not win on " + FormatTiles(win));
-    return Fail(FormatTiles(hand) + " wins on " + FormatTiles(win) + " with no yaku");
-  }
-  for (int i = 0; i < score.yaku_count; ++i) {
-    std::printf("yaku %s %d\n", MjYakuName(score.yaku[i]), score.yaku_han[i]);
-  }
-  if (score.dora) std::printf("yaku dora %d\n", score.dora);
-  std::printf("han %d\nfu %d\npoints %d\n", score.han, score.fu, 100 * score.value);
+int Score(const ScoreRequest& request) {
+  std::string lines, error;
+  if (!ScoreHand(request, &lines, &error)) return Fail(error);
+  std::fputs(lines.c_str(), stdout);
   return 0;
 }
 
-int Shanten(const std::string& text) {
-  std::vector<uint8_t> tiles;
+int Shanten(const std::string& hand) {
+  int shanten = 0;
   std::string error;
-  if (!ParseTiles(text, &tiles, &error)) return Fail("HAND: " + error);
-  if (tiles.size() != 13 && tiles.size() != 14) {
-    return Fail("HAND has " + std::to_string(tiles.size()) + " tiles, not 13 or 14");
-  }
-  if (!WithinFour(tiles, &error)) return Fail(error);
-  std::array<uint8_t, MJ_KINDS> counts{};
-  for (const uint8_t tile : tiles)
-    ++counts[tile];
-  std::printf("%d\n", MjShanten(counts.data(), 0));
+  if (!ShantenOf(hand, &shanten, &error)) return Fail(error);
+  std::printf("%d\n", shanten);
   return 0;
 }
 
@@ -163,7 +89,7 @@ int main(int argc, char** argv) {
   CLI::App app{"mahjong-rules: the board's mahjong rules on the host"};
   app.require_subcommand(1);
 
-  ScoreArguments score;
+  ScoreRequest score;
   CLI::App* score_command =
       app.add_subcommand("score", "The yaku, han, fu and points of a winning hand");
   score_command

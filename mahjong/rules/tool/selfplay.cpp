@@ -128,6 +128,71 @@ bool IsOpen(const MjPlayer& p) {
   return false;
 }
 
+// What each hand holds, melds counted as three: 14 while it has a tile to discard (or a kan
+// on offer to be robbed), else 13.
+int ExpectedTiles(const MjGame& game, int p, bool robbed_kan) {
+  switch (game.phase) {
+    case MJ_PHASE_TURN:
+      return p == game.actor ? 14 : 13;
+    case MJ_PHASE_CHANKAN:
+      return p == game.actor ? 13 : 14;
+    case MJ_PHASE_HAND_END:
+      if (game.result.kind == MJ_END_TSUMO) return p == game.result.winner ? 14 : 13;
+      if (game.result.kind == MJ_END_RON && robbed_kan) return p == game.result.winner ? 13 : 14;
+      return 13;
+    default:
+      return 13;
+  }
+}
+
+}  // namespace
+
+std::string TableProblem(const MjGame& game, bool robbed_kan) {
+  Counts seen{};
+  for (const MjPlayer& p : game.player) {
+    for (int i = 0; i < p.hand_count; ++i) {
+      if (p.hand[i] >= MJ_KINDS) return "a hand holds no tile";
+      ++seen[p.hand[i]];
+    }
+    for (int i = 0; i < p.meld_count; ++i)
+      AddMeld(p.melds[i], &seen);
+    for (int i = 0; i < p.discard_count; ++i) {
+      if (!(p.discards[i] & MJ_DISCARD_CALLED)) ++seen[p.discards[i] & MJ_DISCARD_KIND];
+    }
+  }
+  // the wall's tiles not yet drawn: the live ones, those the kans moved to the dead wall, and
+  // the dead wall but the replacements taken
+  for (int i = game.next; i < MJ_TILES; ++i) {
+    if (i >= kLiveWallEnd && i < kLiveWallEnd + game.kans) continue;
+    ++seen[game.wall[i]];
+  }
+  for (int kind = 0; kind < MJ_KINDS; ++kind) {
+    if (seen[kind] != 4) {
+      return "kind " + std::to_string(kind) + " counted " + std::to_string(seen[kind]) + " times";
+    }
+  }
+  if (game.player[0].score + game.player[1].score + 10 * game.sticks != 2 * MJ_START_SCORE) {
+    return "the points and sticks do not add up to 50,000";
+  }
+  if (game.kans > 4 || game.live_end != kLiveWallEnd - game.kans || game.next > game.live_end) {
+    return "the wall's ends do not match the kans";
+  }
+  for (int p = 0; p < 2; ++p) {
+    const MjPlayer& player = game.player[p];
+    const int tiles = player.hand_count + 3 * player.meld_count;
+    if (game.phase != MJ_PHASE_GAME_END && tiles != ExpectedTiles(game, p, robbed_kan)) {
+      return "player " + std::to_string(p + 1) + " holds " + std::to_string(tiles) + " tiles";
+    }
+    if (player.riichi) {
+      if (IsOpen(player)) return "a riichi hand is open";
+      if (tiles == 13 && RefereeWaits(player).empty()) return "a riichi hand is not ready";
+    }
+  }
+  return "";
+}
+
+namespace {
+
 // What the referee keeps beside the game: furiten as it sees it, and the state before the
 // action on trial.
 struct Watch {
@@ -158,67 +223,8 @@ class Referee {
 
   // Balance and shape of the table after any action.
   void CheckTable(const MjGame& game) {
-    Counts seen{};
-    for (const MjPlayer& p : game.player) {
-      for (int i = 0; i < p.hand_count; ++i) {
-        if (p.hand[i] >= MJ_KINDS) return Fail(game, "a hand holds no tile");
-        ++seen[p.hand[i]];
-      }
-      for (int i = 0; i < p.meld_count; ++i)
-        AddMeld(p.melds[i], &seen);
-      for (int i = 0; i < p.discard_count; ++i) {
-        if (!(p.discards[i] & MJ_DISCARD_CALLED)) ++seen[p.discards[i] & MJ_DISCARD_KIND];
-      }
-    }
-    // the wall's tiles not yet drawn: the live ones, those the kans moved to the dead wall,
-    // and the dead wall but the replacements taken
-    for (int i = game.next; i < MJ_TILES; ++i) {
-      if (i >= kLiveWallEnd && i < kLiveWallEnd + game.kans) continue;
-      ++seen[game.wall[i]];
-    }
-    for (int kind = 0; kind < MJ_KINDS; ++kind) {
-      if (seen[kind] != 4) {
-        return Fail(game, "kind " + std::to_string(kind) + " counted " +
-                              std::to_string(seen[kind]) + " times");
-      }
-    }
-    Check(game,
-          game.player[0].score + game.player[1].score + 10 * game.sticks == 2 * MJ_START_SCORE,
-          "the points and sticks do not add up to 50,000");
-    Check(game,
-          game.kans <= 4 && game.live_end == kLiveWallEnd - game.kans && game.next <= game.live_end,
-          "the wall's ends do not match the kans");
-    for (int p = 0; p < 2; ++p) {
-      const MjPlayer& player = game.player[p];
-      const int tiles = player.hand_count + 3 * player.meld_count;
-      if (game.phase != MJ_PHASE_GAME_END) {
-        Check(game, tiles == ExpectedTiles(game, p),
-              "player " + std::to_string(p + 1) + " holds " + std::to_string(tiles) + " tiles");
-      }
-      if (player.riichi) {
-        Check(game, !IsOpen(player), "a riichi hand is open");
-        if (tiles == 13) Check(game, !RefereeWaits(player).empty(), "a riichi hand is not ready");
-      }
-    }
-  }
-
-  // What each hand holds, melds counted as three: 14 while it has a tile to discard (or a
-  // kan on offer to be robbed), else 13.
-  int ExpectedTiles(const MjGame& game, int p) const {
-    switch (game.phase) {
-      case MJ_PHASE_TURN:
-        return p == game.actor ? 14 : 13;
-      case MJ_PHASE_CHANKAN:
-        return p == game.actor ? 13 : 14;
-      case MJ_PHASE_HAND_END:
-        if (game.result.kind == MJ_END_TSUMO) return p == game.result.winner ? 14 : 13;
-        if (game.result.kind == MJ_END_RON && last_phase_ == MJ_PHASE_CHANKAN) {
-          return p == game.result.winner ? 13 : 14;
-        }
-        return 13;
-      default:
-        return 13;
-    }
+    const std::string problem = TableProblem(game, last_phase_ == MJ_PHASE_CHANKAN);
+    if (!problem.empty()) Fail(game, problem);
   }
 
   // Whether the opponent could have robbed a kan of `tile` declared now.

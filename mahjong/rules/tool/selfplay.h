@@ -41,6 +41,12 @@ struct SelfplayReport {
 // Plays the games; false when the referee found a violation.
 bool RunSelfplay(const SelfplayOptions& options, SelfplayReport* report);
 
+// The first thing wrong with the table as the referee checks it after every action (the 136
+// tiles, the 50,000 points, the wall's ends, each hand's tiles, riichi hands closed and
+// ready), or "" when nothing is. `robbed_kan`: a ron on a kan's tile ended the hand (its
+// declarer still holds the kan's tiles).
+std::string TableProblem(const MjGame& game, bool robbed_kan);
+
 // The referee's own check of a winning shape (sets and a pair, seven pairs, thirteen
 // orphans) over 34 counts beside `melds` called sets.
 bool RefereeComplete(const std::array<uint8_t, MJ_KINDS>& counts, int melds);

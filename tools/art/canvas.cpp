@@ -130,3 +130,43 @@ void DropShadow(Canvas& canvas, uint8_t pen) {
     }
   }
 }
+
+Canvas DrawSolids(int rows) {
+  Canvas solids(768, rows * 31);
+  for (int pen = 1; pen <= 31; ++pen)
+    FillRect(solids, 0, rows * (pen - 1), 768, rows, static_cast<uint8_t>(pen));
+  return solids;
+}
+
+Canvas DrawSwatches(int pitch, int height) {
+  Canvas swatches(pitch * 31 + 1, height);
+  for (int pen = 1; pen <= 31; ++pen)
+    FillRect(swatches, (pen - 1) * pitch, 0, pitch - 1, height, static_cast<uint8_t>(pen));
+  return swatches;
+}
+
+Canvas Scale2x(const Canvas& in) {
+  Canvas out(in.width * 2, in.height * 2);
+  for (int y = 0; y < in.height; ++y) {
+    for (int x = 0; x < in.width; ++x) {
+      const bool p = in.At(x, y) != 0;
+      const bool a = in.At(x, y - 1) != 0;
+      const bool b = in.At(x + 1, y) != 0;
+      const bool c = in.At(x - 1, y) != 0;
+      const bool d = in.At(x, y + 1) != 0;
+      const bool quarter[4] = {
+          (c == a && c != d && a != b) ? a : p, (a == b && a != c && b != d) ? b : p,
+          (d == c && d != b && c != a) ? c : p, (b == d && b != a && d != c) ? d : p};
+      for (int q = 0; q < 4; ++q) {
+        if (quarter[q]) out.Set(2 * x + (q & 1), 2 * y + (q >> 1), 1);
+      }
+    }
+  }
+  return out;
+}
+
+double OrderedDither(int x, int y) {
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return kBayer[y % 4][x % 4] / 16.0 - 0.5;
+}

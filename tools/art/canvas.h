@@ -1,5 +1,5 @@
-// A picture of pens 0-31 (0 is transparent when blitted) and the drawing operations the
-// demo's art is made of: rectangles, discs, lines, and pictures written as ASCII art.
+// A picture of pens 0-31 (0 is transparent when blitted) and the drawing operations board
+// programs' art is made of: rectangles, discs, lines, and pictures written as ASCII art.
 #pragma once
 
 #include <cstdint>
@@ -49,3 +49,17 @@ Canvas Stack(const std::vector<Canvas>& pictures);
 void Outline(Canvas& canvas, uint8_t pen);
 // Pixels of pen 0 whose pixel up and left (x-1, y-1) is set get `pen`: a drop shadow.
 void DropShadow(Canvas& canvas, uint8_t pen);
+
+// Blocks of one pen each, pens 1-31 one after the other, 768 pixels wide and `rows` high: a
+// board program copies a rectangle of one colour of up to 768 x `rows` pixels from them,
+// whatever its width (a copy reads the source row after row).
+Canvas DrawSolids(int rows);
+// Pens 1-31 side by side, `pitch` columns each with the last left empty, `height` rows.
+Canvas DrawSwatches(int pitch, int height);
+
+// Scale2x of a shape (pen 1 on 0): each pixel becomes four, taking a neighbour's value at a
+// corner where two neighbours agree, so that diagonal strokes come out smooth, not stepped.
+Canvas Scale2x(const Canvas& shape);
+// A 4 x 4 ordered dither, -0.5 to 0.44: added to a level before rounding, it steps smoothly
+// between neighbouring pens.
+double OrderedDither(int x, int y);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-bool WriteSheet(const std::string& path, const Canvas& sheet, const std::array<Colour, 32>& bank) {
+bool WriteSheet(const std::string& path, const Canvas& sheet, const PaletteBank& bank) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -52,4 +52,21 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
   const sf_count_t count = static_cast<sf_count_t>(pcm.size());
   const bool complete = sf_write_short(file, pcm.data(), count) == count;
   return sf_close(file) == 0 && complete;
+}
+
+bool ReadSound(const std::string& path, std::vector<float>& samples, int& rate) {
+  SF_INFO format{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &format);
+  if (file == nullptr) return false;
+  std::vector<float> frames(static_cast<size_t>(format.frames) * format.channels);
+  const sf_count_t read = sf_readf_float(file, frames.data(), format.frames);
+  sf_close(file);
+  if (read != format.frames || format.channels < 1) return false;
+  samples.assign(static_cast<size_t>(format.frames), 0.0f);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    for (int channel = 0; channel < format.channels; ++channel)
+      samples[i] += frames[i * format.channels + channel] / format.channels;
+  }
+  rate = format.samplerate;
+  return true;
 }
