@@ -25,7 +25,8 @@ bool OptionsChanged = false;  // since the core last asked
 
 void* OpenLibrary(const std::filesystem::path& path) {
 #ifdef _WIN32
-  return reinterpret_cast<void*>(LoadLibraryW(path.wstring().c_str()));
+  return reinterpret_cast<void*>(
+      LoadLibraryW(std::filesystem::path(path).make_preferred().c_str()));
 #else
   return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
