@@ -450,6 +450,9 @@ TEST_F(CoreTest, PlayModeAndLanguageAreCoreOptions) {
   frontend_.SetOption("kova_play_mode", "keyboard");
   frontend_.SetOption("kova_language", "Chinese");
   Load();
+  EXPECT_NE(std::find(frontend_.messages.begin(), frontend_.messages.end(),
+                      "The frame's Chinese texts show as boxes: the built-in font has no Chinese"),
+            frontend_.messages.end());
   const CoreFrame chinese = frontend_.RunFrames(60).back();
   int differing = 0;
   for (int x = 0; x < 640; ++x)

@@ -125,6 +125,12 @@ bool StartGame(bool first) {
     return false;
   }
   Run.phase = RunPhase::Running;
+  if (Options.chinese) {
+    // The frame's texts are drawn in the built-in font, the same on every machine so that
+    // states are too; it has no Chinese characters.
+    ShowFrontendMessage("The frame's Chinese texts show as boxes: the built-in font has no Chinese",
+                        RETRO_LOG_WARN);
+  }
   ChooseControls();
   AttachSaveRam(first);
   IdentifyRomSet(Run.directory);
