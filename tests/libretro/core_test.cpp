@@ -418,6 +418,21 @@ TEST_F(CoreTest, ARestartKeepsTheBatteryRam) {
   EXPECT_FALSE(frontend_.shutdownAsked);
 }
 
+// A fatal error ends the run too: a restart whose start-up fails says why and asks the
+// frontend to close the core.
+TEST_F(CoreTest, ARestartThatCannotStartAsksToClose) {
+  Load();
+  frontend_.RunFrames(10);
+  std::filesystem::remove(scratch_.path() / "KOVA.EXP");
+  frontend_.api.reset();
+  EXPECT_TRUE(frontend_.shutdownAsked);
+  ASSERT_FALSE(frontend_.messages.empty());
+  EXPECT_NE(frontend_.messages.back().find("WARNING"), std::string::npos)
+      << frontend_.messages.back();
+  EXPECT_EQ(frontend_.api.serializeSize(), 0u);
+  EXPECT_EQ(frontend_.RunFrame().pixels, std::vector<uint32_t>(640 * 480, 0));
+}
+
 // The play mode and the language are core options: mouse play shows the board's cursor, which
 // the mouse moves and a pointer press puts where it presses; Chinese changes the frame's texts.
 TEST_F(CoreTest, PlayModeAndLanguageAreCoreOptions) {

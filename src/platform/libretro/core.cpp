@@ -67,7 +67,6 @@ void BeginEnding() {
 }
 
 void AskToClose() {
-  Run.phase = RunPhase::Ended;
   Frontend.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
@@ -78,6 +77,7 @@ void StepEnding() {
     if (StepEndRun()) continue;
     FinishEndRun();
     TakeMessages();
+    Run.phase = RunPhase::Ended;
     AskToClose();
     return;
   }
